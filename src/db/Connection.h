@@ -1,0 +1,35 @@
+#pragma once
+
+#include "db/Cursor.h"
+#include "db/DbError.h"
+
+#include <memory>
+
+namespace ws::db {
+
+// One connection to the laboratory database: opened, used for exactly one command, let go.
+class Connection {
+public:
+    virtual ~Connection() = default;
+
+    // Opens with the connect string and the two time-outs in seconds. On failure the reason is
+    // in errors() and false is returned.
+    virtual bool open(const QString& connectString, int commandTimeoutSeconds,
+                      int connectionTimeoutSeconds) = 0;
+
+    // Runs one command text. nullptr means the command raised an error (its entries are in
+    // errors()); otherwise the rows (possibly none), with any warnings left in errors().
+    virtual std::unique_ptr<Cursor> execute(const QString& sql) = 0;
+
+    // The error list of the last open or command.
+    virtual DbErrorList errors() const = 0;
+};
+
+// Makes connections; the connect string decides the backend (ODBC or the embedded database).
+class ConnectionFactory {
+public:
+    virtual ~ConnectionFactory() = default;
+    virtual std::unique_ptr<Connection> create(const QString& connectString) = 0;
+};
+
+} // namespace ws::db

@@ -1,0 +1,51 @@
+#include "db/Recordset.h"
+
+namespace ws::db {
+
+Recordset::Recordset(std::unique_ptr<Connection> connection, std::unique_ptr<Cursor> cursor)
+    : connection(std::move(connection))
+    , cursor(std::move(cursor))
+{
+    if (this->cursor) {
+        names = this->cursor->columns();
+        atEnd = !this->cursor->fetch();
+    }
+}
+
+void Recordset::moveNext()
+{
+    if (!atEnd)
+        atEnd = !cursor->fetch();
+}
+
+void Recordset::close()
+{
+    cursor.reset();
+    connection.reset();
+    atEnd = true;
+}
+
+QVariant Recordset::field(const QString& name) const
+{
+    const int column = indexOf(name);
+    if (atEnd || column < 0)
+        return {};
+    return cursor->value(column);
+}
+
+QString Recordset::text(const QString& name) const
+{
+    const QVariant value = field(name);
+    return value.isNull() ? QString() : value.toString();
+}
+
+int Recordset::indexOf(const QString& name) const
+{
+    for (int i = 0; i < names.size(); ++i) {
+        if (names.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace ws::db

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "shell/Session.h"
+
+#include <QVariant>
+
+namespace ws::shell {
+
+// "'" + trimmed value + "' " when the value is not null or blank, otherwise the default as text.
+// Quotes inside the value are doubled.
+QString SQL_Quote(const QVariant& value, const QVariant& defaultValue);
+
+// Resets the current-selection values.
+void Clear_Selection(Session& session);
+
+// Fills the palette.
+void Init_Colours(Session& session);
+
+} // namespace ws::shell
