@@ -12,6 +12,13 @@ QString SQL_Quote(const QVariant& value, const QVariant& defaultValue)
     return QLatin1Char('\'') + quoteDoubled(trimmed) + QLatin1String("' ");
 }
 
+void Show_Alert(Dialogs& dialogs, const QVariant& message)
+{
+    if (message.isNull() || message.toString().trimmed().isEmpty())
+        return;
+    dialogs.alert(message.toString());
+}
+
 void Clear_Selection(Session& session)
 {
     session.Curr_TestGroup.clear();
