@@ -32,6 +32,13 @@ public:
     qint16 execAttempts() const { return execCounter; }
 
 private:
+    // Stores the fallback connect string when none is set; returns the one to use.
+    const QString& connectString();
+    // A new connection opened with the connect string, or nullptr after telling the operator.
+    std::unique_ptr<Connection> openConnection();
+    // Adds one to the counter per time-out entry of the list; true when there was one.
+    static bool countTimeouts(const DbErrorList& errors, qint16& counter);
+
     shell::Session& session;
     shell::Dialogs& dialogs;
     ConnectionFactory& factory;

@@ -1,0 +1,268 @@
+#include "db/ScriptedConnectionFactory.h"
+#include "db/dbModule.h"
+#include "shell/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace ws::db;
+using ws::shell::ScriptedDialogs;
+using ws::shell::Session;
+
+namespace {
+
+const QString ConnectString = QStringLiteral("DSN=lab;UID=station;PWD=s3cret;QuotedID=No");
+
+ScriptedReply timeout(bool raises = true)
+{
+    return ScriptedReply{false, raises, {{DB_TIMEOUT_ERROR, QStringLiteral("Query timeout expired")}}, {}, {}};
+}
+
+ScriptedReply oneRow(const QString& value)
+{
+    return ScriptedReply{false, false, {}, {QStringLiteral("Lab_Id")}, {{value}}};
+}
+
+// A module over scripted connections that notes both attempt counters at every command.
+struct DbModuleTest : ::testing::Test {
+    DbModuleTest()
+    {
+        session.ConnectString = ConnectString;
+        factory.responder = [this](const QString&) {
+            seenRecordset.append(db.recordsetAttempts());
+            seenExec.append(db.execAttempts());
+            return script.isEmpty() ? ScriptedReply{} : script.takeFirst();
+        };
+    }
+
+    Session session;
+    ScriptedDialogs dialogs;
+    ScriptedConnectionFactory factory;
+    dbModule db{session, dialogs, factory};
+    QList<ScriptedReply> script;
+    QList<qint16> seenRecordset;
+    QList<qint16> seenExec;
+};
+
+// Runs one top-level call of either procedure; true when it delivered (rows or success).
+using Call = std::function<bool(dbModule&, const QString&, bool)>;
+
+struct Procedure {
+    const char* name;
+    Call call;
+    bool recordset;
+};
+
+const Procedure Procedures[] = {
+    {"Get_Recordset",
+     [](dbModule& db, const QString& sql, bool show) { return db.Get_Recordset(sql, show).isOpen(); },
+     true},
+    {"Exec_SQL", [](dbModule& db, const QString& sql, bool show) { return db.Exec_SQL(sql, show); },
+     false},
+};
+
+} // namespace
+
+TEST_F(DbModuleTest, RepeatedTimeOutsGiveFiveAttemptsThenGiveUpQuietly)
+{
+    for (const Procedure& procedure : Procedures) {
+        SCOPED_TRACE(procedure.name);
+        factory.connectStrings.clear();
+        factory.statements.clear();
+        seenRecordset.clear();
+        seenExec.clear();
+        script = QList<ScriptedReply>(7, timeout());
+
+        EXPECT_FALSE(procedure.call(db, QStringLiteral("exec lab.dbo.spRack"), true));
+
+        EXPECT_EQ(factory.connectStrings, QStringList(5, ConnectString));
+        EXPECT_EQ(factory.statements, QStringList(5, QStringLiteral("exec lab.dbo.spRack")));
+        const QList<qint16> counted{1, 2, 3, 4, 5};
+        EXPECT_EQ(procedure.recordset ? seenRecordset : seenExec, counted);
+        EXPECT_EQ(procedure.recordset ? seenExec : seenRecordset, QList<qint16>(5, 0));
+        EXPECT_TRUE(dialogs.alerts.isEmpty());
+        EXPECT_EQ(db.recordsetAttempts(), 0);
+        EXPECT_EQ(db.execAttempts(), 0);
+    }
+}
+
+TEST_F(DbModuleTest, ExecSqlRetriesTimeOutsLeftWithoutARaise)
+{
+    script = QList<ScriptedReply>(7, timeout(false));
+    EXPECT_FALSE(db.Exec_SQL(QStringLiteral("update t set a = 1"), false));
+    EXPECT_EQ(seenExec, (QList<qint16>{1, 2, 3, 4, 5}));
+    EXPECT_TRUE(dialogs.alerts.isEmpty());
+    EXPECT_EQ(db.execAttempts(), 0);
+}
+
+TEST_F(DbModuleTest, TimeOutThenSuccessGivesTheSecondAttemptsResult)
+{
+    script = {timeout(), oneRow(QStringLiteral("4711"))};
+    Recordset rs = db.Get_Recordset(QStringLiteral("select Lab_Id from t"), true);
+    ASSERT_TRUE(rs.isOpen());
+    ASSERT_FALSE(rs.eof());
+    EXPECT_EQ(rs.text(QStringLiteral("lab_id")), QStringLiteral("4711"));
+    EXPECT_EQ(seenRecordset, (QList<qint16>{1, 2}));
+    EXPECT_EQ(db.recordsetAttempts(), 0);
+
+    script = {timeout(), ScriptedReply{}};
+    EXPECT_TRUE(db.Exec_SQL(QStringLiteral("update t set a = 1"), true));
+    EXPECT_EQ(seenExec, (QList<qint16>{0, 0, 1, 2}));
+    EXPECT_EQ(db.execAttempts(), 0);
+    EXPECT_EQ(factory.connectStrings.size(), 4);
+    EXPECT_TRUE(dialogs.alerts.isEmpty());
+}
+
+TEST_F(DbModuleTest, EachTimeOutEntryUsesOneAttempt)
+{
+    ScriptedReply twice = timeout();
+    twice.errors.append(twice.errors.first());
+    for (const Procedure& procedure : Procedures) {
+        SCOPED_TRACE(procedure.name);
+        seenRecordset.clear();
+        seenExec.clear();
+        script = QList<ScriptedReply>(5, twice);
+        EXPECT_FALSE(procedure.call(db, QStringLiteral("exec p"), false));
+        EXPECT_EQ(procedure.recordset ? seenRecordset : seenExec, (QList<qint16>{1, 3, 5}));
+    }
+}
+
+TEST_F(DbModuleTest, CountersStartAgainAtOneAfterEveryExit)
+{
+    script = QList<ScriptedReply>(5, timeout());
+    script.append(ScriptedReply{});
+    script.append(ScriptedReply{});
+    db.Get_Recordset(QStringLiteral("q"), false);
+    db.Get_Recordset(QStringLiteral("q"), false);
+    EXPECT_EQ(seenRecordset, (QList<qint16>{1, 2, 3, 4, 5, 1}));
+    db.Exec_SQL(QStringLiteral("s"), false);
+    EXPECT_EQ(seenExec.last(), 1);
+}
+
+TEST_F(DbModuleTest, OtherErrorsAreNotRetried)
+{
+    const DbErrorList syntax{{102, QStringLiteral("Incorrect syntax near 'x'.")}};
+    for (const Procedure& procedure : Procedures) {
+        SCOPED_TRACE(procedure.name);
+        factory.statements.clear();
+        script = {ScriptedReply{false, true, syntax, {}, {}}, ScriptedReply{}};
+        EXPECT_FALSE(procedure.call(db, QStringLiteral("selct x"), true));
+        EXPECT_EQ(factory.statements.size(), 1);
+        EXPECT_TRUE(dialogs.alerts.isEmpty());
+    }
+}
+
+TEST_F(DbModuleTest, ErrorListBecomesOneTextWithABlockPerNonZeroEntry)
+{
+    const DbErrorList entries{{-2147217900, QStringLiteral("Rack 12 is held by WEIGH.")},
+                              {0, QStringLiteral("Changed database context to 'lab'.")},
+                              {50000, QStringLiteral("No samples.")}};
+    const QString expected = QStringLiteral("Error[-2147217900]\r\n\r\nRack 12 is held by WEIGH.\r\n\r\n\r\n"
+                                            "Error[50000]\r\n\r\nNo samples.\r\n\r\n\r\n");
+
+    script = {ScriptedReply{false, false, entries, {QStringLiteral("ERROR")}, {{1}}}};
+    Recordset rs = db.Get_Recordset(QStringLiteral("exec p"), true);
+    EXPECT_TRUE(rs.isOpen());
+    EXPECT_EQ(rs.field(QStringLiteral("error")).toInt(), 1);
+    EXPECT_EQ(dialogs.alerts, QStringList{expected});
+
+    script = {ScriptedReply{false, false, entries, {}, {}}};
+    EXPECT_FALSE(db.Exec_SQL(QStringLiteral("exec p"), true));
+    EXPECT_EQ(dialogs.alerts, QStringList({expected, expected}));
+    EXPECT_EQ(factory.statements.size(), 2);
+}
+
+TEST_F(DbModuleTest, DbErrorsCountsNonZeroEntriesAndShowsOnlyWhenAsked)
+{
+    struct Case {
+        DbErrorList entries;
+        bool show;
+        qint16 count;
+        int alerts;
+    };
+    const Case cases[] = {
+        {{}, true, 0, 0},
+        {{{0, QStringLiteral("info")}}, true, 0, 0},
+        {{{7, QStringLiteral("a")}, {0, QStringLiteral("b")}, {-3, QStringLiteral("c")}}, true, 2, 1},
+        {{{7, QStringLiteral("a")}, {-3, QStringLiteral("c")}}, false, 2, 0},
+    };
+    for (const Case& c : cases) {
+        dialogs.alerts.clear();
+        ScriptedConnectionFactory one;
+        one.replies = {ScriptedReply{false, false, c.entries, {}, {}}};
+        std::unique_ptr<Connection> connection = one.create(ConnectString);
+        ASSERT_TRUE(connection->open(ConnectString, 20, 300));
+        connection->execute(QStringLiteral("x"));
+        EXPECT_EQ(db.DB_Errors(*connection, c.show), c.count);
+        EXPECT_EQ(dialogs.alerts.size(), c.alerts);
+    }
+}
+
+TEST_F(DbModuleTest, NoMessageWhenTheCallerDoesNotWantOne)
+{
+    const DbErrorList entries{{547, QStringLiteral("Constraint violated.")}};
+    script = {ScriptedReply{false, false, entries, {}, {}}, ScriptedReply{false, false, entries, {}, {}}};
+    EXPECT_FALSE(db.Exec_SQL(QStringLiteral("insert"), false));
+    EXPECT_TRUE(db.Get_Recordset(QStringLiteral("select"), false).isOpen());
+    EXPECT_TRUE(dialogs.alerts.isEmpty());
+}
+
+TEST_F(DbModuleTest, StatementWithoutEntriesSucceeds)
+{
+    script = {ScriptedReply{false, false, {{0, QStringLiteral("1 row affected")}}, {}, {}}};
+    EXPECT_TRUE(db.Exec_SQL(QStringLiteral("update t set a = 1"), true));
+    EXPECT_TRUE(db.Exec_SQL(QStringLiteral("update t set a = 2"), true));
+    EXPECT_EQ(factory.statements,
+              QStringList({QStringLiteral("update t set a = 1"), QStringLiteral("update t set a = 2")}));
+    EXPECT_TRUE(dialogs.alerts.isEmpty());
+}
+
+TEST_F(DbModuleTest, EmptyConnectStringFallsBackToTheLocalDatabaseAndKeepsIt)
+{
+    const QString fallback = QStringLiteral(
+        "DRIVER={Microsoft Access Driver (*.mdb)}; DBQ=dilG215.mdb; DefaultDIR=C:\\Lab\\Data; ");
+    session.ConnectString.clear();
+    db.setFallbackFolder(QStringLiteral("C:\\Lab\\Data"));
+    db.Get_Recordset(QStringLiteral("select 1"), true);
+    EXPECT_EQ(session.ConnectString, fallback);
+    db.Exec_SQL(QStringLiteral("update t set a = 1"), true);
+    EXPECT_EQ(factory.connectStrings, QStringList({fallback, fallback}));
+}
+
+TEST_F(DbModuleTest, FailedOpenIsReportedWithoutTheConnectStringAndTheProgramGoesOn)
+{
+    const DbErrorList refused{{18456, QStringLiteral("Login failed for user 'station' (PWD=s3cret).")}};
+    const QString expected = QStringLiteral(
+        "The laboratory database could not be opened, so this action was not carried out. "
+        "Check the network connection and try again; if it keeps failing, call IT support.\r\n\r\n"
+        "Login failed for user 'station' (PWD=****).");
+    for (const Procedure& procedure : Procedures) {
+        SCOPED_TRACE(procedure.name);
+        dialogs.alerts.clear();
+        factory.statements.clear();
+        factory.replies = {ScriptedReply{true, false, refused, {}, {}}};
+        script = {oneRow(QStringLiteral("1"))};
+
+        EXPECT_FALSE(procedure.call(db, QStringLiteral("select 1"), false));
+        EXPECT_EQ(dialogs.alerts, QStringList{expected});
+        EXPECT_TRUE(factory.statements.isEmpty());
+        EXPECT_EQ(db.recordsetAttempts(), 0);
+        EXPECT_EQ(db.execAttempts(), 0);
+
+        EXPECT_TRUE(procedure.call(db, QStringLiteral("select 1"), false));
+        EXPECT_EQ(factory.statements.size(), 1);
+    }
+}
+
+TEST_F(DbModuleTest, NeverOpenedResultReadsAsEmpty)
+{
+    factory.replies = {ScriptedReply{true, false, {}, {}, {}}};
+    Recordset rs = db.Get_Recordset(QStringLiteral("select Lab_Id from t"), true);
+    EXPECT_FALSE(rs.isOpen());
+    EXPECT_TRUE(rs.eof());
+    EXPECT_TRUE(rs.field(QStringLiteral("Lab_Id")).isNull());
+    EXPECT_EQ(rs.text(QStringLiteral("Lab_Id")), QString());
+    rs.moveNext();
+    EXPECT_TRUE(rs.eof());
+}
