@@ -1,6 +1,8 @@
 #include "shell/IniFile.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 namespace ws::shell {
 
@@ -8,17 +10,24 @@ namespace {
 
 QString iniPath(const QString& programFolder, const QString& fileName)
 {
-    // A name with its own separator is appended directly; otherwise one separator goes between.
-    QString name = fileName;
-    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (name.contains(QLatin1Char('/')))
-        return programFolder + name;
-    return programFolder + QLatin1Char('/') + name;
+    // A name holding a backslash brings its own leading separator; any other name gets one.
+    if (fileName.contains(QLatin1Char('\\')))
+        return programFolder + QString(fileName).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return programFolder + QLatin1Char('/') + fileName;
 }
 
 QString withoutBlanks(QString text)
 {
     return text.remove(QLatin1Char(' '));
+}
+
+// The settings tool expects the file to exist and to be writable afterwards.
+void makeWritableFile(QFile& file)
+{
+    if (!file.exists() && file.open(QIODevice::WriteOnly))
+        file.close();
+    if (QFileInfo(file).isFile())
+        file.setPermissions(file.permissions() | QFileDevice::WriteOwner);
 }
 
 } // namespace
@@ -27,29 +36,25 @@ QString Read_INI(const QString& programFolder, const QString& fileName, const QS
                  const QString& key)
 {
     const QString header = QLatin1Char('[') + section.toLower() + QLatin1Char(']');
-    const QString wantedKey = withoutBlanks(key.toLower());
+    const QString wantedKey = withoutBlanks(key.toLower()) + QLatin1Char('=');
 
     QFile file(iniPath(programFolder, fileName));
-    if (!file.exists() && file.open(QIODevice::WriteOnly))
-        file.close();
-    file.setPermissions(file.permissions() | QFileDevice::WriteOwner);
+    makeWritableFile(file);
     if (!file.open(QIODevice::ReadOnly))
         return QString();
 
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+    const QStringList lines = QString::fromLatin1(file.readAll()).split(lineEnd);
     bool inSection = false;
-    while (!file.atEnd()) {
-        QString line = QString::fromLatin1(file.readLine());
-        while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
+    for (const QString& line : lines) {
         const QString lower = line.toLower();
-        if (lower.contains(QLatin1Char('[')))
+        const bool bracket = lower.contains(QLatin1Char('['));
+        if (bracket)
             inSection = false;
-        if (lower == header) {
+        if (lower == header)
             inSection = true;
-        } else if (inSection && !lower.contains(QLatin1Char('['))
-                   && withoutBlanks(lower).startsWith(wantedKey + QLatin1Char('='))) {
-            return withoutBlanks(line).mid(wantedKey.size() + 1);
-        }
+        else if (inSection && !bracket && withoutBlanks(lower).startsWith(wantedKey))
+            return withoutBlanks(line).mid(wantedKey.size());
     }
     return QString();
 }
