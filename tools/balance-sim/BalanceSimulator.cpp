@@ -1,0 +1,222 @@
+#include "BalanceSimulator.h"
+
+#include "ControlServer.h"
+
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <random>
+#include <unistd.h>
+
+namespace ws::balancesim {
+
+namespace {
+
+// The longest command line the station may send; anything longer is noise.
+constexpr qsizetype maxStationLine = 64;
+constexpr qsizetype maxControlLine = 4096;
+
+qint64 monotonicNs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+void print(FILE* stream, const QString& text)
+{
+    std::fputs(text.toLocal8Bit().append('\n').constData(), stream);
+    std::fflush(stream);
+}
+
+} // namespace
+
+BalanceSimulator::BalanceSimulator(SimOptions options, QObject* parent)
+    : QObject(parent)
+    , options(std::move(options))
+    , balance(this->options.seed.value_or(std::random_device {}()))
+    , interpreter(balance)
+    , stationLines(maxStationLine)
+    , stdinLines(maxControlLine)
+{
+    balance.setSequence(this->options.sequence);
+}
+
+BalanceSimulator::~BalanceSimulator()
+{
+    stop();
+}
+
+bool BalanceSimulator::start(QString* error)
+{
+    startNs = monotonicNs();
+    if (!applySettings(error) || !terminal.open(error) || !openTimestamps(error))
+        return false;
+    if (!options.link.isEmpty() && !link.create(options.link, terminal.slavePath(), error))
+        return false;
+    if (!options.control.isEmpty()) {
+        control = new ControlServer([this](const QString& line) { return runCommand(line).reply; }, this);
+        if (!control->listen(options.control, error))
+            return false;
+    }
+    stationReader = new QSocketNotifier(terminal.masterFd(), QSocketNotifier::Read, this);
+    connect(stationReader, &QSocketNotifier::activated, this, &BalanceSimulator::readStation);
+    stationWriter = new QSocketNotifier(terminal.masterFd(), QSocketNotifier::Write, this);
+    stationWriter->setEnabled(false);
+    connect(stationWriter, &QSocketNotifier::activated, this, &BalanceSimulator::sendRest);
+    if (options.readStdin) {
+        stdinReader = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
+        connect(stdinReader, &QSocketNotifier::activated, this, &BalanceSimulator::readStdin);
+    }
+    lineTimer = new QTimer(this);
+    lineTimer->setSingleShot(true);
+    lineTimer->setTimerType(Qt::PreciseTimer);
+    connect(lineTimer, &QTimer::timeout, this, &BalanceSimulator::transmitLine);
+    running = true;
+    nextLineNs = monotonicNs();
+    scheduleNextLine();
+    return true;
+}
+
+void BalanceSimulator::stop()
+{
+    if (lineTimer)
+        lineTimer->stop();
+    for (QSocketNotifier* notifier : {stationReader, stationWriter, stdinReader}) {
+        if (notifier)
+            notifier->setEnabled(false);
+    }
+    if (control)
+        control->close();
+    link.remove();
+    timestampFile.close();
+    if (std::exchange(running, false))
+        emit finished();
+}
+
+bool BalanceSimulator::applySettings(QString* error)
+{
+    for (const QString& setting : options.settings) {
+        const CommandResult result = interpreter.execute(setting, seconds());
+        if (!result.ok) {
+            *error = QStringLiteral("--%1: %2").arg(setting, result.reply);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool BalanceSimulator::openTimestamps(QString* error)
+{
+    if (options.timestamps.isEmpty())
+        return true;
+    timestampFile.setFileName(options.timestamps);
+    if (!timestampFile.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        *error = QStringLiteral("cannot write %1: %2").arg(options.timestamps, timestampFile.errorString());
+        return false;
+    }
+    return true;
+}
+
+// Lines go out on a fixed grid of due times, so the rate holds on average even though each timer
+// shot may come a little late.
+void BalanceSimulator::scheduleNextLine()
+{
+    const qint64 periodNs = qint64(1.0e9 / balance.rate());
+    const qint64 now = monotonicNs();
+    nextLineNs += periodNs;
+    if (nextLineNs < now - periodNs) // fell far behind (suspended): start a new grid
+        nextLineNs = now;
+    lineTimer->start(int(std::max<qint64>(0, (nextLineNs - now + 999999) / 1000000)));
+}
+
+void BalanceSimulator::transmitLine()
+{
+    if (!balance.isSilent()) {
+        const bool wasIdle = unsent.isEmpty();
+        send(balance.nextLine(seconds()));
+        if (wasIdle && unsent.isEmpty())
+            stamp(balance.linesSent());
+    }
+    scheduleNextLine();
+}
+
+void BalanceSimulator::stamp(quint64 lineNumber)
+{
+    if (timestampFile.isOpen())
+        timestampFile.write(QByteArray::number(lineNumber) + ' ' + QByteArray::number(monotonicNs()) + '\n');
+}
+
+void BalanceSimulator::readStation()
+{
+    const QByteArray received = terminal.readAll();
+    for (const QByteArray& line : stationLines.feed(received)) {
+        if (!balance.isSilent())
+            send(balance.answer(line, seconds()));
+    }
+}
+
+void BalanceSimulator::readStdin()
+{
+    char chunk[4096];
+    const ssize_t count = ::read(STDIN_FILENO, chunk, sizeof chunk);
+    if (count <= 0) { // end of input: whoever drove us is gone
+        stop();
+        return;
+    }
+    for (const QByteArray& line : stdinLines.feed(QByteArrayView(chunk, count))) {
+        const CommandResult result = runCommand(QString::fromLocal8Bit(line));
+        if (!result.reply.isEmpty())
+            print(result.ok ? stdout : stderr, result.reply);
+    }
+    if (stdinLines.takeOverflow())
+        print(stderr, QStringLiteral("error: command line too long; ignored"));
+}
+
+CommandResult BalanceSimulator::runCommand(const QString& line)
+{
+    const double previousRate = balance.rate();
+    CommandResult result = interpreter.execute(line, seconds());
+    if (!result.transmit.isEmpty())
+        send(result.transmit);
+    if (balance.rate() != previousRate && running) {
+        nextLineNs = monotonicNs();
+        scheduleNextLine();
+    }
+    if (result.quit) // after the answer has gone out
+        QMetaObject::invokeMethod(this, &BalanceSimulator::stop, Qt::QueuedConnection);
+    return result;
+}
+
+// A line is never cut: while the station does not read and the device is full, the rest of the
+// line in progress waits and newer lines are dropped, as on a balance whose cable is unplugged.
+void BalanceSimulator::send(const QByteArray& bytes)
+{
+    if (bytes.isEmpty() || !unsent.isEmpty())
+        return;
+    const qint64 written = terminal.write(bytes);
+    if (written < 0 || written == bytes.size())
+        return;
+    unsent = bytes.mid(written);
+    stationWriter->setEnabled(true);
+}
+
+void BalanceSimulator::sendRest()
+{
+    const qint64 written = terminal.write(unsent);
+    if (written > 0)
+        unsent.remove(0, written);
+    if (written < 0)
+        unsent.clear();
+    stationWriter->setEnabled(!unsent.isEmpty());
+}
+
+double BalanceSimulator::seconds() const
+{
+    return double(monotonicNs() - startNs) / 1.0e9;
+}
+
+} // namespace ws::balancesim
