@@ -1,0 +1,104 @@
+#pragma once
+
+#include "db/Recordset.h"
+#include "racks/RackPositions.h"
+#include "results/Operator.h"
+#include "shell/Settings.h"
+
+#include <QDateTime>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+namespace ws::db { class dbModule; }
+namespace ws::platform { class Clock; }
+namespace ws::shell { class Dialogs; struct Session; }
+
+namespace ws::racks {
+
+// One rack for one test group: who holds it, its status, its positions with the result record
+// each sample needs at this station, and the queries around racks (waiting racks, priorities,
+// outstanding counts, a sample's rack, the software settings).
+class Rack {
+public:
+    // A loaded rack shows at least this many positions.
+    static constexpr int MIN_POSITIONS = 20;
+
+    Rack(db::dbModule& db, shell::Session& session, shell::Dialogs& dialogs,
+         platform::Clock& clock, const results::Operator& oEmployee);
+
+    // The positions in order; Pos(item) is 1-based, so Pos(Index + 1) is position Index on
+    // screen (null when there is no such item).
+    const std::vector<std::shared_ptr<RackPositions>>& Pos() const { return m_Pos; }
+    std::shared_ptr<RackPositions> Pos(int item) const;
+
+    QVariant softWare_id() const { return m_softWare_id; }
+    void setSoftWare_id(const QVariant& value) { m_softWare_id = value; }
+    QString softWare_Name() const { return m_softWare_Name; }
+    void setSoftWare_Name(const QString& value) { m_softWare_Name = value; }
+    QString Rack_id() const { return m_Rack_id; }
+    void setRack_id(const QString& value) { m_Rack_id = value; }
+    QString Rack_Desc() const { return m_Rack_Desc; }
+    void setRack_Desc(const QString& value) { m_Rack_Desc = value; }
+    QDateTime Rack_Date() const { return m_Rack_Date; }
+    void setRack_Date(const QDateTime& value) { m_Rack_Date = value; }
+    QString Lab_Code() const { return m_Lab_Code; }
+    void setLab_Code(const QString& value) { m_Lab_Code = value; }
+    QVariant Emp_Num() const { return m_Emp_Num; }
+    void setEmp_Num(const QVariant& value) { m_Emp_Num = value; }
+    QString Rack_Status() const { return m_Rack_Status; }
+    void setRack_Status(const QString& value) { m_Rack_Status = value; }
+    QVariant Curr_User() const { return m_Curr_User; }
+    void setCurr_User(const QVariant& value) { m_Curr_User = value; }
+    QString Curr_Station() const { return m_Curr_Station; }
+    void setCurr_Station(const QString& value) { m_Curr_Station = value; }
+    // The software settings table in the order read; Setting(name) finds a row by its name.
+    const std::vector<shell::Settings>& Settings() const { return m_Settings; }
+    const shell::Settings* Setting(const QString& name) const;
+    std::shared_ptr<RackPositions> curr_Position() const { return m_curr_Position; }
+    void setCurr_Position(std::shared_ptr<RackPositions> value) { m_curr_Position = std::move(value); }
+
+    bool Rack_Status_Update(const QString& sAction);
+    // Whether this station holds the rack: granted by the last "GET", given back by "PUT".
+    bool isRackLoggedOut(bool bForceLogout) const;
+    void Initialize_pos();
+    void Pos_Release();
+    db::Recordset Get_Rack_Priority(const QString& sLabCode, const QString& sTestGroup);
+    db::Recordset Get_Samples(const QString& sTestGroup, const QString& sPriority);
+    db::Recordset Rack_Outstanding_Tests(bool isWeighed);
+    QString Sample_Found(const QVariant& Lab_Number, const QVariant& Test_Group);
+    // Appends one position; rRS null for an empty one, else the row it stands on.
+    void Rack_Set(const db::Recordset* rRS, qint16 vPosition);
+    void Rack_Load(const QString& sId, const QString& sTestGroup);
+    void Get_SoftwareId();
+    db::Recordset Rack_GetSettings();
+    void Load_settings();
+
+private:
+    std::unique_ptr<results::TestResult> resultRecord() const;
+    bool weighingStation() const;
+
+    db::dbModule& db;
+    shell::Session& session;
+    shell::Dialogs& dialogs;
+    platform::Clock& clock;
+    const results::Operator& oEmployee;
+
+    std::vector<std::shared_ptr<RackPositions>> m_Pos;
+    QVariant m_softWare_id;
+    QString m_softWare_Name;
+    QString m_Rack_id;
+    QString m_Rack_Desc;
+    QDateTime m_Rack_Date;
+    QString m_Lab_Code = QStringLiteral("VELMOR");
+    QVariant m_Emp_Num;
+    QString m_Rack_Status;
+    QVariant m_Curr_User;
+    QString m_Curr_Station;
+    std::vector<shell::Settings> m_Settings;
+    std::shared_ptr<RackPositions> m_curr_Position;
+    bool holdsRack = false;
+};
+
+} // namespace ws::racks

@@ -1,0 +1,108 @@
+#include "results/PrtCount.h"
+
+#include "db/dbModule.h"
+#include "shell/SqlText.h"
+
+namespace ws::results {
+
+namespace {
+
+const QString labCode = QStringLiteral("VELMOR");
+
+// A value of the call as quoted text: trimmed, its own quotes doubled.
+QString quoted(const QVariant& value)
+{
+    return QLatin1Char('\'') + shell::quoteDoubled(value.toString().trimmed()) + QLatin1Char('\'');
+}
+
+} // namespace
+
+PrtCount::PrtCount(db::dbModule& db, shell::Session& session, const Operator& oEmployee)
+    : db(db)
+    , session(session)
+    , oEmployee(oEmployee)
+{
+}
+
+db::Recordset PrtCount::Get_PC_History(const QVariant&)
+{
+    return {};
+}
+
+bool PrtCount::Redo_Sample(const QVariant& Lab_Number, const QVariant&)
+{
+    if (session.DebugMode)
+        return true;
+    db::Recordset rs = db.Get_Recordset(
+        QStringLiteral("exec Lab.dbo.labtrack_inserttest  @labnumber = '")
+            + shell::quoteDoubled(Lab_Number.toString()) + "', "
+            + "@labcode = '" + labCode + "', "
+            + "@testgrp = 'PrtCount', "
+            + "@class = 'REDO', "
+            + "@comments = 'Test inserted by technician ("
+            + shell::quoteDoubled(oEmployee.Full_name.trimmed()) + ")',"
+            + "@return_status = 'Y'",
+        true);
+    const bool ready = !rs.eof() && rs.text(QStringLiteral("STATUS")).trimmed() == QLatin1String("READY");
+    rs.close();
+    return ready;
+}
+
+void PrtCount::Save_Results(const QVariant& Lab_Number, qint16 Emp_Num,
+                            const QVariant& sample_Volume, const QVariant& PC2,
+                            const QVariant& PC5, const QVariant& PC15, const QVariant& PC25,
+                            const QVariant& PC50, const QVariant& PC100, const QVariant& PC200,
+                            const QString&)
+{
+    if (session.DebugMode) {
+        setStatus(QStringLiteral("DONE"));
+        setLab_Code(labCode);
+        return;
+    }
+    db::Recordset rs = db.Get_Recordset(
+        QStringLiteral("exec Lab.dbo.import_PC002 @labnumber = ") + quoted(Lab_Number) + ", "
+            + "@instrumentid = 'PC002', "
+            + "@filename = 'USER_INTERFACE', "
+            + "@labcode = '" + labCode + "', "
+            + "@method = 'ISO4406', "
+            + "@sampleVolume = " + quoted(sample_Volume) + ", "
+            + "@factorVolume = 1, "
+            + "@pc2m = " + quoted(PC2) + ", "
+            + "@pc5m = " + quoted(PC5) + ", "
+            + "@pc15m = " + quoted(PC15) + ", "
+            + "@pc25m = " + quoted(PC25) + ", "
+            + "@pc50m = " + quoted(PC50) + ", "
+            + "@pc100m = " + quoted(PC100) + ", "
+            + "@pc200m = " + quoted(PC200) + ", "
+            + "@empnum = " + QString::number(Emp_Num) + ", "
+            + "@test = 'N' ",
+        true);
+    m_saveOk = false;
+    if (!rs.eof()) {
+        m_saveOk = rs.text(QStringLiteral("STATUS")) == QLatin1String("DONE");
+        setStatus(rs.text(QStringLiteral("STATUS")));
+        setLab_Id(rs.text(QStringLiteral("LAB_ID")));
+        setLab_Code(rs.text(QStringLiteral("LAB_CODE")));
+        setRun_no(qint16(rs.field(QStringLiteral("RUN_NO")).toInt()));
+    }
+    rs.close();
+}
+
+bool PrtCount::Remove_Sample(const QVariant& Lab_Number, const QVariant& Action)
+{
+    if (session.DebugMode)
+        return true;
+    db::Recordset rs = db.Get_Recordset(
+        QStringLiteral("exec lab.dbo.labtrack_testaction @labnumber = '")
+            + shell::quoteDoubled(Lab_Number.toString()) + "', "
+            + "@empnum = " + QString::number(oEmployee.Emp_Num) + ", "
+            + "@labcode = '" + labCode + "', "
+            + "@testgrp = 'PrtCount', "
+            + "@testaction = '" + shell::quoteDoubled(Action.toString()) + "' ",
+        true);
+    const bool done = !rs.eof() && rs.text(QStringLiteral("LAB_STATUS")) == QLatin1String("DONE");
+    rs.close();
+    return done;
+}
+
+} // namespace ws::results

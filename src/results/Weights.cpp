@@ -1,0 +1,140 @@
+#include "results/Weights.h"
+
+#include "db/dbModule.h"
+#include "results/SqlValues.h"
+#include "shell/SqlText.h"
+#include "shell/commonModule.h"
+
+namespace ws::results {
+
+Weights::Weights(db::dbModule& db, shell::Session& session, shell::Dialogs& dialogs)
+    : db(db)
+    , session(session)
+    , dialogs(dialogs)
+{
+}
+
+void Weights::SetValues()
+{
+    m_Weight.clear();
+}
+
+bool Weights::isChanged() const
+{
+    return m_Weight != m_dflt_Weight;
+}
+
+bool Weights::Weight_Assigned(const QVariant& vWeight)
+{
+    if (vWeight.isNull())
+        return false;
+    if (vWeight.toString().isEmpty()) {
+        m_Weight.clear();
+        return true;
+    }
+    QString s = vWeight.toString().trimmed();
+    if (!s.contains(QLatin1Char('g')) && !isNumericText(s))
+        return false;
+    if (!isNumericText(s))
+        s = s.section(QLatin1Char('g'), 0, 0).trimmed();
+    if (!isNumericText(s))
+        return false;
+    if (s.toDouble() > 0) {
+        m_Weight = s;
+        return true;
+    }
+    shell::Show_Alert(dialogs, QStringLiteral("A negative weight value is not a valid"));
+    return false;
+}
+
+QString Weights::tableSuffix(const QString& testGroup)
+{
+    const QString group = testGroup.toUpper();
+    if (group == QLatin1String("KF"))
+        return QStringLiteral("kf");
+    if (group == QLatin1String("TAN MAN"))
+        return QStringLiteral("tanman");
+    if (group == QLatin1String("TAN AUTO"))
+        return QStringLiteral("tanauto");
+    if (group == QLatin1String("TBN"))
+        return QStringLiteral("tbn");
+    if (group == QLatin1String("SPECGRAVITY"))
+        return QStringLiteral("SpecGravity");
+    return {};
+}
+
+// The weight as it stands in the statements: five characters at most, between quotes.
+QString Weights::sqlWeight() const
+{
+    if (m_Weight.isEmpty())
+        return QStringLiteral(" null ");
+    return QStringLiteral(" '") + shell::quoteDoubled(m_Weight.trimmed().left(5))
+        + QStringLiteral("' ");
+}
+
+bool Weights::Save_Weight(const QVariant& Emp_Num)
+{
+    if (session.DebugMode) {
+        m_Weight = sqlWeight();
+        m_dflt_Weight = m_Weight;
+        setStatus(QStringLiteral("DONE"));
+        return true;
+    }
+    if (!isChanged())
+        return false;
+    const QString empNum = Emp_Num.toString().trimmed();
+    const QString labId = Lab_Id().trimmed();
+    if (!unquotedValuesValid(dialogs, {{QStringLiteral("employee number"), empNum},
+                                       {QStringLiteral("lab id"), labId}}))
+        return false;
+
+    const QString suffix = tableSuffix(session.Curr_TestGroup);
+    const bool removesWeight = m_Weight.isEmpty();
+    m_Weight = sqlWeight();
+    if (suffix.isEmpty())
+        return false;
+
+    const QString runNo = QString::number(Run_no());
+    const QString resultUpdate = QStringLiteral("update lab.dbo.testgroup_") + suffix + " "
+        + "set    weight = " + m_Weight + ", "
+        + "       emp_num = " + empNum + " "
+        + "where  lab_id = " + labId + " "
+        + "and    run_no = " + runNo + " "
+        + "and    date_completed is null ";
+    if (!db.Exec_SQL(resultUpdate, true))
+        return false;
+
+    const QString trackingUpdate = QStringLiteral("update lab.dbo.lab_tracking ")
+        + "set    weight = " + m_Weight + " "
+        + "where  lab_id = " + labId + " "
+        + "and    test_group = '" + shell::quoteDoubled(session.Curr_TestGroup.trimmed()) + "' "
+        + "and    status = 'READY' "
+        + "and    isNumeric(weight) = 0 ";
+    if (!db.Exec_SQL(trackingUpdate, true))
+        return false;
+
+    setStatus(removesWeight ? QStringLiteral("READY") : QStringLiteral("DONE"));
+    m_dflt_Weight = m_Weight;
+    return true;
+}
+
+QString Weights::Rating_Strings(const QString&) const
+{
+    return {};
+}
+
+QString Weights::Get_Rating_String(const QString&) const
+{
+    return {};
+}
+
+int Weights::Field_Value_Get(const QString&) const
+{
+    return 0;
+}
+
+void Weights::Field_Value_Set(const QString&, int)
+{
+}
+
+} // namespace ws::results

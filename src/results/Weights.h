@@ -1,0 +1,53 @@
+#pragma once
+
+#include "results/TestResult.h"
+
+#include <QVariant>
+
+namespace ws::db { class dbModule; }
+namespace ws::shell { class Dialogs; struct Session; }
+
+namespace ws::results {
+
+// The weight of one sample for the test group being weighed: checks a weight text from the
+// balance or the keyboard and writes it to the test group's result table and to the tracking row.
+class Weights : public TestResult {
+public:
+    Weights(db::dbModule& db, shell::Session& session, shell::Dialogs& dialogs);
+
+    QString Test_Group() const { return m_Test_Group; }
+    void setTest_Group(const QString& value) { m_Test_Group = value; }
+    QString dflt_Weight() const { return m_dflt_Weight; }
+    void setDflt_Weight(const QString& value) { m_dflt_Weight = value; }
+    QString Weight() const { return m_Weight; }
+    void setWeight(const QString& value) { m_Weight = value; }
+    QString Test_Action() const { return m_Test_Action; }
+    void setTest_Action(const QString& value) { m_Test_Action = value; }
+
+    void SetValues();
+    bool isChanged() const;
+    bool Weight_Assigned(const QVariant& vWeight);
+    bool Save_Weight(const QVariant& Emp_Num);
+
+    // The screening record's operations, which a weight has no use for.
+    QString Rating_Strings(const QString& sType) const;
+    QString Get_Rating_String(const QString& sField) const;
+    int Field_Value_Get(const QString& sField) const;
+    void Field_Value_Set(const QString& sField, int iValue);
+
+    // The result table's name ends in this for the test group; "" when it has none.
+    static QString tableSuffix(const QString& testGroup);
+
+private:
+    QString sqlWeight() const;
+
+    db::dbModule& db;
+    shell::Session& session;
+    shell::Dialogs& dialogs;
+    QString m_Test_Group;
+    QString m_dflt_Weight;
+    QString m_Weight;
+    QString m_Test_Action;
+};
+
+} // namespace ws::results
