@@ -1,0 +1,97 @@
+#include "db/OdbcConnection.h"
+
+#include "db/OdbcCursor.h"
+#include "db/OdbcText.h"
+
+#include <sqlext.h>
+
+namespace ws::db {
+
+namespace {
+
+const DbError NotOpen{0, QStringLiteral("The database connection is not open.")};
+
+} // namespace
+
+OdbcConnection::OdbcConnection(std::shared_ptr<OdbcHandle> environment)
+    : environment(std::move(environment))
+{
+}
+
+bool OdbcConnection::open(const QString& connectString, int commandTimeoutSeconds,
+                          int connectionTimeoutSeconds)
+{
+    lastErrors.clear();
+    connection.reset();
+    if (!environment) {
+        lastErrors.append(DbError{0, QStringLiteral("The ODBC driver manager could not be started.")});
+        return false;
+    }
+    auto handle = OdbcHandle::allocate(SQL_HANDLE_DBC, environment);
+    if (!handle) {
+        lastErrors = environment->diagnostics();
+        return false;
+    }
+    commandTimeout = SQLULEN(commandTimeoutSeconds);
+    // Without a login time-out a silent server would hold the connect for ever.
+    SQLSetConnectAttrW(handle->get(), SQL_ATTR_LOGIN_TIMEOUT,
+                       reinterpret_cast<SQLPOINTER>(SQLULEN(connectionTimeoutSeconds)), 0);
+    const SQLRETURN rc = SQLDriverConnectW(handle->get(), nullptr, const_cast<SQLWCHAR*>(toOdbc(connectString)),
+                                           SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+    collect(*handle);
+    if (!SQL_SUCCEEDED(rc))
+        return false;
+    connection = std::move(handle);
+    return true;
+}
+
+std::unique_ptr<Cursor> OdbcConnection::execute(const QString& sql)
+{
+    lastErrors.clear();
+    if (!connection) {
+        lastErrors.append(NotOpen);
+        return nullptr;
+    }
+    auto statement = OdbcHandle::allocate(SQL_HANDLE_STMT, connection);
+    if (!statement) {
+        collect(*connection);
+        return nullptr;
+    }
+    SQLSetStmtAttrW(statement->get(), SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(commandTimeout), 0);
+    const SQLRETURN rc = SQLExecDirectW(statement->get(), const_cast<SQLWCHAR*>(toOdbc(sql)), SQL_NTS);
+    collect(*statement);
+    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
+        // Only a failed call looks at the connection: after a success its records would be
+        // the login's messages, not this command's.
+        collect(*connection);
+        return nullptr;
+    }
+    const SQLSMALLINT columns = skipToRows(*statement, rc);
+    if (columns < 0)
+        return nullptr;
+    if (columns == 0)
+        return std::make_unique<OdbcCursor>(nullptr);
+    return std::make_unique<OdbcCursor>(std::move(statement));
+}
+
+SQLSMALLINT OdbcConnection::skipToRows(OdbcHandle& statement, SQLRETURN rc)
+{
+    while (rc != SQL_NO_DATA) {
+        SQLSMALLINT columns = 0;
+        SQLNumResultCols(statement.get(), &columns);
+        if (columns > 0)
+            return columns;
+        rc = SQLMoreResults(statement.get());
+        collect(statement);
+        if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA)
+            return -1;
+    }
+    return 0;
+}
+
+void OdbcConnection::collect(const OdbcHandle& handle)
+{
+    lastErrors += handle.diagnostics();
+}
+
+} // namespace ws::db

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "db/Connection.h"
+#include "db/OdbcHandle.h"
+
+namespace ws::db {
+
+// A connection through the ODBC driver manager, opened with a DSN-less or DSN connect string.
+// The error list holds the diagnostic records of the last open or command.
+class OdbcConnection : public Connection {
+public:
+    // The environment is shared by every connection of one factory; nullptr if it could not be made.
+    explicit OdbcConnection(std::shared_ptr<OdbcHandle> environment);
+
+    bool open(const QString& connectString, int commandTimeoutSeconds,
+              int connectionTimeoutSeconds) override;
+    std::unique_ptr<Cursor> execute(const QString& sql) override;
+    DbErrorList errors() const override { return lastErrors; }
+
+private:
+    // Moves past leading results that have no columns (row counts of earlier statements).
+    // Returns the column count of the first result with rows, 0 when there is none, -1 on error.
+    SQLSMALLINT skipToRows(OdbcHandle& statement, SQLRETURN rc);
+    void collect(const OdbcHandle& handle);
+
+    std::shared_ptr<OdbcHandle> environment;
+    std::shared_ptr<OdbcHandle> connection;
+    SQLULEN commandTimeout = 0;
+    DbErrorList lastErrors;
+};
+
+} // namespace ws::db
