@@ -1,0 +1,421 @@
+#include "batches/Batch.h"
+
+#include "batches/BufferedCursor.h"
+#include "db/dbModule.h"
+#include "platform/Clock.h"
+#include "shell/Dialogs.h"
+#include "shell/Session.h"
+#include "shell/SqlText.h"
+#include "shell/commonModule.h"
+
+#include <cmath>
+#include <limits>
+
+namespace ws::batches {
+
+namespace {
+
+const QString LabCode = QStringLiteral("VELMOR");
+const QString Null = QStringLiteral("null");
+
+// The trimmed text of a value placed between single quotes, its own quotes doubled.
+QString quoted(const QString& value)
+{
+    return QLatin1Char('\'') + shell::quoteDoubled(value.trimmed()) + QLatin1Char('\'');
+}
+
+QString trimmedText(const QVariant& value)
+{
+    return value.isNull() ? QString() : value.toString().trimmed();
+}
+
+// A batch id as sent unquoted: the trimmed id when it is a whole number, else the word null.
+QString batchIdParameter(const QVariant& id)
+{
+    const QString text = trimmedText(id);
+    return shell::isWholeNumber(text) ? text : Null;
+}
+
+bool isNumeric(const QVariant& value)
+{
+    bool ok = false;
+    const double number = trimmedText(value).toDouble(&ok);
+    return ok && std::isfinite(number);
+}
+
+// ERROR of the current row; a missing or null column counts as success.
+int errorOf(const db::Recordset& rows)
+{
+    return rows.field(QStringLiteral("ERROR")).toInt();
+}
+
+QString messageOf(const db::Recordset& rows)
+{
+    return rows.text(QStringLiteral("MESSAGE")).trimmed();
+}
+
+// The text stays null when the value is null; otherwise it is trimmed.
+QVariant trimmedVariant(const QVariant& value)
+{
+    return value.isNull() ? QVariant() : QVariant(value.toString().trimmed());
+}
+
+// Reads a date column: a date value, or a text such as "2026-12-01 08:00:00.000".
+QDateTime dateOf(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime();
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate().startOfDay();
+    QString text = trimmedText(value).replace(QLatin1Char('T'), QLatin1Char(' '));
+    text = text.section(QLatin1Char('.'), 0, 0);
+    for (const char* format : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd"}) {
+        const QDateTime when = QDateTime::fromString(text, QLatin1String(format));
+        if (when.isValid())
+            return when;
+    }
+    return {};
+}
+
+// The four comma lists of a batch save, one slot per position in every list.
+struct PositionLists {
+    QString ids;
+    QString types;
+    QString weights;
+    QString employees;
+    int emptyPositions = -1;
+    int weighed = 0;
+    qsizetype positionWithComma = 0; // first position whose value would split a list; 0 none
+};
+
+void appendValue(QString& list, const QVariant& value, qsizetype position, PositionLists& lists)
+{
+    if (value.isNull())
+        return;
+    const QString text = value.toString().remove(QLatin1Char('\'')).trimmed();
+    if (text.contains(QLatin1Char(',')) && lists.positionWithComma == 0)
+        lists.positionWithComma = position;
+    list += text;
+}
+
+PositionLists positionLists(QList<Samples>& samples)
+{
+    PositionLists lists;
+    for (qsizetype i = 0; i < samples.size(); ++i) {
+        Samples& item = samples[i];
+        for (QString* list : {&lists.ids, &lists.types, &lists.weights, &lists.employees})
+            *list += QLatin1Char(',');
+        if (isNumeric(item.Weight()))
+            ++lists.weighed;
+        if (!item.Weight().isNull() && item.Emp_Num().isNull())
+            item.setEmp_Num(QStringLiteral(""));
+        appendValue(lists.ids, item.Sample_ID(), i + 1, lists);
+        appendValue(lists.types, item.Sample_Type(), i + 1, lists);
+        appendValue(lists.weights, item.Weight(), i + 1, lists);
+        appendValue(lists.employees, item.Emp_Num(), i + 1, lists);
+        if (trimmedText(item.Sample_ID()).isEmpty())
+            ++lists.emptyPositions;
+    }
+    return lists;
+}
+
+QString wrappedList(const QString& list)
+{
+    return QLatin1Char('\'') + list + QLatin1String(",,'");
+}
+
+} // namespace
+
+Batch::Batch(db::dbModule& db, shell::Session& session, shell::Dialogs& dialogs,
+             const platform::Clock& clock, EmployeeNumber empNum)
+    : db(db)
+    , session(session)
+    , dialogs(dialogs)
+    , clock(clock)
+    , empNum(std::move(empNum))
+{
+}
+
+QString Batch::empNumText() const
+{
+    return QString::number(empNum());
+}
+
+bool Batch::Save_Check(const QString& vInstrumentId, const QString& PassFail,
+                       const QString& sResult)
+{
+    const QString sql = QLatin1String("insert into labrack.dbo.instrument_checkStd (")
+        + QLatin1String("       INSTRUMENT_ID, ") + QLatin1String("       LAB_CODE, ")
+        + QLatin1String("       DATE_CREATED, ") + QLatin1String("       EMP_NUM, ")
+        + QLatin1String("       STATUS, ") + QLatin1String("       RESULT ) ")
+        + QLatin1String("values('") + shell::quoteDoubled(vInstrumentId) + QLatin1String("', ")
+        + QLatin1String("       '") + LabCode + QLatin1String("', ")
+        + QLatin1String("       getdate(), ")
+        + QLatin1String("       ") + empNumText() + QLatin1String(", ")
+        + QLatin1String("       '") + shell::quoteDoubled(PassFail) + QLatin1String("', ")
+        + QLatin1String("       '") + shell::quoteDoubled(sResult) + QLatin1String("' )");
+    if (!db.Exec_SQL(sql, true))
+        return false;
+    // Refresh the state for the instrument just verified, so the weighing form stops asking.
+    Check_Required(vInstrumentId);
+    return true;
+}
+
+void Batch::Check_Required(const QString& vInstrumentId)
+{
+    const QDateTime now = clock.now();
+    session.StdCheck_Required = false;
+    session.Last_Verification_Date = now.addDays(-7);
+    session.StdCheck_Today = false;
+    if (session.DebugMode)
+        return;
+    const QString sql = QLatin1String("exec labrack.dbo.check_standard_required ")
+        + QLatin1String("@labcode = '") + LabCode + QLatin1String("', ")
+        + QLatin1String("@instrumentId = '") + shell::quoteDoubled(vInstrumentId)
+        + QLatin1String("'");
+    db::Recordset rows = db.Get_Recordset(sql, true);
+    if (rows.eof())
+        return;
+    session.StdCheck_Required = rows.text(QStringLiteral("CHECK_REQUIRED")) == QLatin1String("Y");
+    const QDateTime last = dateOf(rows.field(QStringLiteral("LAST_VERIFICATION_DATE")));
+    if (last.isValid())
+        session.Last_Verification_Date = last;
+    const QDateTime lastCheck = session.Last_Verification_Date.toDateTime();
+    session.StdCheck_Today = lastCheck.date().daysTo(now.date()) == 0;
+    rows.close();
+}
+
+bool Batch::Remove_Sample(const QString& Test_Group, const QString& Lab_Number,
+                          const QString& Action)
+{
+    if (session.DebugMode)
+        return true;
+    const QString sql = QLatin1String("exec lab.dbo.labtrack_testaction @labnumber = '")
+        + shell::quoteDoubled(Lab_Number) + QLatin1String("', ")
+        + QLatin1String("@empnum = ") + empNumText() + QLatin1String(", ")
+        + QLatin1String("@labcode = '") + LabCode + QLatin1String("', ")
+        + QLatin1String("@testgrp = '") + shell::quoteDoubled(Test_Group.trimmed())
+        + QLatin1String("', ")
+        + QLatin1String("@testaction = '") + shell::quoteDoubled(Action) + QLatin1String("' ");
+    db::Recordset rows = db.Get_Recordset(sql, true);
+    const bool done = !rows.eof()
+        && rows.text(QStringLiteral("LAB_STATUS")).trimmed() == QLatin1String("DONE");
+    rows.close();
+    return done;
+}
+
+bool Batch::Del_Sample_Position(const QVariant& vBatch_id, const QVariant& vPosition)
+{
+    const QString id = vBatch_id.toString();
+    const QString position = vPosition.toString();
+    if (!shell::isWholeNumber(id) || !shell::isWholeNumber(position)) {
+        shell::Show_Alert(dialogs,
+                          QStringLiteral("The batch position was not deleted: the batch id \"%1\" "
+                                         "and the position \"%2\" must be whole numbers.")
+                              .arg(id, position));
+        return false;
+    }
+    const QString sql = QLatin1String("exec labrack.dbo.set_Batch_Sample_del @batch_id = ") + id
+        + QLatin1String(", @position = ") + position;
+    db::Recordset rows = db.Get_Recordset(sql, true);
+    bool deleted = false;
+    if (!rows.eof()) {
+        deleted = errorOf(rows) <= 0;
+        if (!deleted)
+            shell::Show_Alert(dialogs, messageOf(rows));
+    }
+    rows.close();
+    const qsizetype index = position.toLongLong() - 1;
+    if (deleted && index >= 0 && index < samples.size())
+        samples[index].Reset_Values();
+    return deleted;
+}
+
+db::Recordset Batch::Get_Available_Racks(const QString& InstrumentId, const QString& TestGroup)
+{
+    const QString sql =
+        QLatin1String("exec labrack.dbo.get_BatchRacks_Available @instrument_id = ")
+        + quoted(InstrumentId) + QLatin1String(", @test_group = ") + quoted(TestGroup);
+    return db.Get_Recordset(sql, true);
+}
+
+void Batch::Add_New_Batch_Sample(const QVariant& vBatch_id, const QVariant& vPosition,
+                                 const QVariant& vSample_Id, const QVariant& vSample_Type,
+                                 const QVariant& vWeight, const QVariant& vKV40C_Actual,
+                                 const QVariant& vKV40C_Fluid, const QVariant& vExtra,
+                                 const QVariant& vExtra1, const QVariant& vEmpNum)
+{
+    Samples item;
+    item.setBatch_Id(vBatch_id);
+    // A value that does not fit a field leaves that field as it was; the others are still set.
+    bool ok = false;
+    const int position = trimmedText(vPosition).toInt(&ok);
+    if (ok && position >= std::numeric_limits<qint16>::min()
+        && position <= std::numeric_limits<qint16>::max())
+        item.setPosition(static_cast<qint16>(position));
+    item.setSample_ID(trimmedVariant(vSample_Id));
+    if (!vSample_Type.isNull())
+        item.setSample_Type(trimmedText(vSample_Type));
+    item.setWeight(trimmedVariant(vWeight));
+    item.setKV40C_Actual(vKV40C_Actual);
+    item.setKV40C_Fluid(vKV40C_Fluid);
+    if (!vExtra.isNull())
+        item.setExtra(trimmedText(vExtra));
+    if (!vExtra1.isNull())
+        item.setExtra_1(trimmedText(vExtra1));
+    item.setEmp_Num(vWeight.isNull() ? QVariant() : vEmpNum);
+    samples.append(item);
+}
+
+bool Batch::Set_Batch_Closed(const QVariant& vBatchId, const QVariant& vFileName)
+{
+    const QString fileName = trimmedText(vFileName);
+    if (fileName.isEmpty())
+        return false;
+    const QString id = trimmedText(vBatchId);
+    if (!shell::isWholeNumber(id)) {
+        shell::Show_Alert(dialogs,
+                          QStringLiteral("The batch was not closed: its id \"%1\" is not a whole "
+                                         "number. Choose the batch again and write its file.")
+                              .arg(id));
+        return false;
+    }
+    const QString sql = QLatin1String("exec labrack.dbo.Set_Batch_Closed @batch_id = ") + id
+        + QLatin1String(", ") + QLatin1String("@file_name = ") + quoted(fileName)
+        + QLatin1String(", ") + QLatin1String("@completedBy = 'VB:Set_Batch_Closed'");
+    db::Recordset rows = db.Get_Recordset(sql, true);
+    // No answer at all is a failed call (already reported), not a closed batch.
+    bool closed = false;
+    if (!rows.eof()) {
+        closed = errorOf(rows) <= 0;
+        if (!closed)
+            shell::Show_Alert(dialogs, messageOf(rows));
+    }
+    rows.close();
+    return closed;
+}
+
+db::Recordset Batch::Get_Batch_Samples(const QVariant& vBatch_id, const QString& vInstrument_Id,
+                                       const QString& vLab_Code, const QString& vtest_group)
+{
+    const QString sql = QLatin1String("exec labrack.dbo.get_batch_samples @batch_id = ")
+        + batchIdParameter(vBatch_id) + QLatin1String(", ")
+        + QLatin1String("@lab_code = ") + quoted(vLab_Code) + QLatin1String(", ")
+        + QLatin1String("@instrument_id = ") + quoted(vInstrument_Id) + QLatin1String(", ")
+        + QLatin1String("@test_group = ") + quoted(vtest_group);
+    db::Recordset rows = db.Get_Recordset(sql, true);
+    if (rows.eof())
+        return rows;
+    const QStringList columns = rows.columns();
+    QList<QVariantList> read = loadSamples(rows);
+    rows.close();
+    return db::Recordset(nullptr, std::make_unique<BufferedCursor>(columns, std::move(read)));
+}
+
+QList<QVariantList> Batch::loadSamples(db::Recordset& rows)
+{
+    samples.clear();
+    const QStringList columns = rows.columns();
+    const QVariant operatorNumber = int(empNum());
+    QList<QVariantList> read;
+    for (; !rows.eof(); rows.moveNext()) {
+        QVariantList row;
+        for (const QString& column : columns)
+            row.append(rows.field(column));
+        read.append(row);
+        if (errorOf(rows) > 0)
+            continue;
+        Add_New_Batch_Sample(rows.field(QStringLiteral("BATCH_ID")),
+                             rows.field(QStringLiteral("POSITION")),
+                             rows.field(QStringLiteral("SAMPLE_ID")),
+                             rows.field(QStringLiteral("SAMPLE_TYPE")),
+                             rows.field(QStringLiteral("WEIGHT")),
+                             rows.field(QStringLiteral("KV40_ACTUAL")),
+                             rows.field(QStringLiteral("KV40_FLUID")),
+                             rows.field(QStringLiteral("EXTRA")),
+                             rows.field(QStringLiteral("EXTRA_1")), operatorNumber);
+    }
+    return read;
+}
+
+db::Recordset Batch::get_active_batch(const QString& vtest_group)
+{
+    const QString sql = QLatin1String("select  ibl.* ")
+        + QLatin1String("from    labrack.dbo.instrument_batch_log ibl (nolock) ")
+        + QLatin1String("Where   ibl.Date_Completed is null ")
+        + QLatin1String("and     ibl.[fileName] is null ")
+        + QLatin1String("and     test_group = ") + quoted(vtest_group) + QLatin1String(" ")
+        + QLatin1String("and     lab_code = '") + LabCode + QLatin1String("' ");
+    return db.Get_Recordset(sql, true);
+}
+
+bool Batch::Set_BatchFile_Location(const QString& vInstrumentId, const QString& vTestGroup)
+{
+    const QString sql =
+        QLatin1String("select batchfile_location = labrack.dbo.get_batchfile_directory(")
+        + quoted(vInstrumentId) + QLatin1String(", ") + quoted(vTestGroup) + QLatin1String(")");
+    db::Recordset rows = db.Get_Recordset(sql, false);
+    const QVariant folder = rows.field(QStringLiteral("BATCHFILE_LOCATION"));
+    rows.close();
+    // A null folder means none is configured for the instrument: not a location.
+    if (folder.isNull())
+        return false;
+    exportDir = folder.toString();
+    return true;
+}
+
+bool Batch::Save_Batch(const QVariant& vBatch_id, const QVariant& vBatch_Name,
+                       const QVariant& vInstrument_Id, const QString& vtest_group)
+{
+    static const QStringList batchTestGroups = {QStringLiteral("TAN Auto"), QStringLiteral("TBN"),
+                                                QStringLiteral("PrtCount"), QStringLiteral("KF")};
+    rackFull = false;
+    if (vInstrument_Id.isNull() || vtest_group.trimmed().isEmpty()
+        || !batchTestGroups.contains(vtest_group))
+        return false;
+    if (samples.isEmpty())
+        return false;
+
+    const PositionLists lists = positionLists(samples);
+    if (lists.weighed == samples.size())
+        session.Batch_AllWeighed = true;
+    if (lists.positionWithComma > 0) {
+        shell::Show_Alert(dialogs,
+                          QStringLiteral("The batch was not saved: position %1 holds a comma in "
+                                         "its sample id, type, weight or employee number, which "
+                                         "would shift the positions after it.")
+                              .arg(lists.positionWithComma));
+        return false;
+    }
+
+    const QString name = trimmedText(vBatch_Name);
+    const QString sql = QLatin1String("exec labrack.dbo.set_batch_samples    @batch_id = ")
+        + batchIdParameter(vBatch_id) + QLatin1String(", ")
+        + QLatin1String("@batch_name = ") + (name.isEmpty() ? Null : quoted(name))
+        + QLatin1String(", ")
+        + QLatin1String("@sample_id = ") + wrappedList(lists.ids) + QLatin1String(", ")
+        + QLatin1String("@sample_type = ") + wrappedList(lists.types) + QLatin1String(", ")
+        + QLatin1String("@weight = ") + wrappedList(lists.weights) + QLatin1String(", ")
+        + QLatin1String("@emp_num = ") + wrappedList(lists.employees) + QLatin1String(", ")
+        + QLatin1String("@instrument_id = ") + quoted(vInstrument_Id.toString())
+        + QLatin1String(", ")
+        + QLatin1String("@test_group = ") + quoted(vtest_group) + QLatin1String(", ")
+        + QLatin1String("@lab_code = '") + LabCode + QLatin1String("'");
+    db::Recordset rows = db.Get_Recordset(sql, true);
+    bool saved = false;
+    if (!rows.eof()) {
+        if (errorOf(rows) <= 0) {
+            batchId = rows.field(QStringLiteral("BATCH_ID"));
+            batchName = rows.text(QStringLiteral("BATCH_NAME"));
+            saved = true;
+        } else {
+            shell::Show_Alert(dialogs, QLatin1String("Error occured during save:\r\n\r\n")
+                                           + messageOf(rows));
+        }
+    }
+    rows.close();
+    rackFull = lists.emptyPositions == 0;
+    return saved;
+}
+
+} // namespace ws::batches

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "batches/Samples.h"
+#include "db/Recordset.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+namespace ws::db { class dbModule; }
+namespace ws::platform { class Clock; }
+namespace ws::shell {
+class Dialogs;
+struct Session;
+}
+
+namespace ws::batches {
+
+// One instrument batch as stored in labrack, with its positions in position order, and the
+// statements that create, load, edit and close it. Also records balance verifications and
+// tells whether one is due.
+class Batch {
+public:
+    // The logged-in operator's employee number (-1 when nobody is logged in).
+    using EmployeeNumber = std::function<qint16()>;
+
+    Batch(db::dbModule& db, shell::Session& session, shell::Dialogs& dialogs,
+          const platform::Clock& clock, EmployeeNumber empNum);
+
+    QVariant Batch_Id() const { return batchId; }
+    void setBatch_Id(const QVariant& value) { batchId = value; }
+    // The batch name given by the database (the field "Batch").
+    QString Batch_Name() const { return batchName; }
+    void setBatch_Name(const QString& value) { batchName = value; }
+    QString Instrument_Id() const { return instrumentId; }
+    void setInstrument_Id(const QString& value) { instrumentId = value; }
+    QString Lab_Code() const { return labCode; }
+    void setLab_Code(const QString& value) { labCode = value; }
+    QString Test_Group() const { return testGroup; }
+    void setTest_Group(const QString& value) { testGroup = value; }
+    qint16 Sample_Count() const { return sampleCount; }
+    void setSample_Count(qint16 value) { sampleCount = value; }
+    QVariant Date_Created() const { return dateCreated; }
+    void setDate_Created(const QVariant& value) { dateCreated = value; }
+    QVariant Date_Completed() const { return dateCompleted; }
+    void setDate_Completed(const QVariant& value) { dateCompleted = value; }
+    QVariant Date_Updated() const { return dateUpdated; }
+    void setDate_Updated(const QVariant& value) { dateUpdated = value; }
+    QString Export_Dir() const { return exportDir; }
+    void setExport_Dir(const QString& value) { exportDir = value; }
+    bool is_RackFull() const { return rackFull; }
+    void setis_RackFull(bool value) { rackFull = value; }
+
+    // The positions; position p of the batch is item p - 1.
+    QList<Samples>& sample() { return samples; }
+    const QList<Samples>& sample() const { return samples; }
+
+    // Records one balance verification, then asks again whether one is due for that instrument.
+    bool Save_Check(const QString& vInstrumentId, const QString& PassFail, const QString& sResult);
+    // Sets StdCheck_Required, StdCheck_Today and Last_Verification_Date of the session.
+    void Check_Required(const QString& vInstrumentId);
+    // Applies a test action to a sample; true when the laboratory reports it "DONE".
+    bool Remove_Sample(const QString& Test_Group, const QString& Lab_Number, const QString& Action);
+    // Deletes one stored position and empties it in memory.
+    bool Del_Sample_Position(const QVariant& vBatch_id, const QVariant& vPosition);
+    // The batches that can feed the instrument, unread.
+    db::Recordset Get_Available_Racks(const QString& InstrumentId, const QString& TestGroup);
+    // Appends one position in memory.
+    void Add_New_Batch_Sample(const QVariant& vBatch_id, const QVariant& vPosition,
+                              const QVariant& vSample_Id, const QVariant& vSample_Type,
+                              const QVariant& vWeight, const QVariant& vKV40C_Actual,
+                              const QVariant& vKV40C_Fluid, const QVariant& vExtra,
+                              const QVariant& vExtra1, const QVariant& vEmpNum);
+    // Marks a batch complete once its import file is written.
+    bool Set_Batch_Closed(const QVariant& vBatchId, const QVariant& vFileName);
+    // Loads a stored batch into sample() and returns its rows from the first one.
+    db::Recordset Get_Batch_Samples(const QVariant& vBatch_id, const QString& vInstrument_Id,
+                                    const QString& vLab_Code, const QString& vtest_group);
+    // The open batches of a test group.
+    db::Recordset get_active_batch(const QString& vtest_group);
+    // Fetches the folder of the instrument's import files into Export_Dir.
+    bool Set_BatchFile_Location(const QString& vInstrumentId, const QString& vTestGroup);
+    // Creates or updates the stored batch with all its positions.
+    bool Save_Batch(const QVariant& vBatch_id, const QVariant& vBatch_Name,
+                    const QVariant& vInstrument_Id, const QString& vtest_group);
+
+private:
+    QString empNumText() const;
+    // Appends the rows of a loaded batch to sample(); returns them all for reading again.
+    QList<QVariantList> loadSamples(db::Recordset& rows);
+
+    db::dbModule& db;
+    shell::Session& session;
+    shell::Dialogs& dialogs;
+    const platform::Clock& clock;
+    EmployeeNumber empNum;
+
+    QVariant batchId;
+    QString batchName;
+    QString instrumentId;
+    QString labCode;
+    QString testGroup;
+    qint16 sampleCount = 0;
+    QVariant dateCreated;
+    QVariant dateCompleted;
+    QVariant dateUpdated;
+    QString exportDir;
+    bool rackFull = false;
+    QList<Samples> samples;
+};
+
+} // namespace ws::batches
