@@ -10,12 +10,15 @@ namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
 
-// The password of a connect string (PWD= or Password=), so it can be kept out of messages.
+// The password of a connect string (PWD= or Password=, plain or in braces), so it can be kept
+// out of messages.
 QString passwordOf(const QString& connectString)
 {
-    static const QRegularExpression pattern(QStringLiteral("(?:^|;)\\s*(?:PWD|Password)\\s*=\\s*([^;]*)"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    return pattern.match(connectString).captured(1).trimmed();
+    static const QRegularExpression pattern(
+        QStringLiteral("(?:^|;)\\s*(?:PWD|Password)\\s*=\\s*(?:\\{([^}]*)\\}|([^;]*))"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = pattern.match(connectString);
+    return match.hasCaptured(1) ? match.captured(1) : match.captured(2).trimmed();
 }
 
 QString openFailureText(const DbErrorList& errors, const QString& password)

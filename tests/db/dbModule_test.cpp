@@ -266,3 +266,30 @@ TEST_F(DbModuleTest, NeverOpenedResultReadsAsEmpty)
     rs.moveNext();
     EXPECT_TRUE(rs.eof());
 }
+
+TEST_F(DbModuleTest, PasswordInTheDriversTextIsMasked)
+{
+    struct Case {
+        QString connectString;
+        QString driverText;
+        QString shown;
+    };
+    const Case cases[] = {
+        {QStringLiteral("DSN=lab;UID=station;PWD=s3cret;QuotedID=No"), QStringLiteral("bad password s3cret"),
+         QStringLiteral("bad password ****")},
+        {QStringLiteral("Driver=x;Server=y;Password={s3;cr};"), QStringLiteral("refused s3;cr"),
+         QStringLiteral("refused ****")},
+        {QStringLiteral("DSN=lab; pwd = abc ;UID=u"), QStringLiteral("abc abc"), QStringLiteral("**** ****")},
+        {QStringLiteral("DSN=lab;UID=u"), QStringLiteral("no such DSN"), QStringLiteral("no such DSN")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.connectString.toStdString());
+        dialogs.alerts.clear();
+        session.ConnectString = c.connectString;
+        factory.replies = {ScriptedReply{true, false, {{0, c.driverText}}, {}, {}}};
+        db.Exec_SQL(QStringLiteral("update t set a = 1"), true);
+        ASSERT_EQ(dialogs.alerts.size(), 1);
+        EXPECT_TRUE(dialogs.alerts.first().endsWith(QStringLiteral("\r\n\r\n") + c.shown));
+        EXPECT_FALSE(dialogs.alerts.first().contains(c.connectString));
+    }
+}
