@@ -4,7 +4,7 @@ namespace ws::batches {
 
 void Samples::Reset_Values()
 {
-    const QVariant empty = QString();
+    const QVariant empty = QStringLiteral("");
     sampleId = empty;
     batchId = empty;
     weight = empty;

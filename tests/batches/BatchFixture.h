@@ -9,6 +9,12 @@
 
 #include <gtest/gtest.h>
 
+// Readable texts in failure messages.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
 namespace ws::batches {
 
 // A batch record wired to scripted connections and dialogs: every statement sent and every
