@@ -19,6 +19,7 @@ public:
     void write(const QByteArray& data) override;
     QByteArray readAvailable() override;
 
+    void setExistingPorts(QSet<int> ports) { existingPorts = std::move(ports); }
     // Input arriving from the balance: one notification for the whole chunk.
     void feed(const QByteArray& chunk);
     QByteArray written() const { return output; }

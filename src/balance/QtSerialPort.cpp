@@ -2,46 +2,23 @@
 
 namespace ws::balance {
 
-QtSerialPort::QtSerialPort(QString deviceTemplate, QObject* parent)
+QtSerialPort::QtSerialPort(DeviceResolver resolver, QObject* parent)
     : SerialPort(parent)
-    , deviceTemplate(std::move(deviceTemplate))
+    , resolver(std::move(resolver))
 {
     connect(&port, &QSerialPort::readyRead, this, &SerialPort::dataArrived);
     connect(&port, &QSerialPort::errorOccurred, this, &QtSerialPort::onError);
 }
 
-QString QtSerialPort::defaultTemplate()
+SerialPortFactory QtSerialPort::factory(DeviceResolver resolver)
 {
-#ifdef Q_OS_WIN
-    return QStringLiteral("COM%2");
-#else
-    return QStringLiteral("/dev/ttyS%1");
-#endif
-}
-
-QString QtSerialPort::deviceFor(const QString& deviceTemplate, int portNumber)
-{
-    const bool numbered = deviceTemplate.contains(QLatin1String("%1"))
-        || deviceTemplate.contains(QLatin1String("%2"));
-    if (!numbered)
-        return deviceTemplate;
-    if (portNumber < 1)
-        return QString();
-    QString device = deviceTemplate;
-    device.replace(QLatin1String("%1"), QString::number(portNumber - 1));
-    device.replace(QLatin1String("%2"), QString::number(portNumber));
-    return device;
-}
-
-SerialPortFactory QtSerialPort::factory(const QString& deviceTemplate)
-{
-    return [deviceTemplate] { return std::make_unique<QtSerialPort>(deviceTemplate); };
+    return [resolver] { return std::make_unique<QtSerialPort>(resolver); };
 }
 
 bool QtSerialPort::open(int portNumber, const SerialSettings& settings)
 {
     port.close();
-    const QString device = deviceFor(deviceTemplate, portNumber);
+    const QString device = resolver ? resolver(portNumber) : QString();
     if (device.isEmpty())
         return false;
     // Settings go in before opening: a pseudo-terminal takes 7E1 only at open time.

@@ -4,20 +4,21 @@
 
 #include <QSerialPort>
 
+#include <functional>
+
 namespace ws::balance {
 
-// A serial port over QSerialPort. Port n is found through the device template: "%1" stands for
-// n - 1 and "%2" for n (Linux "/dev/ttyS%1", Windows "COM%2"); a template without a placeholder
-// names one device outright (a pseudo-terminal of the balance simulator, say).
+// A serial port over QSerialPort. The device of port n comes from the resolver (the site's
+// serial device template, or one fixed device such as the balance simulator's pseudo-terminal).
 class QtSerialPort : public SerialPort {
     Q_OBJECT
 public:
-    explicit QtSerialPort(QString deviceTemplate = defaultTemplate(), QObject* parent = nullptr);
+    // The device of a numbered port, or "" when there is none.
+    using DeviceResolver = std::function<QString(int portNumber)>;
 
-    static QString defaultTemplate();
-    // The device of port n, or "" when the template has no device for it.
-    static QString deviceFor(const QString& deviceTemplate, int portNumber);
-    static SerialPortFactory factory(const QString& deviceTemplate = defaultTemplate());
+    explicit QtSerialPort(DeviceResolver resolver, QObject* parent = nullptr);
+
+    static SerialPortFactory factory(DeviceResolver resolver);
 
     bool open(int portNumber, const SerialSettings& settings) override;
     void close() override;
@@ -28,7 +29,7 @@ public:
 private:
     void onError(QSerialPort::SerialPortError error);
 
-    QString deviceTemplate;
+    DeviceResolver resolver;
     QSerialPort port;
 };
 
