@@ -1,0 +1,222 @@
+#include "results/Weights.h"
+
+#include "ScriptedDb.h"
+
+#include <gtest/gtest.h>
+
+using namespace ws::results;
+
+namespace {
+
+const QString negativeMessage = QStringLiteral("A negative weight value is not a valid");
+
+struct WeightsTest : ::testing::Test {
+    ScriptedDb lab;
+    Weights rec{lab.db, lab.session, lab.dialogs};
+
+    void sample(const QString& testGroup, const QString& labId, qint16 runNo)
+    {
+        lab.session.Curr_TestGroup = testGroup;
+        rec.setLab_Id(labId);
+        rec.setRun_no(runNo);
+    }
+};
+
+struct AssignCase {
+    QVariant input;
+    bool accepted;
+    QString weight; // Weight afterwards; it starts as "7"
+    bool warned;
+};
+
+TEST_F(WeightsTest, WeightAssignedChecksTheText)
+{
+    const AssignCase cases[] = {
+        {QStringLiteral("12.3456 g"), true, QStringLiteral("12.3456"), false},
+        {QStringLiteral("     12.3456"), true, QStringLiteral("12.3456"), false},
+        {QStringLiteral("12.5g"), true, QStringLiteral("12.5"), false},
+        {QStringLiteral(""), true, QStringLiteral(""), false},
+        {QVariant(), false, QStringLiteral("7"), false},
+        {QStringLiteral("0"), false, QStringLiteral("7"), true},
+        {QStringLiteral("-0.5"), false, QStringLiteral("7"), true},
+        {QStringLiteral("-1 g"), false, QStringLiteral("7"), true},
+        {QStringLiteral("abc"), false, QStringLiteral("7"), false},
+        {QStringLiteral("gram"), false, QStringLiteral("7"), false},
+        {QStringLiteral("   "), false, QStringLiteral("7"), false},
+    };
+    for (const AssignCase& c : cases) {
+        SCOPED_TRACE(c.input.toString().toStdString());
+        lab.dialogs.alerts.clear();
+        rec.setWeight(QStringLiteral("7"));
+        EXPECT_EQ(rec.Weight_Assigned(c.input), c.accepted);
+        EXPECT_EQ(rec.Weight(), c.weight);
+        EXPECT_EQ(lab.dialogs.alerts, c.warned ? QStringList{negativeMessage} : QStringList{});
+    }
+}
+
+struct SaveCase {
+    QString testGroup;
+    QString weight;
+    QString labId;
+    qint16 runNo;
+    QVariant empNum;
+    QStringList statements;
+};
+
+TEST_F(WeightsTest, SaveWeightSendsBothUpdates)
+{
+    const SaveCase cases[] = {
+        {QStringLiteral("TAN Man"), QStringLiteral("12.3456"), QStringLiteral("77"), 1, 42,
+         {QStringLiteral("update lab.dbo.testgroup_tanman set    weight =  '12.34' ,        emp_num = 42 "
+                         "where  lab_id = 77 and    run_no = 1 and    date_completed is null "),
+          QStringLiteral("update lab.dbo.lab_tracking set    weight =  '12.34'  where  lab_id = 77 "
+                         "and    test_group = 'TAN Man' and    status = 'READY' "
+                         "and    isNumeric(weight) = 0 ")}},
+        {QStringLiteral("KF"), QStringLiteral("0.5"), QStringLiteral(" 1201 "), 2, QStringLiteral(" 7 "),
+         {QStringLiteral("update lab.dbo.testgroup_kf set    weight =  '0.5' ,        emp_num = 7 "
+                         "where  lab_id = 1201 and    run_no = 2 and    date_completed is null "),
+          QStringLiteral("update lab.dbo.lab_tracking set    weight =  '0.5'  where  lab_id = 1201 "
+                         "and    test_group = 'KF' and    status = 'READY' "
+                         "and    isNumeric(weight) = 0 ")}},
+        {QStringLiteral("TAN AUTO"), QStringLiteral("3.25"), QStringLiteral("5"), 1, 42,
+         {QStringLiteral("update lab.dbo.testgroup_tanauto set    weight =  '3.25' ,        emp_num = 42 "
+                         "where  lab_id = 5 and    run_no = 1 and    date_completed is null "),
+          QStringLiteral("update lab.dbo.lab_tracking set    weight =  '3.25'  where  lab_id = 5 "
+                         "and    test_group = 'TAN AUTO' and    status = 'READY' "
+                         "and    isNumeric(weight) = 0 ")}},
+    };
+    for (const SaveCase& c : cases) {
+        SCOPED_TRACE(c.testGroup.toStdString());
+        lab.factory.statements.clear();
+        sample(c.testGroup, c.labId, c.runNo);
+        ASSERT_TRUE(rec.Weight_Assigned(c.weight));
+        EXPECT_TRUE(rec.Save_Weight(c.empNum));
+        EXPECT_EQ(lab.factory.statements, c.statements);
+        EXPECT_EQ(rec.Status(), "DONE");
+    }
+}
+
+TEST_F(WeightsTest, TableSuffixFollowsTheTestGroup)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"KF", "kf"}, {"kf", "kf"}, {"TAN Man", "tanman"}, {"TAN AUTO", "tanauto"}, {"TBN", "tbn"},
+        {"SpecGravity", "SpecGravity"}, {"SPECGRAVITY", "SpecGravity"}, {"PrtCount", ""}, {"", ""},
+        {" KF", ""}};
+    for (const auto& [group, suffix] : cases)
+        EXPECT_EQ(Weights::tableSuffix(QString::fromLatin1(group)), QString::fromLatin1(suffix)) << group;
+}
+
+TEST_F(WeightsTest, SavedWeightIsTheDefaultUntilANewOneIsAssigned)
+{
+    sample(QStringLiteral("TBN"), QStringLiteral("77"), 1);
+    ASSERT_TRUE(rec.Weight_Assigned(QStringLiteral("12.3456")));
+    ASSERT_TRUE(rec.Save_Weight(42));
+    EXPECT_EQ(rec.Weight(), " '12.34' ");
+    EXPECT_EQ(rec.dflt_Weight(), " '12.34' ");
+    EXPECT_FALSE(rec.isChanged());
+
+    EXPECT_FALSE(rec.Save_Weight(42));
+    EXPECT_EQ(lab.factory.statements.size(), 2);
+}
+
+TEST_F(WeightsTest, ClearedWeightWritesNullAndMakesTheSampleReady)
+{
+    sample(QStringLiteral("KF"), QStringLiteral("77"), 1);
+    rec.setDflt_Weight(QStringLiteral(" '12.34' "));
+    rec.setWeight(rec.dflt_Weight());
+    rec.setStatus(QStringLiteral("DONE"));
+    rec.SetValues();
+
+    EXPECT_TRUE(rec.Save_Weight(42));
+    EXPECT_EQ(lab.factory.statements,
+              (QStringList{QStringLiteral("update lab.dbo.testgroup_kf set    weight =  null ,        "
+                                          "emp_num = 42 where  lab_id = 77 and    run_no = 1 and    "
+                                          "date_completed is null "),
+                           QStringLiteral("update lab.dbo.lab_tracking set    weight =  null  where  "
+                                          "lab_id = 77 and    test_group = 'KF' and    status = "
+                                          "'READY' and    isNumeric(weight) = 0 ")}));
+    EXPECT_EQ(rec.Status(), "READY");
+}
+
+TEST_F(WeightsTest, TestGroupWithoutTableSavesNothing)
+{
+    sample(QStringLiteral("PrtCount"), QStringLiteral("77"), 1);
+    ASSERT_TRUE(rec.Weight_Assigned(QStringLiteral("12.3456")));
+    EXPECT_FALSE(rec.Save_Weight(42));
+    EXPECT_TRUE(lab.factory.statements.isEmpty());
+    EXPECT_EQ(rec.Weight(), " '12.34' ");
+    EXPECT_EQ(rec.dflt_Weight(), "");
+}
+
+TEST_F(WeightsTest, DebugModeMarksDoneWithoutWriting)
+{
+    lab.session.DebugMode = true;
+    sample(QStringLiteral("KF"), QStringLiteral("77"), 1);
+    ASSERT_TRUE(rec.Weight_Assigned(QStringLiteral("  1.23456 g")));
+    EXPECT_TRUE(rec.Save_Weight(42));
+    EXPECT_TRUE(lab.factory.statements.isEmpty());
+    EXPECT_EQ(rec.Weight(), " '1.234' ");
+    EXPECT_EQ(rec.dflt_Weight(), " '1.234' ");
+    EXPECT_EQ(rec.Status(), "DONE");
+}
+
+TEST_F(WeightsTest, FailedUpdateStopsTheSave)
+{
+    sample(QStringLiteral("KF"), QStringLiteral("77"), 1);
+    rec.setStatus(QStringLiteral("READY"));
+    ASSERT_TRUE(rec.Weight_Assigned(QStringLiteral("2.5")));
+    lab.fail();
+    EXPECT_FALSE(rec.Save_Weight(42));
+    EXPECT_EQ(lab.factory.statements.size(), 1);
+
+    lab.factory.statements.clear();
+    ASSERT_TRUE(rec.Weight_Assigned(QStringLiteral("2.5")));
+    lab.answer({}, {});
+    lab.fail();
+    EXPECT_FALSE(rec.Save_Weight(42));
+    EXPECT_EQ(lab.factory.statements.size(), 2);
+    EXPECT_EQ(rec.Status(), "READY");
+    EXPECT_TRUE(rec.isChanged());
+}
+
+TEST_F(WeightsTest, UnquotedValuesMustBeWholeNumbers)
+{
+    const std::pair<QString, QVariant> cases[] = {
+        {QStringLiteral("77 or 1=1"), 42},
+        {QStringLiteral(""), 42},
+        {QStringLiteral("77"), QStringLiteral("42; delete from lab.dbo.lab_tracking")},
+        {QStringLiteral("7.5"), 42},
+    };
+    for (const auto& [labId, empNum] : cases) {
+        SCOPED_TRACE(labId.toStdString());
+        lab.dialogs.alerts.clear();
+        sample(QStringLiteral("KF"), labId, 1);
+        ASSERT_TRUE(rec.Weight_Assigned(QStringLiteral("2.5")));
+        EXPECT_FALSE(rec.Save_Weight(empNum));
+        EXPECT_TRUE(lab.factory.statements.isEmpty());
+        EXPECT_EQ(lab.dialogs.alerts.size(), 1);
+        EXPECT_EQ(rec.Weight(), "2.5");
+    }
+}
+
+TEST_F(WeightsTest, QuotesInsideValuesAreDoubled)
+{
+    sample(QStringLiteral("KF"), QStringLiteral("77"), 1);
+    rec.setWeight(QStringLiteral("1'2"));
+    ASSERT_TRUE(rec.Save_Weight(42));
+    ASSERT_EQ(lab.factory.statements.size(), 2);
+    EXPECT_TRUE(lab.factory.statements.at(0).startsWith(
+        "update lab.dbo.testgroup_kf set    weight =  '1''2' ,"));
+    EXPECT_TRUE(lab.factory.statements.at(1).startsWith(
+        "update lab.dbo.lab_tracking set    weight =  '1''2'  where"));
+}
+
+TEST_F(WeightsTest, ScreeningOperationsAnswerNothing)
+{
+    rec.Field_Value_Set(QStringLiteral("ODOR"), 2);
+    EXPECT_EQ(rec.Rating_Strings(QStringLiteral("ODOR")), "");
+    EXPECT_EQ(rec.Get_Rating_String(QStringLiteral("ODOR")), "");
+    EXPECT_EQ(rec.Field_Value_Get(QStringLiteral("ODOR")), 0);
+}
+
+} // namespace
