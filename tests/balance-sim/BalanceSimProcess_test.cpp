@@ -1,0 +1,218 @@
+#include "SimulatorProcess.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+bool isWeightLine(const QByteArray& line)
+{
+    return line.startsWith("S S ") || line.startsWith("S D ");
+}
+
+QByteArray ask(QLocalSocket& socket, const QByteArray& line)
+{
+    socket.write(line + '\n');
+    socket.flush();
+    while (!socket.canReadLine() && socket.waitForReadyRead(SimulatorProcess::guardMs)) {
+    }
+    return socket.readLine();
+}
+
+TEST(BalanceSimProcessTest, SendsContinuousLinesInTheBalanceLayout)
+{
+    SimulatorProcess sim;
+    ASSERT_TRUE(sim.start({"--rate", "50", "--seed", "1", "--settle", "0"}));
+    EXPECT_TRUE(sim.devicePath().startsWith("/dev/pts/"));
+    EXPECT_EQ(sim.nextLine(), QByteArray("S S       0.00 g\r\n"));
+    EXPECT_EQ(sim.command("load 100"), QByteArray("ok\n"));
+    EXPECT_TRUE(sim.lineWhere([](const QByteArray& l) { return l == "S S     100.00 g\r\n"; }));
+    EXPECT_EQ(sim.command("decimals 4"), QByteArray("ok\n"));
+    EXPECT_EQ(sim.command("unit mg"), QByteArray("ok\n"));
+    EXPECT_TRUE(sim.lineWhere([](const QByteArray& l) { return l == "S S   100.0000 mg\r\n"; }));
+}
+
+TEST(BalanceSimProcessTest, ALoadSettlesFromDynamicToStable)
+{
+    SimulatorProcess sim;
+    ASSERT_TRUE(sim.start({"--rate", "50", "--seed", "1", "--settle", "1"}));
+    ASSERT_EQ(sim.command("load 100"), QByteArray("ok\n"));
+    ASSERT_TRUE(sim.lineWhere([](const QByteArray& l) { return l.startsWith("S D "); }));
+    QList<QByteArray> unsettled;
+    ASSERT_TRUE(sim.lineWhere([](const QByteArray& l) { return l.startsWith("S S "); }, &unsettled));
+    for (const QByteArray& line : unsettled)
+        EXPECT_TRUE(line.startsWith("S D ")) << line.constData();
+    EXPECT_GT(unsettled.size(), 10); // about one second at 50 lines per second
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(sim.nextLine(), QByteArray("S S     100.00 g\r\n"));
+}
+
+TEST(BalanceSimProcessTest, TareAnswersAndZeroesTheDisplay)
+{
+    SimulatorProcess sim;
+    ASSERT_TRUE(sim.start({"--rate", "50", "--settle", "0"}));
+    ASSERT_EQ(sim.command("load 50"), QByteArray("ok\n"));
+    ASSERT_TRUE(sim.lineWhere([](const QByteArray& l) { return l == "S S      50.00 g\r\n"; }));
+    sim.sendToBalance("TI\r\n");
+    QList<QByteArray> before;
+    EXPECT_TRUE(sim.lineWhere([](const QByteArray& l) { return l.startsWith("TA"); }, &before)
+                == QByteArray("TA A      50.00 g\r\n"));
+    for (const QByteArray& line : before)
+        EXPECT_EQ(line, QByteArray("S S      50.00 g\r\n"));
+    EXPECT_EQ(sim.nextLine(), QByteArray("S S       0.00 g\r\n"));
+}
+
+TEST(BalanceSimProcessTest, SilenceStopsAllTransmissionUntilOff)
+{
+    SimulatorProcess sim;
+    ASSERT_TRUE(sim.start({"--rate", "50"}));
+    ASSERT_TRUE(sim.nextLine());
+    ASSERT_EQ(sim.command("silence on"), QByteArray("ok\n"));
+    sim.drainUntilQuietFor(300);
+    sim.sendToBalance("TI\r\n");
+    EXPECT_EQ(sim.bytesWithin(1000), QByteArray());
+    ASSERT_EQ(sim.command("silence off"), QByteArray("ok\n"));
+    EXPECT_EQ(sim.nextLine(), QByteArray("S S       0.00 g\r\n"));
+}
+
+TEST(BalanceSimProcessTest, ErrorRepliesReplaceWeightsUntilOff)
+{
+    SimulatorProcess sim;
+    ASSERT_TRUE(sim.start({"--rate", "50"}));
+    const std::pair<QByteArray, QByteArray> cases[] = {
+        {"error ES", "ES\r\n"}, {"error I", "S I\r\n"}, {"error +", "S +\r\n"}, {"error -", "S -\r\n"}};
+    for (const auto& [command, reply] : cases) {
+        ASSERT_EQ(sim.command(command), QByteArray("ok\n"));
+        ASSERT_TRUE(sim.lineWhere([&](const QByteArray& l) { return l == reply; })) << command.constData();
+        EXPECT_EQ(sim.nextLine(), reply);
+    }
+    ASSERT_EQ(sim.command("error off"), QByteArray("ok\n"));
+    EXPECT_TRUE(sim.lineWhere(isWeightLine));
+}
+
+TEST(BalanceSimProcessTest, ALongLineHasNoTerminatorAndTheStreamGoesOn)
+{
+    SimulatorProcess sim;
+    ASSERT_TRUE(sim.start({"--rate", "50"}));
+    ASSERT_TRUE(sim.nextLine());
+    ASSERT_EQ(sim.command("longline 20"), QByteArray("ok\n"));
+    // The long line runs into the next weight line, which still ends the way it should.
+    EXPECT_TRUE(sim.lineWhere([](const QByteArray& l) { return l == "0123456789ABCDEFGHIJS S       0.00 g\r\n"; }));
+    EXPECT_EQ(sim.nextLine(), QByteArray("S S       0.00 g\r\n"));
+}
+
+TEST(BalanceSimProcessTest, UnknownCommandsAreAnsweredOnStandardErrorAndTheSimulatorGoesOn)
+{
+    SimulatorProcess sim;
+    ASSERT_TRUE(sim.start({"--rate", "50"}));
+    sim.process().write("jump 3\n");
+    EXPECT_EQ(sim.errorLine(), QByteArray("error: unknown command \"jump\"; type \"help\" for the list\n"));
+    EXPECT_EQ(sim.command("status").left(5), QByteArray("load "));
+    EXPECT_TRUE(sim.nextLine());
+}
+
+TEST(BalanceSimProcessTest, TheControlSocketTakesCommands)
+{
+    QTemporaryDir dir;
+    const QString socketPath = dir.filePath("balance.sock");
+    SimulatorProcess sim;
+    ASSERT_TRUE(sim.start({"--rate", "50", "--settle", "0", "--no-stdin", "--control", socketPath}));
+    QLocalSocket socket;
+    socket.connectToServer(socketPath);
+    ASSERT_TRUE(socket.waitForConnected(SimulatorProcess::guardMs));
+    EXPECT_EQ(ask(socket, "load 20"), QByteArray("ok\n"));
+    EXPECT_TRUE(sim.lineWhere([](const QByteArray& l) { return l == "S S      20.00 g\r\n"; }));
+    EXPECT_EQ(ask(socket, "noise 5 6"), QByteArray("error: usage: noise GRAMS (0 to 1000)\n"));
+    EXPECT_TRUE(ask(socket, "status").startsWith("load 20.00 g, tare 0.00 g, stable, settle 0 s, noise 0 g, "));
+    EXPECT_EQ(ask(socket, "quit"), QByteArray("ok\n"));
+    EXPECT_TRUE(sim.waitForExit());
+    EXPECT_EQ(sim.process().exitCode(), 0);
+    EXPECT_FALSE(QFileInfo::exists(socketPath));
+}
+
+enum class Ending { EndOfInput, Terminate, Interrupt, Quit };
+
+class CleanExitTest : public ::testing::TestWithParam<Ending> {};
+
+TEST_P(CleanExitTest, LeavesNothingBehind)
+{
+    QTemporaryDir dir;
+    const QString linkPath = dir.filePath("balance");
+    const QString socketPath = dir.filePath("balance.sock");
+    SimulatorProcess sim;
+    ASSERT_TRUE(sim.start({"--link", linkPath, "--control", socketPath}));
+    EXPECT_EQ(QFileInfo(linkPath).symLinkTarget(), sim.devicePath());
+    EXPECT_TRUE(QFileInfo::exists(socketPath));
+    ASSERT_TRUE(sim.nextLine());
+    switch (GetParam()) {
+    case Ending::EndOfInput:
+        sim.process().closeWriteChannel();
+        break;
+    case Ending::Terminate:
+        ::kill(pid_t(sim.process().processId()), SIGTERM);
+        break;
+    case Ending::Interrupt:
+        ::kill(pid_t(sim.process().processId()), SIGINT);
+        break;
+    case Ending::Quit:
+        sim.process().write("quit\n");
+        break;
+    }
+    ASSERT_TRUE(sim.waitForExit());
+    EXPECT_EQ(sim.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(sim.process().exitCode(), 0);
+    EXPECT_FALSE(QFileInfo(linkPath).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(socketPath));
+    EXPECT_EQ(sim.process().readAllStandardError(), QByteArray());
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, CleanExitTest,
+                         ::testing::Values(Ending::EndOfInput, Ending::Terminate, Ending::Interrupt, Ending::Quit));
+
+TEST(BalanceSimProcessTest, RefusesToReplaceAFileThatIsNotALinkOrASocket)
+{
+    QTemporaryDir dir;
+    const QString taken = dir.filePath("notes.txt");
+    QFile file(taken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("keep me");
+    file.close();
+    for (const char* option : {"--link", "--control"}) {
+        QProcess sim;
+        sim.start(BALANCE_SIM_PATH, {option, taken});
+        ASSERT_TRUE(sim.waitForFinished(SimulatorProcess::guardMs));
+        EXPECT_EQ(sim.exitCode(), 1) << option;
+        EXPECT_EQ(sim.readAllStandardOutput(), QByteArray()) << option;
+        EXPECT_FALSE(sim.readAllStandardError().isEmpty()) << option;
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray("keep me"));
+        file.close();
+    }
+}
+
+TEST(BalanceSimProcessTest, BadOptionsAreRefusedBeforeAnythingOpens)
+{
+    const std::pair<QStringList, QByteArray> cases[] = {
+        {{"--rate", "0"}, "balance-sim: --rate 0: error: usage: rate N (0.1 to 1000 lines per second)\n"},
+        {{"--unit", "two words"},
+         "balance-sim: --unit two words: error: usage: unit TEXT (1 to 8 printable characters, no blanks)\n"},
+        {{"--seed", "x"}, "balance-sim: --seed needs a whole number\n"},
+        {{"--speed", "3"}, "balance-sim: Unknown option 'speed'.\n"},
+    };
+    for (const auto& [arguments, message] : cases) {
+        QProcess sim;
+        sim.start(BALANCE_SIM_PATH, arguments);
+        ASSERT_TRUE(sim.waitForFinished(SimulatorProcess::guardMs));
+        EXPECT_NE(sim.exitCode(), 0);
+        EXPECT_EQ(sim.readAllStandardOutput(), QByteArray());
+        EXPECT_EQ(sim.readAllStandardError(), message);
+    }
+}
+
+} // namespace
