@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QtPrinters.h"
 #include "balance/MemorySerialPort.h"
 #include "balance/ScaleObj.h"
 #include "platform/ManualClock.h"
