@@ -154,9 +154,9 @@ db::Recordset Rack::Get_Samples(const QString& sTestGroup, const QString& sPrior
         station = QStringLiteral(", @spat = -1, @visual = null ");
     else if (oEmployee.Station == QLatin1String("VISUAL"))
         station = QStringLiteral(", @spat = null, @visual = -1 ");
+    const QString labCode = shell::quoteDoubled(oEmployee.Lab_Code.trimmed());
     return db.Get_Recordset(QStringLiteral("labrack.dbo.outstanding_racks ")
-                                + " @lab_code = '" + shell::quoteDoubled(oEmployee.Lab_Code.trimmed())
-                                + "' " + group + priority + station,
+                                + " @lab_code = '" + labCode + "' " + group + priority + station,
                             true);
 }
 

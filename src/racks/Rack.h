@@ -57,7 +57,10 @@ public:
     const std::vector<shell::Settings>& Settings() const { return m_Settings; }
     const shell::Settings* Setting(const QString& name) const;
     std::shared_ptr<RackPositions> curr_Position() const { return m_curr_Position; }
-    void setCurr_Position(std::shared_ptr<RackPositions> value) { m_curr_Position = std::move(value); }
+    void setCurr_Position(std::shared_ptr<RackPositions> value)
+    {
+        m_curr_Position = std::move(value);
+    }
 
     bool Rack_Status_Update(const QString& sAction);
     // Whether this station holds the rack: granted by the last "GET", given back by "PUT".

@@ -43,7 +43,8 @@ bool PrtCount::Redo_Sample(const QVariant& Lab_Number, const QVariant&)
             + shell::quoteDoubled(oEmployee.Full_name.trimmed()) + ")',"
             + "@return_status = 'Y'",
         true);
-    const bool ready = !rs.eof() && rs.text(QStringLiteral("STATUS")).trimmed() == QLatin1String("READY");
+    const bool ready =
+        !rs.eof() && rs.text(QStringLiteral("STATUS")).trimmed() == QLatin1String("READY");
     rs.close();
     return ready;
 }

@@ -89,7 +89,8 @@ int Screen::Field_Value_Get(const QString& sField) const
     const std::optional<Rating> rating = ratingOf(sField);
     if (!rating)
         return 0;
-    return std::max<int>(0, Rating_Strings(sField).split(QLatin1Char('~')).indexOf(ratings.at(*rating)));
+    const QStringList words = Rating_Strings(sField).split(QLatin1Char('~'));
+    return std::max<int>(0, words.indexOf(ratings.at(*rating)));
 }
 
 void Screen::Field_Value_Set(const QString& sField, int iValue)
@@ -185,7 +186,9 @@ QString Screen::saveStatement(const QString& empNum, const QString& visual, cons
             + "@testgrp = 'SCREEN', "
             + "@testAction = '" + shell::quoteDoubled(m_Test_Action.trimmed()) + "'";
     }
-    const auto Q = [this](Rating r) { return shell::SQL_Quote(ratings.at(r), QStringLiteral("null")); };
+    const auto Q = [this](Rating r) {
+        return shell::SQL_Quote(ratings.at(r), QStringLiteral("null"));
+    };
     const bool completed = visual == QLatin1String("0") && spat == QLatin1String("0")
         && image == QLatin1String("0");
     return QStringLiteral("exec lab.dbo.tgrp_Screen_upd ")
