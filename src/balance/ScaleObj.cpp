@@ -192,7 +192,8 @@ void ScaleObj::receiveCharacter(QChar c)
         droppedCR = c == QLatin1Char('\r');
         return;
     }
-    setBuffer(buffer + c);
+    buffer.append(c);
+    emit BufferOnChange(buffer);
     if (buffer.endsWith(Terminator)) {
         lastCall = env.clock.now();
         lastCallTickMs = env.clock.tickMs();
