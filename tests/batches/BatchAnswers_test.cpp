@@ -55,9 +55,12 @@ TEST_F(BatchAnswers, UnquotedValuesMustBeWholeNumbers)
         std::function<bool(Batch&)> operation;
     };
     const Case cases[] = {
-        {"batch id of a deletion", [](Batch& b) { return b.Del_Sample_Position("1; delete x", 2); }},
-        {"position of a deletion", [](Batch& b) { return b.Del_Sample_Position(14223, "2 or 1=1"); }},
-        {"empty batch id of a deletion", [](Batch& b) { return b.Del_Sample_Position(QVariant(), 2); }},
+        {"batch id of a deletion",
+         [](Batch& b) { return b.Del_Sample_Position("1; delete x", 2); }},
+        {"position of a deletion",
+         [](Batch& b) { return b.Del_Sample_Position(14223, "2 or 1=1"); }},
+        {"empty batch id of a deletion",
+         [](Batch& b) { return b.Del_Sample_Position(QVariant(), 2); }},
         {"decimal position", [](Batch& b) { return b.Del_Sample_Position(14223, "2.5"); }},
         {"batch id of a closing", [](Batch& b) { return b.Set_Batch_Closed("7 --", "b.txt"); }},
         {"empty batch id of a closing", [](Batch& b) { return b.Set_Batch_Closed("", "b.txt"); }},
@@ -147,13 +150,14 @@ TEST_F(BatchAnswers, LoadingABatchWithoutRowsKeepsThePositions)
 TEST_F(BatchAnswers, TheExportFolderComesFromTheDatabase)
 {
     batch.setExport_Dir("/old/");
-    factory.replies.append(db::ScriptedReply{
-        false, false, {{5701, "Changed database context"}}, {"batchfile_location"}, {{"/exports/TBN/"}}});
+    factory.replies.append(db::ScriptedReply{false, false, {{5701, "Changed database context"}},
+                                             {"batchfile_location"}, {{"/exports/TBN/"}}});
     EXPECT_TRUE(batch.Set_BatchFile_Location("TI002", "TBN"));
     EXPECT_EQ(batch.Export_Dir(), "/exports/TBN/");
     EXPECT_TRUE(dialogs.alerts.isEmpty()) << "errors of this lookup are not shown";
 
-    for (const QList<QVariantList>& rows : {QList<QVariantList>{}, QList<QVariantList>{{QVariant()}}}) {
+    const QList<QList<QVariantList>> noFolder = {{}, {{QVariant()}}};
+    for (const QList<QVariantList>& rows : noFolder) {
         answerNext({"batchfile_location"}, rows);
         EXPECT_FALSE(batch.Set_BatchFile_Location("TI002", "TBN"));
         EXPECT_EQ(batch.Export_Dir(), "/exports/TBN/");

@@ -21,7 +21,7 @@ namespace ws::batches {
 // message shown is recorded.
 class BatchFixture : public ::testing::Test {
 protected:
-    BatchFixture() { session.ConnectString = QStringLiteral("DSN=lab;UID=scale;PWD=x;QuotedID=No"); }
+    BatchFixture() { session.ConnectString = QStringLiteral("DSN=lab;UID=scale;QuotedID=No"); }
 
     // One answer row with these columns, for the next command.
     void answerNext(const QStringList& columns, const QList<QVariantList>& rows)

@@ -65,7 +65,8 @@ TEST_F(CheckRequired, ReadsTheRequiredFlagAndTheLastDate)
         QVariant flag;
         bool required;
     };
-    for (const Case& c : {Case{"Y", true}, Case{"N", false}, Case{"y", false}, Case{QVariant(), false}}) {
+    const Case cases[] = {{"Y", true}, {"N", false}, {"y", false}, {QVariant(), false}};
+    for (const Case& c : cases) {
         answerCheck(c.flag, "2026-11-30 10:15:00");
         batch.Check_Required("TI005");
         EXPECT_EQ(session.StdCheck_Required, c.required) << c.flag.toString().toStdString();

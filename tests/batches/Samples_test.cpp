@@ -35,7 +35,8 @@ using AddingPositions = BatchFixture;
 
 TEST_F(AddingPositions, AppendsInOrderWithTrimmedTexts)
 {
-    batch.Add_New_Batch_Sample(14223, "1", " 101 ", " SAMPLE ", " 1.5 ", 40.1, 41.2, " x ", " y ", 7);
+    batch.Add_New_Batch_Sample(14223, "1", " 101 ", " SAMPLE ", " 1.5 ", 40.1, 41.2, " x ", " y ",
+                               7);
     batch.Add_New_Batch_Sample(14223, 2, "", "", "", "", "", "", "", "");
     ASSERT_EQ(batch.sample().size(), 2);
     const Samples& first = batch.sample()[0];

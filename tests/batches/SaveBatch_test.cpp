@@ -98,7 +98,8 @@ TEST_F(SaveBatch, ARefusedSaveShowsTheReasonAndKeepsTheOldId)
     addPosition(1, "A", "SAMPLE", QVariant(), QVariant());
     answerNext(SaveColumns, {{1, "  Batch 14223 is closed.  ", QVariant(), QVariant()}});
     EXPECT_FALSE(batch.Save_Batch(14223, "PCT1", "TI005", "TAN Auto"));
-    EXPECT_EQ(dialogs.alerts, QStringList{"Error occured during save:\r\n\r\nBatch 14223 is closed."});
+    EXPECT_EQ(dialogs.alerts,
+              QStringList{"Error occured during save:\r\n\r\nBatch 14223 is closed."});
     EXPECT_EQ(batch.Batch_Id(), QVariant(14223));
     EXPECT_EQ(batch.Batch_Name(), "PCT1");
 }
