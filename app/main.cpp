@@ -1,10 +1,65 @@
+#include "platform/ProgramFolder.h"
+#include "platform/SiteConfig.h"
+#include "platform/SystemClock.h"
+#include "shell/CommandLine.h"
+#include "shell/Form_Login.h"
+#include "shell/IniFile.h"
+#include "shell/MainForms.h"
+#include "shell/QtDialogs.h"
+#include "shell/ScreenMode.h"
+#include "shell/Session.h"
+#include "shell/commonModule.h"
+
 #include <QApplication>
-#include <QLabel>
+
+#include <cstdio>
+
+using namespace ws;
+
+namespace {
+
+int refuse(const QString& message, const QString& help)
+{
+    std::fprintf(stderr, "weighstation: %s\n\n%s", qPrintable(message), qPrintable(help));
+    return 2;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QLabel first(QStringLiteral("weighstation"));
-    first.show();
+    shell::CommandLine commandLine;
+    if (!commandLine.parse(app.arguments()))
+        return refuse(commandLine.errorText(), commandLine.helpText());
+    if (commandLine.helpRequested()) {
+        std::fputs(qPrintable(commandLine.helpText()), stdout);
+        return 0;
+    }
+    const platform::ProgramFolder folder(commandLine.home());
+    if (!folder.exists())
+        return refuse(QStringLiteral("the folder %1 does not exist.").arg(folder.path()), commandLine.helpText());
+
+    platform::SiteConfig site;
+    const bool siteRead = site.load(folder.filePath(platform::SiteConfig::FileName));
+    shell::Session session;
+    session.ConnectString = site.connectString();
+    session.InstrumentID = shell::Read_INI(folder.path(), QStringLiteral("Software.ini"), QStringLiteral("instrument"),
+                                           QStringLiteral("ID"));
+
+    platform::SystemClock clock;
+    shell::QtDialogs dialogs(session, clock);
+    shell::MainForms forms;
+    const shell::ScreenMode screenMode(commandLine.windowed());
+    shell::Form_Login login(session, forms, clock, screenMode);
+    QObject::connect(&login, &shell::Form_Login::programEnded, &app, &QApplication::quit, Qt::QueuedConnection);
+    screenMode.show(&login);
+
+    if (!siteRead)
+        shell::Show_Alert(dialogs, site.error());
+    else if (session.ConnectString.isEmpty())
+        shell::Show_Alert(dialogs, QStringLiteral("No database connection is set: add \"connection\" under "
+                                                  "[database] in %1.")
+                                       .arg(folder.filePath(platform::SiteConfig::FileName)));
     return app.exec();
 }

@@ -26,7 +26,8 @@ bool SiteConfig::load(const QString& path)
     *this = SiteConfig();
     const QFileInfo info(path);
     if (!info.exists()) {
-        errorText = QStringLiteral("The site file %1 is missing.").arg(path);
+        errorText = QStringLiteral("The site file %1 is missing: create it with the site's database connection "
+                                   "and folders.").arg(path);
         return false;
     }
     if (!info.isFile() || !info.isReadable()) {

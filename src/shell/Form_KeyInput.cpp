@@ -54,10 +54,10 @@ Form_KeyInput::Form_KeyInput(Session& session, QWidget* parent)
     capsFont.setBold(true);
     capsFont.setPixelSize(std::max(8, lbl_CAPS->height() * 2 / 9));
     lbl_CAPS->setFont(capsFont);
-    lbl_CAPS->setStyleSheet(QStringLiteral("color: %1;").arg(session.clrWhite.name()));
     lbl_CAPS->raise();
 
     txt_Input->setMinimumHeight(mm(13));
+    txt_Input->setTextMargins(mm(2), 0, mm(2), 0);
     txt_Input->installEventFilter(this);
 
     auto* layout = new QVBoxLayout(this);
@@ -146,6 +146,8 @@ void Form_KeyInput::setCaps(const QString& caption, const QString& state)
 {
     lbl_CAPS->setText(caption);
     lbl_CAPS->setProperty(tag, state);
+    const QColor colour = state == QLatin1String("ON") ? session.clrGold : session.clrWhite;
+    lbl_CAPS->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
 }
 
 void Form_KeyInput::confirm()

@@ -60,7 +60,8 @@ TEST(SiteConfig, MissingFileIsReportedAndNothingIsMadeUp)
     SiteConfig site;
     const QString path = dir.filePath(SiteConfig::FileName);
     EXPECT_FALSE(site.load(path));
-    EXPECT_EQ(site.error(), QStringLiteral("The site file %1 is missing.").arg(path));
+    EXPECT_EQ(site.error(), QStringLiteral("The site file %1 is missing: create it with the site's database connection "
+                                   "and folders.").arg(path));
     EXPECT_EQ(site.connectString(), QString());
     EXPECT_EQ(site.documentServer(), QString());
     EXPECT_EQ(site.serialDeviceTemplate(), SiteConfig::DefaultSerialDevice);

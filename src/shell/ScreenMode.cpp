@@ -1,0 +1,35 @@
+#include "shell/ScreenMode.h"
+
+#include <QScreen>
+#include <QWidget>
+
+namespace ws::shell {
+
+ScreenMode::ScreenMode(QSize windowed)
+    : windowed(windowed)
+{
+}
+
+bool ScreenMode::isWindowed() const
+{
+    return windowed.isValid() && !windowed.isEmpty();
+}
+
+QRect ScreenMode::area(const QWidget* form) const
+{
+    if (isWindowed())
+        return QRect(QPoint(0, 0), windowed);
+    return form->screen()->geometry();
+}
+
+void ScreenMode::show(QWidget* form) const
+{
+    // Without a window manager (as under Xvfb) full screen alone does not fill the screen.
+    form->setGeometry(area(form));
+    if (isWindowed())
+        form->show();
+    else
+        form->showFullScreen();
+}
+
+} // namespace ws::shell

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QRect>
+#include <QSize>
+
+class QWidget;
+
+namespace ws::shell {
+
+// How the station's forms take the screen: the whole screen (the station's normal way), or a
+// window of a chosen size for development.
+class ScreenMode {
+public:
+    explicit ScreenMode(QSize windowed = QSize());
+
+    bool isWindowed() const;
+    // The area a full-screen form covers: the form's screen, or the window.
+    QRect area(const QWidget* form) const;
+    // Places the form at the top-left corner of its area, sized to it, and shows it.
+    void show(QWidget* form) const;
+
+private:
+    QSize windowed;
+};
+
+} // namespace ws::shell

@@ -1,0 +1,96 @@
+#include "shell/Form_Login.h"
+
+#include "platform/ManualClock.h"
+#include "shell/MainForms.h"
+#include "shell/ScreenMode.h"
+#include "shell/Session.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace ws::shell;
+
+namespace {
+
+class LoginScreen : public ::testing::Test {
+protected:
+    LoginScreen()
+    {
+        session.AppState = QStringLiteral("ACTIVE");
+        session.StdCheck_Today = true;
+    }
+
+    Session session;
+    MainForms forms;
+    ws::platform::ManualClock clock;
+    ScreenMode screenMode{QSize(1280, 800)};
+};
+
+} // namespace
+
+TEST_F(LoginScreen, LoadPreparesTheRunAndLaysOutTheScreen)
+{
+    Form_Login login(session, forms, clock, screenMode);
+    screenMode.show(&login);
+
+    EXPECT_FALSE(session.StdCheck_Today);
+    EXPECT_EQ(session.AppState, QStringLiteral("IDLE"));
+    EXPECT_EQ(session.LastActivity, clock.now());
+    EXPECT_EQ(session.clrGold, QColor(233, 176, 25));
+    EXPECT_EQ(login.size(), QSize(1280, 800));
+    EXPECT_EQ(login.palette().color(QPalette::Window), QColor(Qt::black));
+
+    auto* picture = login.findChild<QLabel*>(QStringLiteral("img_Login_"));
+    auto* exit = login.findChild<QPushButton*>(QStringLiteral("cmd_Exit"));
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(exit, nullptr);
+    EXPECT_EQ(picture->geometry().center(), login.rect().center());
+    EXPECT_FALSE(picture->pixmap().isNull());
+    EXPECT_EQ(exit->y(), picture->y());
+    EXPECT_TRUE(picture->geometry().contains(exit->geometry()));
+    EXPECT_EQ(exit->text(), QStringLiteral("Exit"));
+    EXPECT_EQ(exit->font().family(), QStringLiteral("Eurostile"));
+    EXPECT_EQ(exit->font().pointSize(), 16);
+    EXPECT_TRUE(exit->font().bold());
+    EXPECT_EQ(exit->palette().color(QPalette::ButtonText), QColor(233, 176, 25));
+    // No login button until the password check exists.
+    EXPECT_EQ(login.findChild<QWidget*>(QStringLiteral("cmd_Login")), nullptr);
+}
+
+TEST_F(LoginScreen, ExitUnloadsTheWorkingFormsAndClosesTheScreen)
+{
+    forms.Form_Header = new QWidget;
+    forms.Form_Test = new QWidget;
+    forms.Form_Rack = new QWidget;
+    for (QWidget* form : {forms.Form_Header.data(), forms.Form_Test.data(), forms.Form_Rack.data()})
+        form->show();
+    Form_Login login(session, forms, clock, screenMode);
+    screenMode.show(&login);
+
+    QSignalSpy ended(&login, &Form_Login::programEnded);
+    QTest::mouseClick(login.findChild<QPushButton*>(QStringLiteral("cmd_Exit")), Qt::LeftButton);
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_FALSE(login.isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(forms.Form_Header);
+    EXPECT_FALSE(forms.Form_Test);
+    EXPECT_FALSE(forms.Form_Rack);
+}
+
+TEST(ScreenMode, WindowOrWholeScreen)
+{
+    QWidget form;
+    const ScreenMode window(QSize(800, 600));
+    EXPECT_TRUE(window.isWindowed());
+    EXPECT_EQ(window.area(&form), QRect(0, 0, 800, 600));
+    const ScreenMode whole;
+    EXPECT_FALSE(whole.isWindowed());
+    EXPECT_EQ(whole.area(&form), form.screen()->geometry());
+    whole.show(&form);
+    EXPECT_EQ(form.geometry(), form.screen()->geometry());
+    EXPECT_TRUE(form.isFullScreen());
+}
