@@ -136,18 +136,19 @@ void BalanceSimulator::scheduleNextLine()
 void BalanceSimulator::transmitLine()
 {
     if (!balance.isSilent()) {
-        const bool wasIdle = unsent.isEmpty();
-        send(balance.nextLine(seconds()));
-        if (wasIdle && unsent.isEmpty())
-            stamp(balance.linesSent());
+        const QByteArray line = balance.nextLine(seconds());
+        // Taken before the write, so a reader's latency is never understated when we lose the CPU.
+        const qint64 sentNs = monotonicNs();
+        if (send(line))
+            stamp(balance.linesSent(), sentNs);
     }
     scheduleNextLine();
 }
 
-void BalanceSimulator::stamp(quint64 lineNumber)
+void BalanceSimulator::stamp(quint64 lineNumber, qint64 sentNs)
 {
     if (timestampFile.isOpen())
-        timestampFile.write(QByteArray::number(lineNumber) + ' ' + QByteArray::number(monotonicNs()) + '\n');
+        timestampFile.write(QByteArray::number(lineNumber) + ' ' + QByteArray::number(sentNs) + '\n');
 }
 
 void BalanceSimulator::readStation()
@@ -193,15 +194,18 @@ CommandResult BalanceSimulator::runCommand(const QString& line)
 
 // A line is never cut: while the station does not read and the device is full, the rest of the
 // line in progress waits and newer lines are dropped, as on a balance whose cable is unplugged.
-void BalanceSimulator::send(const QByteArray& bytes)
+bool BalanceSimulator::send(const QByteArray& bytes)
 {
     if (bytes.isEmpty() || !unsent.isEmpty())
-        return;
+        return false;
     const qint64 written = terminal.write(bytes);
-    if (written < 0 || written == bytes.size())
-        return;
+    if (written < 0)
+        return false;
+    if (written == bytes.size())
+        return true;
     unsent = bytes.mid(written);
     stationWriter->setEnabled(true);
+    return false;
 }
 
 void BalanceSimulator::sendRest()

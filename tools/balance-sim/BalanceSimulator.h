@@ -44,9 +44,10 @@ private:
     void readStation();
     void readStdin();
     CommandResult runCommand(const QString& line);
-    void send(const QByteArray& bytes);
+    // Whether the bytes went out whole at once.
+    bool send(const QByteArray& bytes);
     void sendRest();
-    void stamp(quint64 lineNumber);
+    void stamp(quint64 lineNumber, qint64 sentNs);
     double seconds() const;
 
     SimOptions options;
