@@ -136,6 +136,31 @@ TEST(BalanceSimProcessTest, TheControlSocketTakesCommands)
     EXPECT_FALSE(QFileInfo::exists(socketPath));
 }
 
+TEST(BalanceSimProcessTest, SequenceNumbersTheLinesAndTimestampsRecordWhenEachWentOut)
+{
+    QTemporaryDir dir;
+    const QString stamps = dir.filePath("sent.txt");
+    SimulatorProcess sim;
+    ASSERT_TRUE(sim.start({"--rate", "50", "--sequence", "--timestamps", stamps}));
+    EXPECT_EQ(sim.nextLine(), QByteArray("S S       1.00 g\r\n"));
+    EXPECT_EQ(sim.nextLine(), QByteArray("S S       2.00 g\r\n"));
+    EXPECT_EQ(sim.nextLine(), QByteArray("S S       3.00 g\r\n"));
+    sim.process().closeWriteChannel();
+    ASSERT_TRUE(sim.waitForExit());
+    QFile file(stamps);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> rows = file.readAll().split('\n');
+    ASSERT_GE(rows.size(), 4);
+    qint64 previous = 0;
+    for (int i = 0; i < 3; ++i) {
+        const QList<QByteArray> fields = rows[i].split(' ');
+        ASSERT_EQ(fields.size(), 2) << rows[i].constData();
+        EXPECT_EQ(fields[0], QByteArray::number(i + 1));
+        EXPECT_GT(fields[1].toLongLong(), previous);
+        previous = fields[1].toLongLong();
+    }
+}
+
 enum class Ending { EndOfInput, Terminate, Interrupt, Quit };
 
 class CleanExitTest : public ::testing::TestWithParam<Ending> {};
