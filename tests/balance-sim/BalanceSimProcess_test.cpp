@@ -234,7 +234,7 @@ TEST(BalanceSimProcessTest, BadOptionsAreRefusedBeforeAnythingOpens)
         QProcess sim;
         sim.start(BALANCE_SIM_PATH, arguments);
         ASSERT_TRUE(sim.waitForFinished(SimulatorProcess::guardMs));
-        EXPECT_NE(sim.exitCode(), 0);
+        EXPECT_EQ(sim.exitCode(), 2);
         EXPECT_EQ(sim.readAllStandardOutput(), QByteArray());
         EXPECT_EQ(sim.readAllStandardError(), message);
     }

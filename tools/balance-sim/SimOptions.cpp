@@ -1,5 +1,8 @@
 #include "SimOptions.h"
 
+#include "BalanceModel.h"
+#include "CommandInterpreter.h"
+
 #include <QCommandLineParser>
 
 namespace ws::balancesim {
@@ -55,8 +58,17 @@ std::optional<SimOptions> SimOptions::parse(const QStringList& arguments, QStrin
         return std::nullopt;
     }
     SimOptions options;
-    for (const QCommandLineOption* setting : {&rate, &decimals, &unit, &settle, &noise})
-        options.settings.append(setting->names().constFirst() + QLatin1Char(' ') + parser.value(*setting));
+    BalanceModel scratch(0);
+    CommandInterpreter check(scratch);
+    for (const QCommandLineOption* setting : {&rate, &decimals, &unit, &settle, &noise}) {
+        const QString command = setting->names().constFirst() + QLatin1Char(' ') + parser.value(*setting);
+        const CommandResult result = check.execute(command, 0.0);
+        if (!result.ok) {
+            *message = QStringLiteral("--%1: %2").arg(command, result.reply);
+            return std::nullopt;
+        }
+        options.settings.append(command);
+    }
     if (parser.isSet(seed)) {
         bool ok = false;
         options.seed = parser.value(seed).toULongLong(&ok);
