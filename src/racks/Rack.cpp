@@ -91,7 +91,6 @@ bool Rack::Rack_Status_Update(const QString& sAction)
     if (!error.isNull() && error.toInt() == 0) {
         m_Curr_User = oEmployee.Emp_Num;
         m_Curr_Station = station;
-        holdsRack = sAction == QLatin1String("GET");
         granted = true;
     } else {
         const QVariant user = rs.field(QStringLiteral("CURR_USER"));
@@ -101,6 +100,8 @@ bool Rack::Rack_Status_Update(const QString& sAction)
         if (!holder.isNull())
             m_Curr_Station = holder.toString().trimmed();
     }
+    if (sAction == QLatin1String("GET") || granted)
+        holdsRack = granted && sAction == QLatin1String("GET");
     const QVariant message = rs.field(QStringLiteral("MESSAGE"));
     if (!message.isNull())
         m_Rack_Status = message.toString();
@@ -330,7 +331,8 @@ void Rack::Load_settings()
             continue;
         shell::Settings row;
         row.setSetting(name.toString());
-        row.setValue(rs.text(QStringLiteral("VALUE")));
+        const QVariant value = rs.field(QStringLiteral("VALUE"));
+        row.setValue(value.isNull() ? QVariant(QString()) : value);
         row.setDescription(rs.text(QStringLiteral("DESCRIPTION")));
         row.setType_(rs.text(QStringLiteral("TYPE")));
         m_Settings.push_back(row);

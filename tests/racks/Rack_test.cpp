@@ -89,6 +89,19 @@ TEST_F(RackTest, RefusedAcquisitionNamesTheHolder)
     EXPECT_FALSE(rack.isRackLoggedOut(true));
 }
 
+TEST_F(RackTest, HoldFollowsTheAnswersToGetAndPut)
+{
+    rack.setRack_id(QStringLiteral("12"));
+    const QStringList columns = {"ERROR", "MESSAGE"};
+    const std::tuple<const char*, int, bool> steps[] = {
+        {"GET", 0, true}, {"PUT", 3, true}, {"GET", 2, false}, {"GET", 0, true}, {"PUT", 0, false}};
+    for (const auto& [action, error, held] : steps) {
+        lab.answer(columns, {{error, "answer"}});
+        EXPECT_EQ(rack.Rack_Status_Update(QString::fromLatin1(action)), error == 0);
+        EXPECT_EQ(rack.isRackLoggedOut(false), held) << action << " " << error;
+    }
+}
+
 TEST_F(RackTest, AcquisitionWithoutAnswerKeepsTheFields)
 {
     rack.setRack_id(QStringLiteral("12"));
@@ -361,9 +374,11 @@ TEST_F(RackTest, SettingsAreKeptByName)
                              {{3, "TBN_SHARE", "\\\\lab\\tbn", "TBN export", "PATH"},
                               {3, QVariant(), "x", "no name", "TEXT"},
                               {3, "Rack_Rows", QVariant(), QVariant(), QVariant()},
+                              {3, "CAPACITY", 35, "positions", "NUMBER"},
                               {4, "tbn_share", "later", "repeated name", "PATH"}});
     rack.Load_settings();
-    ASSERT_EQ(rack.Settings().size(), 2u);
+    ASSERT_EQ(rack.Settings().size(), 3u);
+    EXPECT_EQ(rack.Settings().at(2).Value(), QVariant(35));
     const shell::Settings* share = rack.Setting(QStringLiteral("TBN_SHARE"));
     ASSERT_NE(share, nullptr);
     EXPECT_EQ(share->Value(), QVariant(QStringLiteral("\\\\lab\\tbn")));
