@@ -54,7 +54,7 @@ TEST(BalanceModelTest, TareZeroesTheDisplayAndAnswersWithTheTare)
     BalanceModel balance(1);
     balance.setSettleSeconds(0.0);
     balance.placeLoad(50.0, 0.0);
-    EXPECT_EQ(balance.answer("TI", 1.0), QByteArray("TA A      50.00 g\r\n"));
+    EXPECT_EQ(balance.answer("TI"), QByteArray("TA A      50.00 g\r\n"));
     EXPECT_EQ(balance.nextLine(1.1), QByteArray("S S       0.00 g\r\n"));
     balance.placeLoad(62.5, 2.0);
     EXPECT_EQ(balance.nextLine(2.1), QByteArray("S S      12.50 g\r\n"));
@@ -65,9 +65,9 @@ TEST(BalanceModelTest, TareZeroesTheDisplayAndAnswersWithTheTare)
 TEST(BalanceModelTest, OtherCommandsFromTheStationGetTheSyntaxError)
 {
     BalanceModel balance(1);
-    EXPECT_EQ(balance.answer("ID", 0.0), QByteArray("ES\r\n"));
-    EXPECT_EQ(balance.answer("ti", 0.0), QByteArray("ES\r\n"));
-    EXPECT_EQ(balance.answer("", 0.0), QByteArray());
+    EXPECT_EQ(balance.answer("ID"), QByteArray("ES\r\n"));
+    EXPECT_EQ(balance.answer("ti"), QByteArray("ES\r\n"));
+    EXPECT_EQ(balance.answer(""), QByteArray());
 }
 
 TEST(BalanceModelTest, ErrorRepliesReplaceTheWeightLinesUntilOff)

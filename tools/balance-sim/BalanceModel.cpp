@@ -50,18 +50,18 @@ void BalanceModel::removeLoad(double now)
     placeLoad(0.0, now);
 }
 
-QByteArray BalanceModel::tare(double /*now*/)
+QByteArray BalanceModel::tare()
 {
     tareOffset = target;
     return ReplyFormat::tareLine(tareOffset, digits, unitText);
 }
 
-QByteArray BalanceModel::answer(QByteArrayView command, double now)
+QByteArray BalanceModel::answer(QByteArrayView command)
 {
     if (command.isEmpty())
         return {};
     if (command == "TI")
-        return tare(now);
+        return tare();
     return ReplyFormat::errorLine(ErrorReply::Syntax);
 }
 

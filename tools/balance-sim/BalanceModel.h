@@ -21,10 +21,10 @@ public:
     // A new load on the pan (grams, gross); the reading is dynamic for the settle time.
     void placeLoad(double grams, double now);
     void removeLoad(double now);
-    // Zeroes the display at the current gross and answers with the tare line.
-    QByteArray tare(double now);
+    // Zeroes the display at the load on the pan and answers with the tare line.
+    QByteArray tare();
     // The answer to a command line received from the station (terminator already cut off).
-    QByteArray answer(QByteArrayView command, double now);
+    QByteArray answer(QByteArrayView command);
     // The next line of the continuous output.
     QByteArray nextLine(double now);
     // Random bytes, to disturb the receiver once.

@@ -156,7 +156,7 @@ void BalanceSimulator::readStation()
     const QByteArray received = terminal.readAll();
     for (const QByteArray& line : stationLines.feed(received)) {
         if (!balance.isSilent())
-            send(balance.answer(line, seconds()));
+            send(balance.answer(line));
     }
 }
 
