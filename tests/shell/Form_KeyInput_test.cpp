@@ -50,14 +50,16 @@ struct TypingCase {
 
 void PrintTo(const TypingCase& c, std::ostream* os) { *os << c.name; }
 
-class KeyInputTyping : public ::testing::TestWithParam<TypingCase> {
+class KeyInputDialogs : public ::testing::Test {
 protected:
-    KeyInputTyping() { Init_Colours(session); }
+    KeyInputDialogs() { Init_Colours(session); }
 
     Session session;
     ws::platform::ManualClock clock;
     QtDialogs dialogs{session, clock};
 };
+
+class KeyInputTyping : public KeyInputDialogs, public ::testing::WithParamInterface<TypingCase> {};
 
 TEST_P(KeyInputTyping, GivesTheTextBack)
 {
@@ -87,6 +89,20 @@ INSTANTIATE_TEST_SUITE_P(
         TypingCase{"CancelAfterTyping", {"S", "E", "C", "CMD_CANCEL"}, false, true, ""},
         TypingCase{"EscapeCancels", {"S", "<Escape>"}, false, true, ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(KeyInputDialogs, ShowsThePromptAndMasksOnlyWhenAsked)
+{
+    for (const bool masked : {true, false}) {
+        whenOpen([&](QDialog* dialog) {
+            EXPECT_EQ(control<QLabel>(dialog, QStringLiteral("lbl_Desc"))->text(), QStringLiteral("Batch name"));
+            auto* box = control<QLineEdit>(dialog, QStringLiteral("txt_Input"));
+            QTest::mouseClick(key(dialog, QStringLiteral("K")), Qt::LeftButton);
+            EXPECT_EQ(box->displayText(), masked ? QStringLiteral("*") : QStringLiteral("k"));
+            QTest::mouseClick(key(dialog, QStringLiteral("CMD_ENTER")), Qt::LeftButton);
+        });
+        EXPECT_EQ(dialogs.keyInput(QStringLiteral("Batch name"), masked).sInput, QStringLiteral("k"));
+    }
+}
 
 class KeyInputForm : public ::testing::Test {
 protected:
