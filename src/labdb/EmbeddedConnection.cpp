@@ -1,0 +1,79 @@
+#include "labdb/EmbeddedConnection.h"
+
+#include "labdb/LabDatabase.h"
+#include "labdb/LabDatabasePool.h"
+#include "labdb/TableCursor.h"
+
+namespace ws::labdb {
+
+namespace {
+
+// The server's number for a database that cannot be opened.
+constexpr int CANNOT_OPEN_DATABASE = 4060;
+
+} // namespace
+
+EmbeddedConnection::EmbeddedConnection(std::shared_ptr<LabDatabasePool> pool)
+    : pool(std::move(pool))
+{
+}
+
+std::optional<QString> EmbeddedConnection::embeddedPath(const QString& connectString)
+{
+    const QStringList items = connectString.split(u';');
+    for (const QString& item : items) {
+        const qsizetype equals = item.indexOf(u'=');
+        if (equals < 0)
+            continue;
+        if (item.left(equals).trimmed().compare(QLatin1String("Embedded"), Qt::CaseInsensitive) == 0)
+            return item.mid(equals + 1).trimmed();
+    }
+    return {};
+}
+
+bool EmbeddedConnection::open(const QString& connectString, int commandTimeoutSeconds, int)
+{
+    lastErrors.clear();
+    database.reset();
+    const QString path = embeddedPath(connectString).value_or(QString());
+    if (path.isEmpty()) {
+        lastErrors.append(db::DbError{CANNOT_OPEN_DATABASE,
+                                      QStringLiteral("The connect string names no embedded database file.")});
+        return false;
+    }
+    QString reason;
+    std::shared_ptr<LabDatabase> opened = pool->acquire(path, &reason);
+    if (!opened) {
+        lastErrors.append(db::DbError{CANNOT_OPEN_DATABASE, reason});
+        return false;
+    }
+    if (const std::optional<db::DbError> refused = opened->openFault()) {
+        lastErrors.append(*refused);
+        return false;
+    }
+    // Waiting for another station's write ends with the command time-out, as on the server.
+    opened->setBusyTimeout(std::max(1, commandTimeoutSeconds) * 1000);
+    database = std::move(opened);
+    return true;
+}
+
+std::unique_ptr<db::Cursor> EmbeddedConnection::execute(const QString& sql)
+{
+    lastErrors.clear();
+    if (!database) {
+        lastErrors.append(db::DbError{CANNOT_OPEN_DATABASE, QStringLiteral("The connection is not open.")});
+        return nullptr;
+    }
+    ExecutionResult result = database->execute(sql);
+    lastErrors = result.errors;
+    if (result.raised)
+        return nullptr;
+    return std::make_unique<TableCursor>(std::move(result.table));
+}
+
+db::DbErrorList EmbeddedConnection::errors() const
+{
+    return lastErrors;
+}
+
+} // namespace ws::labdb

@@ -1,0 +1,247 @@
+#include "labdb/LabDatabase.h"
+
+#include "labdb/LabSchema.h"
+#include "labdb/ProcedureCatalog.h"
+#include "labdb/SqlError.h"
+#include "labdb/SqlFunctions.h"
+#include "labdb/TsqlParser.h"
+#include "platform/SystemClock.h"
+
+#include <QFileInfo>
+
+namespace ws::labdb {
+
+namespace {
+
+const ProcedureCatalog& catalog()
+{
+    static const ProcedureCatalog procedures;
+    return procedures;
+}
+
+// Drops the temporary tables a query's table functions were read into.
+class TemporaryTables {
+public:
+    explicit TemporaryTables(SqliteDb& db)
+        : db(db)
+    {
+    }
+    ~TemporaryTables()
+    {
+        for (const QString& name : std::as_const(names)) {
+            try {
+                db.script(QStringLiteral("DROP TABLE IF EXISTS temp.\"%1\"").arg(name));
+            } catch (const std::exception&) {
+                // A leftover temporary table goes with the handle.
+            }
+        }
+    }
+    void fill(const QString& name, const ResultTable& table)
+    {
+        names.append(name);
+        QStringList columns;
+        QStringList marks;
+        for (const QString& column : table.columns) {
+            columns.append(u'"' + column + u'"');
+            marks.append(QStringLiteral("?"));
+        }
+        db.script(QStringLiteral("CREATE TEMP TABLE \"%1\" (%2)").arg(name, columns.join(u',')));
+        const QString insert = QStringLiteral("INSERT INTO temp.\"%1\" VALUES (%2)").arg(name, marks.join(u','));
+        for (const QVariantList& row : table.rows)
+            db.exec(insert, row);
+    }
+
+private:
+    SqliteDb& db;
+    QStringList names;
+};
+
+} // namespace
+
+LabDatabase::LabDatabase()
+    : faultStore(db)
+    , journalStore(db)
+    , clock(std::make_shared<platform::SystemClock>())
+{
+}
+
+LabDatabase::~LabDatabase() = default;
+
+std::unique_ptr<LabDatabase> LabDatabase::open(const QString& path, QString* reason)
+{
+    if (!QFileInfo(path).isFile()) {
+        if (reason)
+            *reason = QStringLiteral("Cannot open the laboratory database \"%1\": the file does not exist.").arg(path);
+        return nullptr;
+    }
+    std::unique_ptr<LabDatabase> lab(new LabDatabase);
+    if (!lab->start(path, false, reason))
+        return nullptr;
+    if (!LabSchema::isLabDatabase(lab->db)) {
+        if (reason)
+            *reason = QStringLiteral("Cannot open the laboratory database \"%1\": the file is not a laboratory "
+                                     "database.")
+                          .arg(path);
+        return nullptr;
+    }
+    return lab;
+}
+
+std::unique_ptr<LabDatabase> LabDatabase::create(const QString& path, QString* reason)
+{
+    if (QFileInfo::exists(path)) {
+        if (reason)
+            *reason = QStringLiteral("\"%1\" already exists; it is left as it is.").arg(path);
+        return nullptr;
+    }
+    std::unique_ptr<LabDatabase> lab(new LabDatabase);
+    if (!lab->start(path, true, reason))
+        return nullptr;
+    try {
+        LabSchema::create(lab->db);
+    } catch (const SqlError& e) {
+        if (reason)
+            *reason = e.message;
+        return nullptr;
+    }
+    return lab;
+}
+
+bool LabDatabase::start(const QString& path, bool create, QString* reason)
+{
+    QString why;
+    if (!db.open(path, create, &why)) {
+        if (reason)
+            *reason = QStringLiteral("Cannot open the laboratory database \"%1\": %2").arg(path, why);
+        return false;
+    }
+    filePath = path;
+    try {
+        db.setBusyTimeout(5000);
+        db.script(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;"));
+    } catch (const SqlError& e) {
+        if (reason)
+            *reason = QStringLiteral("Cannot open the laboratory database \"%1\": %2").arg(path, e.message);
+        return false;
+    }
+    SqlFunctions::install(*this);
+    return true;
+}
+
+void LabDatabase::setClock(std::shared_ptr<const platform::Clock> newClock)
+{
+    clock = newClock ? std::move(newClock) : std::make_shared<platform::SystemClock>();
+}
+
+QDateTime LabDatabase::now() const
+{
+    return clock->now();
+}
+
+void LabDatabase::setBusyTimeout(int milliseconds)
+{
+    db.setBusyTimeout(milliseconds);
+}
+
+QString LabDatabase::info(const QString& name)
+{
+    const ResultTable found = db.query(QStringLiteral("SELECT VALUE FROM labdb_info WHERE NAME = ?"), {name});
+    return found.rows.isEmpty() ? QString() : found.rows.first().value(0).toString();
+}
+
+void LabDatabase::setInfo(const QString& name, const QString& value)
+{
+    db.exec(QStringLiteral("INSERT OR REPLACE INTO labdb_info (NAME, VALUE) VALUES (?, ?)"), {name, value});
+}
+
+std::optional<db::DbError> LabDatabase::openFault()
+{
+    try {
+        const QList<LabFault> faults = faultStore.take(QString(), true);
+        if (faults.isEmpty())
+            return std::nullopt;
+        journalStore.record(now(), QStringLiteral("(open)"),
+                            QStringLiteral("fault: open refused, error %1").arg(faults.first().number));
+        return db::DbError{faults.first().number, faults.first().message};
+    } catch (const SqlError& e) {
+        return db::DbError{e.number, e.message};
+    }
+}
+
+ExecutionResult LabDatabase::execute(const QString& statement)
+{
+    ExecutionResult result;
+    QList<LabFault> faults;
+    try {
+        faults = faultStore.take(statement, false);
+    } catch (const SqlError& e) {
+        result.raised = true;
+        result.errors.append(db::DbError{e.number, e.message});
+        return result;
+    }
+    for (const LabFault& fault : std::as_const(faults)) {
+        if (fault.kind != LabFault::Warning)
+            return faulted(statement, {fault});
+    }
+    try {
+        result.table = run(statement);
+    } catch (const SqlError& e) {
+        result.raised = true;
+        result.errors.append(db::DbError{e.number, e.message});
+    }
+    if (!result.raised) {
+        for (const LabFault& fault : std::as_const(faults))
+            result.errors.append(db::DbError{fault.number, fault.message});
+    }
+    try {
+        journalStore.record(now(), statement, outcome(result));
+    } catch (const SqlError&) {
+        // A busy journal must not turn a statement that ran into a failure.
+    }
+    return result;
+}
+
+ExecutionResult LabDatabase::faulted(const QString& statement, const QList<LabFault>& faults)
+{
+    ExecutionResult result;
+    result.raised = true;
+    for (const LabFault& fault : faults)
+        result.errors.append(db::DbError{fault.number, fault.message});
+    try {
+        journalStore.record(now(), statement, QStringLiteral("fault: ") + outcome(result));
+    } catch (const SqlError&) {
+    }
+    return result;
+}
+
+QString LabDatabase::outcome(const ExecutionResult& result)
+{
+    QStringList parts;
+    if (!result.raised) {
+        if (result.table.columns.isEmpty())
+            parts.append(QStringLiteral("ran"));
+        else
+            parts.append(QStringLiteral("%1 row(s)").arg(result.table.rows.size()));
+    }
+    for (const db::DbError& error : result.errors)
+        parts.append(QStringLiteral("Error[%1] %2").arg(error.number).arg(error.description));
+    return parts.join(QStringLiteral("; "));
+}
+
+ResultTable LabDatabase::run(const QString& statement)
+{
+    const ParsedStatement parsed = TsqlParser::parse(statement);
+    if (parsed.kind == ParsedStatement::Procedure)
+        return catalog().call(*this, parsed);
+    return runQuery(parsed);
+}
+
+ResultTable LabDatabase::runQuery(const ParsedStatement& statement)
+{
+    TemporaryTables temporary(db);
+    for (const TableFunctionCall& call : statement.tableCalls)
+        temporary.fill(call.placeholder, catalog().callTableFunction(*this, call.function, call.args));
+    return db.queryOnce(statement.sql);
+}
+
+} // namespace ws::labdb

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "db/DbError.h"
+#include "labdb/LabFaults.h"
+#include "labdb/LabJournal.h"
+#include "labdb/ResultTable.h"
+#include "labdb/SqliteDb.h"
+#include "platform/Clock.h"
+
+#include <memory>
+#include <optional>
+
+namespace ws::labdb {
+
+struct ParsedStatement;
+
+// What one statement did: its rows, or that it raised; and the error entries it left.
+struct ExecutionResult {
+    bool raised = false;
+    ResultTable table;
+    db::DbErrorList errors;
+};
+
+// The embedded laboratory database: one SQLite file holding the tables of the laboratory's
+// databases, the procedure bodies in C++, the journal of statements received and the faults to
+// play. Several processes may use one file at the same time.
+class LabDatabase {
+public:
+    ~LabDatabase();
+
+    // Opens an existing laboratory file; never creates one. Null with a reason otherwise.
+    static std::unique_ptr<LabDatabase> open(const QString& path, QString* reason);
+    // Creates a new, empty laboratory file; refuses to touch an existing file.
+    static std::unique_ptr<LabDatabase> create(const QString& path, QString* reason);
+
+    // "Now" for getdate() and the day of the verification; the system clock unless set.
+    void setClock(std::shared_ptr<const platform::Clock> clock);
+    QDateTime now() const;
+
+    // Runs one statement text exactly as a station sent it, and journals it.
+    ExecutionResult execute(const QString& statement);
+    // The failure an opening meets, when a fault for it is set.
+    std::optional<db::DbError> openFault();
+    // How long a statement waits for another station's write to finish.
+    void setBusyTimeout(int milliseconds);
+
+    QString path() const { return filePath; }
+    QString info(const QString& name);
+    void setInfo(const QString& name, const QString& value);
+
+    SqliteDb& sql() { return db; }
+    LabFaults& faults() { return faultStore; }
+    LabJournal& journal() { return journalStore; }
+
+private:
+    LabDatabase();
+    bool start(const QString& path, bool create, QString* reason);
+    ResultTable run(const QString& statement);
+    ResultTable runQuery(const ParsedStatement& statement);
+    ExecutionResult faulted(const QString& statement, const QList<LabFault>& faults);
+    static QString outcome(const ExecutionResult& result);
+
+    SqliteDb db;
+    LabFaults faultStore;
+    LabJournal journalStore;
+    std::shared_ptr<const platform::Clock> clock;
+    QString filePath;
+};
+
+} // namespace ws::labdb

@@ -1,0 +1,224 @@
+#include "labdb/LabSchema.h"
+
+#include "labdb/SqliteDb.h"
+
+namespace ws::labdb {
+
+namespace {
+
+// Text columns compare without regard to case, as on the laboratory's server.
+const char* const kTables = R"SQL(
+CREATE TABLE labdb_info (
+    NAME  TEXT PRIMARY KEY,
+    VALUE TEXT);
+
+CREATE TABLE labdb_journal (
+    ID        INTEGER PRIMARY KEY,
+    AT        DATETIME NOT NULL,
+    STATEMENT TEXT NOT NULL,
+    OUTCOME   TEXT NOT NULL);
+
+CREATE TABLE labdb_faults (
+    ID        INTEGER PRIMARY KEY,
+    KIND      TEXT NOT NULL,
+    MATCH     TEXT NOT NULL DEFAULT '',
+    NUMBER    INTEGER NOT NULL,
+    MESSAGE   TEXT NOT NULL,
+    REMAINING INTEGER);
+
+CREATE TABLE kavro_employees (
+    EMP_NUM         INTEGER PRIMARY KEY,
+    FIRSTNAME       TEXT COLLATE NOCASE NOT NULL,
+    LASTNAME        TEXT COLLATE NOCASE NOT NULL,
+    LAB_CODE        TEXT COLLATE NOCASE NOT NULL,
+    FUNC_GROUP      TEXT COLLATE NOCASE,
+    JOB_DESC        TEXT COLLATE NOCASE,
+    SUPERVISOR_ID   INTEGER,
+    DISMISSED       TEXT COLLATE NOCASE NOT NULL DEFAULT 'N',
+    ISADMIN         INTEGER NOT NULL DEFAULT 0,
+    PASSWORD_SALT   BLOB NOT NULL,
+    PASSWORD_HASH   BLOB NOT NULL,
+    PASSWORD_ROUNDS INTEGER NOT NULL);
+CREATE INDEX kavro_employees_lab ON kavro_employees (LAB_CODE, DISMISSED);
+
+CREATE VIEW kavro_view_employees AS
+    SELECT EMP_NUM, FIRSTNAME, LASTNAME, FIRSTNAME || ' ' || LASTNAME AS FULL_NAME, LAB_CODE,
+           FUNC_GROUP, FUNC_GROUP AS Qel_Func, JOB_DESC, SUPERVISOR_ID, DISMISSED, ISADMIN
+    FROM kavro_employees;
+
+CREATE TABLE sop_documents (
+    DOC_ID     TEXT COLLATE NOCASE PRIMARY KEY,
+    DOC_TYPE   TEXT COLLATE NOCASE,
+    Test_Group TEXT COLLATE NOCASE,
+    TITLE      TEXT COLLATE NOCASE);
+
+CREATE TABLE lab_test_groups (
+    TEST_GROUP      TEXT COLLATE NOCASE PRIMARY KEY,
+    RESULT_TABLE    TEXT COLLATE NOCASE,
+    WEIGHT_REQUIRED INTEGER NOT NULL DEFAULT 0,
+    DESIRED_WEIGHT  TEXT,
+    SORT_ORDER      INTEGER NOT NULL DEFAULT 0);
+
+CREATE TABLE lab_samples (
+    LAB_ID            INTEGER PRIMARY KEY,
+    LAB_CODE          TEXT COLLATE NOCASE NOT NULL,
+    WORK_ORDER_NO     TEXT COLLATE NOCASE NOT NULL UNIQUE,
+    RACK_ID           INTEGER,
+    POSITION          INTEGER,
+    COMPONENT_CODE    TEXT COLLATE NOCASE,
+    RECEIVED_DATETIME DATETIME,
+    KV40_ACTUAL       REAL,
+    KV40_FLUID        REAL,
+    DOPICTURE         INTEGER NOT NULL DEFAULT 0);
+CREATE INDEX lab_samples_rack ON lab_samples (RACK_ID, POSITION);
+
+CREATE TABLE lab_tracking (
+    LAB_ID         INTEGER NOT NULL,
+    TEST_GROUP     TEXT COLLATE NOCASE NOT NULL,
+    RUN_NO         INTEGER NOT NULL DEFAULT 1,
+    STATUS         TEXT COLLATE NOCASE NOT NULL,
+    PRIORITY       TEXT COLLATE NOCASE NOT NULL DEFAULT 'NORMAL',
+    WEIGHT         TEXT,
+    WEIGHED        INTEGER NOT NULL DEFAULT 0,
+    EMP_NUM        INTEGER,
+    DATE_ADDED     DATETIME,
+    DATE_COMPLETED DATETIME,
+    TEST_ACTION    TEXT COLLATE NOCASE,
+    COMMENTS       TEXT,
+    PRIMARY KEY (LAB_ID, TEST_GROUP, RUN_NO));
+CREATE INDEX lab_tracking_waiting ON lab_tracking (TEST_GROUP, STATUS, WEIGHED, PRIORITY);
+
+CREATE TABLE lab_test_actions (
+    ID           INTEGER PRIMARY KEY,
+    LAB_ID       INTEGER NOT NULL,
+    TEST_GROUP   TEXT COLLATE NOCASE NOT NULL,
+    RUN_NO       INTEGER,
+    ACTION       TEXT COLLATE NOCASE NOT NULL,
+    EMP_NUM      INTEGER,
+    DATE_CREATED DATETIME NOT NULL);
+
+CREATE TABLE lab_testgroup_screen (
+    LAB_ID INTEGER NOT NULL, RUN_NO INTEGER NOT NULL,
+    APPEARANCE TEXT, ODOR TEXT, BABBITT TEXT, WHITE_METAL TEXT, PRECIPITATE TEXT, SILT TEXT,
+    DEBRIS TEXT, DIRT TEXT, H2O_FREE TEXT, H2O_EMUL TEXT,
+    STATUS_VISUAL INTEGER NOT NULL DEFAULT -1, STATUS_SPAT INTEGER NOT NULL DEFAULT -1,
+    STATUS_IMAGE INTEGER NOT NULL DEFAULT -1,
+    EMP_NUM INTEGER, DATE_COMPLETED DATETIME,
+    PRIMARY KEY (LAB_ID, RUN_NO));
+
+CREATE TABLE lab_testgroup_prtcount (
+    LAB_ID INTEGER NOT NULL, RUN_NO INTEGER NOT NULL,
+    METHOD TEXT, INSTRUMENT_ID TEXT, FILE_NAME TEXT, SAMPLE_VOLUME TEXT, FACTOR_VOLUME REAL,
+    PC2M TEXT, PC5M TEXT, PC15M TEXT, PC25M TEXT, PC50M TEXT, PC100M TEXT, PC200M TEXT,
+    EMP_NUM INTEGER, DATE_COMPLETED DATETIME,
+    PRIMARY KEY (LAB_ID, RUN_NO));
+
+CREATE TABLE labrack_racks (
+    RACK_ID             INTEGER PRIMARY KEY,
+    RACK_DESC           TEXT COLLATE NOCASE NOT NULL UNIQUE,
+    LAB_CODE            TEXT COLLATE NOCASE NOT NULL,
+    CURRENT_RACK_STATUS TEXT,
+    CURR_USER           INTEGER,
+    CURR_STATION        TEXT COLLATE NOCASE,
+    DATE_ACQUIRED       DATETIME);
+
+CREATE TABLE labrack_instruments (
+    INSTRUMENT_ID TEXT COLLATE NOCASE PRIMARY KEY,
+    TEST_GROUP    TEXT COLLATE NOCASE NOT NULL,
+    DESCRIPTION   TEXT,
+    CAPACITY      INTEGER NOT NULL,
+    BATCH_PREFIX  TEXT NOT NULL);
+
+CREATE TABLE labrack_instrument_batch_log (
+    BATCH_ID       INTEGER PRIMARY KEY AUTOINCREMENT,
+    BATCH          TEXT COLLATE NOCASE NOT NULL,
+    INSTRUMENT_ID  TEXT COLLATE NOCASE NOT NULL,
+    TEST_GROUP     TEXT COLLATE NOCASE NOT NULL,
+    LAB_CODE       TEXT COLLATE NOCASE NOT NULL,
+    SAMPLE_COUNT   INTEGER NOT NULL DEFAULT 0,
+    EMP_NUM        INTEGER,
+    DATE_CREATED   DATETIME NOT NULL,
+    DATE_UPDATED   DATETIME,
+    DATE_COMPLETED DATETIME,
+    fileName       TEXT,
+    COMPLETED_BY   TEXT);
+CREATE INDEX labrack_batch_open ON labrack_instrument_batch_log (TEST_GROUP, LAB_CODE, DATE_COMPLETED);
+CREATE INDEX labrack_batch_instrument ON labrack_instrument_batch_log (INSTRUMENT_ID, DATE_COMPLETED);
+
+CREATE TABLE labrack_batch_samples (
+    BATCH_ID    INTEGER NOT NULL,
+    POSITION    INTEGER NOT NULL,
+    SAMPLE_ID   TEXT COLLATE NOCASE,
+    SAMPLE_TYPE TEXT COLLATE NOCASE,
+    WEIGHT      TEXT,
+    EMP_NUM     TEXT,
+    EXTRA       TEXT,
+    EXTRA_1     TEXT,
+    PRIMARY KEY (BATCH_ID, POSITION));
+
+CREATE TABLE labrack_instrument_checkStd (
+    ID            INTEGER PRIMARY KEY AUTOINCREMENT,
+    INSTRUMENT_ID TEXT COLLATE NOCASE NOT NULL,
+    LAB_CODE      TEXT COLLATE NOCASE NOT NULL,
+    DATE_CREATED  DATETIME NOT NULL,
+    EMP_NUM       INTEGER,
+    STATUS        TEXT COLLATE NOCASE NOT NULL,
+    RESULT        TEXT);
+CREATE INDEX labrack_checks ON labrack_instrument_checkStd (INSTRUMENT_ID, LAB_CODE, STATUS, DATE_CREATED);
+
+CREATE TABLE labrack_batchfile_directory (
+    INSTRUMENT_ID TEXT COLLATE NOCASE NOT NULL,
+    TEST_GROUP    TEXT COLLATE NOCASE NOT NULL,
+    LOCATION      TEXT NOT NULL,
+    PRIMARY KEY (INSTRUMENT_ID, TEST_GROUP));
+
+CREATE TABLE labrack_Lab_Software_Settings (
+    SOFTWARE_ID   INTEGER NOT NULL,
+    SOFTWARE_NAME TEXT COLLATE NOCASE NOT NULL,
+    SETTING       TEXT COLLATE NOCASE NOT NULL,
+    VALUE         TEXT,
+    DESCRIPTION   TEXT,
+    TYPE          TEXT,
+    PRIMARY KEY (SOFTWARE_ID, SETTING));
+)SQL";
+
+// A result written into (or cleared from) a test group's table marks the tracking row of the
+// same sample and run as weighed (or not), which is what the counts and racks follow.
+QString weighedTrigger(const QString& table, const QString& testGroup)
+{
+    const QString body = QStringLiteral(
+        " BEGIN UPDATE lab_tracking SET WEIGHED = (NEW.WEIGHT IS NOT NULL AND trim(NEW.WEIGHT) <> '')"
+        " WHERE LAB_ID = NEW.LAB_ID AND RUN_NO = NEW.RUN_NO AND TEST_GROUP = '%1'; END;\n")
+                             .arg(testGroup);
+    return QStringLiteral("CREATE TABLE %1 (LAB_ID INTEGER NOT NULL, RUN_NO INTEGER NOT NULL, WEIGHT TEXT,"
+                          " EMP_NUM INTEGER, RESULT TEXT, DATE_COMPLETED DATETIME, PRIMARY KEY (LAB_ID, RUN_NO));\n")
+               .arg(table)
+        + QStringLiteral("CREATE TRIGGER %1_set AFTER UPDATE OF WEIGHT ON %1").arg(table) + body
+        + QStringLiteral("CREATE TRIGGER %1_new AFTER INSERT ON %1").arg(table) + body;
+}
+
+} // namespace
+
+void LabSchema::create(SqliteDb& db)
+{
+    QString sql = QString::fromUtf8(kTables);
+    sql += weighedTrigger(QStringLiteral("lab_testgroup_kf"), QStringLiteral("KF"));
+    sql += weighedTrigger(QStringLiteral("lab_testgroup_tanman"), QStringLiteral("TAN Man"));
+    sql += weighedTrigger(QStringLiteral("lab_testgroup_tanauto"), QStringLiteral("TAN Auto"));
+    sql += weighedTrigger(QStringLiteral("lab_testgroup_tbn"), QStringLiteral("TBN"));
+    sql += weighedTrigger(QStringLiteral("lab_testgroup_SpecGravity"), QStringLiteral("SPECGRAVITY"));
+    db.script(QStringLiteral("BEGIN;\n") + sql + QStringLiteral("COMMIT;"));
+    db.exec(QStringLiteral("INSERT INTO labdb_info (NAME, VALUE) VALUES ('format', ?)"), {FORMAT_VERSION});
+}
+
+bool LabSchema::isLabDatabase(SqliteDb& db)
+{
+    try {
+        const ResultTable info = db.query(QStringLiteral("SELECT VALUE FROM labdb_info WHERE NAME = 'format'"));
+        return !info.rows.isEmpty() && info.rows.first().value(0).toInt() == FORMAT_VERSION;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+} // namespace ws::labdb

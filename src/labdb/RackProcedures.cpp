@@ -1,0 +1,218 @@
+#include "labdb/RackProcedures.h"
+
+#include "labdb/LabDatabase.h"
+#include "labdb/LabProcedures.h"
+#include "labdb/ProcedureCatalog.h"
+#include "labdb/SqliteTransaction.h"
+
+namespace ws::labdb {
+
+namespace {
+
+using P = ProcedureParam;
+
+P required(const char* name, P::Type type)
+{
+    return P{QString::fromLatin1(name), type, true, {}};
+}
+
+P optional(const char* name, P::Type type, const QVariant& value = {})
+{
+    return P{QString::fromLatin1(name), type, false, value};
+}
+
+// A waiting test whose weight is written shows as done to the station.
+const char* const kShownStatus = "CASE WHEN t.STATUS = 'READY' AND t.WEIGHED = 1 THEN 'DONE' ELSE t.STATUS END";
+
+QString holderText(LabDatabase& db, const QVariant& user, const QVariant& station)
+{
+    return QStringLiteral("%1 (%2) at station %3")
+        .arg(LabProcedures::employeeName(db, user.toLongLong()), user.toString(), station.toString());
+}
+
+ResultTable acquisition(LabDatabase& db, const ProcedureArgs& args)
+{
+    const QStringList extra{"RACK_ID", "CURR_USER", "CURR_STATION", "CURRENT_RACK_STATUS"};
+    const qlonglong rackId = args.number("rack_id").value_or(0);
+    const qlonglong employee = args.number("emp_num").value_or(0);
+    const QString station = args.text("station");
+    const QString action = args.text("action").toUpper();
+    SqliteTransaction transaction(db.sql());
+    const ResultTable rack = db.sql().query(
+        QStringLiteral("SELECT RACK_DESC, CURR_USER, CURR_STATION, CURRENT_RACK_STATUS FROM labrack_racks "
+                       "WHERE RACK_ID = ?"),
+        {rackId});
+    if (rack.rows.isEmpty())
+        return ResultTable::message(3, QStringLiteral("Rack %1 does not exist.").arg(rackId), extra, {rackId});
+    const QString desc = rack.rows.first().at(0).toString();
+    const QVariant user = rack.rows.first().at(1);
+    const QVariant holderStation = rack.rows.first().at(2);
+    const bool free = user.isNull();
+    const bool heldByCaller = !free && user.toLongLong() == employee
+        && holderStation.toString().trimmed().compare(station, Qt::CaseInsensitive) == 0;
+    const auto answer = [&](int error, const QString& message, const QVariant& u, const QVariant& s,
+                            const QString& status) {
+        return ResultTable::message(error, message, extra, {rackId, u, s, status});
+    };
+    if (action != QLatin1String("GET") && action != QLatin1String("PUT"))
+        return answer(4, QStringLiteral("Unknown rack action '%1'; use GET or PUT.").arg(args.text("action")), user,
+                      holderStation, rack.rows.first().at(3).toString());
+    if (!free && !heldByCaller) {
+        const QString verb = action == QLatin1String("GET") ? QStringLiteral("is in use by")
+                                                            : QStringLiteral("can only be released by");
+        return answer(action == QLatin1String("GET") ? 1 : 2,
+                      QStringLiteral("Rack %1 %2 %3.").arg(desc, verb, holderText(db, user, holderStation)), user,
+                      holderStation, rack.rows.first().at(3).toString());
+    }
+    if (action == QLatin1String("GET")) {
+        db.sql().exec(QStringLiteral("UPDATE labrack_racks SET CURR_USER = ?, CURR_STATION = ?, "
+                                     "CURRENT_RACK_STATUS = 'IN USE', DATE_ACQUIRED = ? WHERE RACK_ID = ?"),
+                      {employee, station, db.now(), rackId});
+        transaction.commit();
+        return answer(0, QStringLiteral("Rack %1 is held by %2.").arg(desc, holderText(db, employee, station)),
+                      employee, station, QStringLiteral("IN USE"));
+    }
+    db.sql().exec(QStringLiteral("UPDATE labrack_racks SET CURR_USER = NULL, CURR_STATION = NULL, "
+                                 "CURRENT_RACK_STATUS = 'AVAILABLE', DATE_ACQUIRED = NULL WHERE RACK_ID = ?"),
+                  {rackId});
+    transaction.commit();
+    return answer(0, QStringLiteral("Rack %1 has been released.").arg(desc), {}, {}, QStringLiteral("AVAILABLE"));
+}
+
+ResultTable rackPriorities(LabDatabase& db, const ProcedureArgs& args)
+{
+    return db.sql().query(
+        QStringLiteral(
+            "SELECT t.PRIORITY AS PRIORITY, COUNT(*) AS SAMPLE_COUNT, COUNT(DISTINCT s.RACK_ID) AS RACK_COUNT "
+            "FROM lab_tracking t JOIN lab_samples s ON s.LAB_ID = t.LAB_ID "
+            "JOIN lab_test_groups g ON g.TEST_GROUP = t.TEST_GROUP "
+            "WHERE s.LAB_CODE = ?1 AND s.RACK_ID IS NOT NULL AND (?2 IS NULL OR t.TEST_GROUP = ?2) "
+            "AND t.STATUS = 'READY' AND t.DATE_COMPLETED IS NULL AND t.PRIORITY <> 'NORMAL' "
+            "AND (?3 = 0 OR g.WEIGHT_REQUIRED = 1) AND (?4 IS NULL OR t.WEIGHED = ?4) "
+            "GROUP BY t.PRIORITY "
+            "ORDER BY CASE t.PRIORITY WHEN 'CRITICAL' THEN 1 WHEN 'URGENT' THEN 2 WHEN 'RUSH' THEN 3 "
+            "WHEN 'RETEST' THEN 4 ELSE 5 END, t.PRIORITY"),
+        {args.text("lab_code"), args.value("test_group"), args.number("weight_required").value_or(0),
+         args.value("isweighed")});
+}
+
+QString screenFilter(const char* column, int slot)
+{
+    return QStringLiteral("AND (?%2 IS NULL OR COALESCE((SELECT x.%1 FROM lab_testgroup_screen x WHERE "
+                          "x.LAB_ID = t.LAB_ID AND x.RUN_NO = t.RUN_NO), -1) = ?%2) ")
+        .arg(QLatin1String(column))
+        .arg(slot);
+}
+
+ResultTable outstandingRacks(LabDatabase& db, const ProcedureArgs& args)
+{
+    const QString sql =
+        QStringLiteral(
+            "SELECT r.RACK_ID, r.RACK_DESC, r.CURRENT_RACK_STATUS, r.CURR_USER, r.CURR_STATION, "
+            "COUNT(*) AS SAMPLE_COUNT, MIN(s.RECEIVED_DATETIME) AS RECEIVED_DATETIME "
+            "FROM lab_tracking t JOIN lab_samples s ON s.LAB_ID = t.LAB_ID "
+            "JOIN labrack_racks r ON r.RACK_ID = s.RACK_ID "
+            "JOIN lab_test_groups g ON g.TEST_GROUP = t.TEST_GROUP "
+            "WHERE r.LAB_CODE = ?1 AND (?2 IS NULL OR t.TEST_GROUP = ?2) AND (?3 IS NULL OR t.PRIORITY = ?3) "
+            "AND t.STATUS = 'READY' AND t.DATE_COMPLETED IS NULL "
+            "AND (?4 = 0 OR g.WEIGHT_REQUIRED = 1) AND (?5 IS NULL OR t.WEIGHED = ?5) ")
+        + screenFilter("STATUS_SPAT", 6) + screenFilter("STATUS_VISUAL", 7)
+        + QStringLiteral("GROUP BY r.RACK_ID ORDER BY r.RACK_DESC");
+    const QVariant priority = args.text("priority").isEmpty() ? QVariant() : QVariant(args.text("priority"));
+    const QVariant group = args.text("test_group").isEmpty() ? QVariant() : QVariant(args.text("test_group"));
+    return db.sql().query(sql, {args.text("lab_code"), group, priority, args.number("weight_required").value_or(0),
+                                args.value("isweighed"), args.value("spat"), args.value("visual")});
+}
+
+ResultTable rackTests(LabDatabase& db, const ProcedureArgs& args)
+{
+    return db.sql().query(
+        QStringLiteral(
+            "SELECT r.RACK_ID, r.RACK_DESC, r.CURRENT_RACK_STATUS, r.CURR_USER, r.CURR_STATION, "
+            "s.POSITION, s.LAB_ID, s.LAB_CODE, s.WORK_ORDER_NO, s.COMPONENT_CODE, s.RECEIVED_DATETIME, "
+            "s.KV40_ACTUAL, s.KV40_FLUID, s.DOPICTURE, t.TEST_GROUP, t.RUN_NO, t.PRIORITY, ")
+            + QLatin1String(kShownStatus)
+            + QStringLiteral(
+                " AS STATUS, g.DESIRED_WEIGHT "
+                "FROM labrack_racks r JOIN lab_samples s ON s.RACK_ID = r.RACK_ID "
+                "JOIN lab_tracking t ON t.LAB_ID = s.LAB_ID AND t.TEST_GROUP = ?2 "
+                "JOIN lab_test_groups g ON g.TEST_GROUP = t.TEST_GROUP "
+                "WHERE r.RACK_DESC = ?1 AND (?3 = 0 OR g.WEIGHT_REQUIRED = 1) "
+                "AND (?4 = 1 OR t.DATE_COMPLETED IS NULL) "
+                "ORDER BY s.POSITION, t.RUN_NO"),
+        {args.text("rack_desc"), args.text("test_group"), args.number("weight_required").value_or(0),
+         args.number("showweighed").value_or(1)});
+}
+
+ResultTable rackOfSample(LabDatabase& db, const ProcedureArgs& args)
+{
+    const QVariant group = args.text("test_group").isEmpty() ? QVariant() : QVariant(args.text("test_group"));
+    const QVariant status = args.text("status").isEmpty() ? QVariant() : QVariant(args.text("status"));
+    return db.sql().query(
+        QStringLiteral(
+            "SELECT r.RACK_ID, r.RACK_DESC, s.POSITION, s.LAB_ID, s.WORK_ORDER_NO, t.TEST_GROUP, t.RUN_NO, "
+            "t.PRIORITY, ")
+            + QLatin1String(kShownStatus)
+            + QStringLiteral(
+                " AS STATUS FROM lab_samples s JOIN labrack_racks r ON r.RACK_ID = s.RACK_ID "
+                "JOIN lab_tracking t ON t.LAB_ID = s.LAB_ID "
+                "JOIN lab_test_groups g ON g.TEST_GROUP = t.TEST_GROUP "
+                "WHERE s.LAB_ID = COALESCE(?3, (SELECT LAB_ID FROM lab_samples WHERE WORK_ORDER_NO = ?1)) "
+                "AND s.LAB_CODE = ?2 AND (?4 IS NULL OR t.TEST_GROUP = ?4) AND (?5 = 0 OR g.WEIGHT_REQUIRED = 1) "
+                "AND (?6 = 1 OR t.WEIGHED = 0) AND (?7 IS NULL OR t.STATUS = ?7) AND t.DATE_COMPLETED IS NULL "
+                "ORDER BY t.RUN_NO DESC LIMIT 1"),
+        {args.text("lab_number"), args.text("lab_code"), args.value("lab_id"), group,
+         args.number("weight_required").value_or(0), args.number("showweighed").value_or(1), status});
+}
+
+// Outstanding tests per test group: COUNT waiting, TOBEWEIGHED of those still without a weight,
+// ISWEIGHED whether the group is weighed at all. Only groups with something to do are listed.
+ResultTable testGroupCount(LabDatabase& db, const QVariantList& args)
+{
+    const QVariant group = args.value(1).toString().trimmed().isEmpty() ? QVariant() : args.value(1);
+    return db.sql().query(
+        QStringLiteral(
+            "SELECT g.TEST_GROUP AS TEST_GROUP, COUNT(*) AS COUNT, "
+            "SUM(CASE WHEN t.WEIGHED = 0 THEN 1 ELSE 0 END) AS TOBEWEIGHED, g.WEIGHT_REQUIRED AS ISWEIGHED "
+            "FROM lab_test_groups g JOIN lab_tracking t ON t.TEST_GROUP = g.TEST_GROUP "
+            "JOIN lab_samples s ON s.LAB_ID = t.LAB_ID "
+            "WHERE s.LAB_CODE = ?1 AND t.STATUS = 'READY' AND t.DATE_COMPLETED IS NULL "
+            "AND (?2 IS NULL OR g.TEST_GROUP = ?2) "
+            "GROUP BY g.TEST_GROUP "
+            "HAVING g.WEIGHT_REQUIRED = 0 OR SUM(CASE WHEN t.WEIGHED = 0 THEN 1 ELSE 0 END) > 0 "
+            "ORDER BY g.SORT_ORDER, g.TEST_GROUP"),
+        {args.value(0).toString().trimmed(), group});
+}
+
+} // namespace
+
+void RackProcedures::addTo(ProcedureCatalog& catalog)
+{
+    catalog.addProcedure("labrack", "rack_acquisition_upd",
+                         {required("rack_id", P::Int), required("emp_num", P::Int), required("station", P::Text),
+                          required("action", P::Text)},
+                         acquisition);
+    catalog.addProcedure("labrack", "get_rack_priority",
+                         {required("lab_code", P::Text), optional("test_group", P::Text), optional("spat", P::Int, 0),
+                          optional("visual", P::Int, 0), optional("weight_required", P::Int, 0),
+                          optional("isWeighed", P::Int), optional("test", P::Int, 0)},
+                         rackPriorities);
+    catalog.addProcedure("labrack", "outstanding_racks",
+                         {required("lab_code", P::Text), optional("test_group", P::Text), optional("priority", P::Text),
+                          optional("weight_required", P::Int, 0), optional("isWeighed", P::Int),
+                          optional("spat", P::Int), optional("visual", P::Int)},
+                         outstandingRacks);
+    catalog.addProcedure("labrack", "outstanding_rackTests",
+                         {required("rack_desc", P::Text), required("test_group", P::Text),
+                          optional("weight_required", P::Int, 0), optional("showWeighed", P::Int, 1)},
+                         rackTests);
+    catalog.addProcedure("labrack", "Get_RackSample",
+                         {required("lab_number", P::Text), required("lab_code", P::Text), optional("lab_id", P::Int),
+                          optional("test_group", P::Text), optional("weight_required", P::Int, 0),
+                          optional("showWeighed", P::Int, 1), optional("status", P::Text),
+                          optional("test", P::Text, "n")},
+                         rackOfSample);
+    catalog.addTableFunction("TBL_TestGroup_Count", testGroupCount);
+}
+
+} // namespace ws::labdb

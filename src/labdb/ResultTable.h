@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QList>
+#include <QStringList>
+#include <QVariant>
+
+namespace ws::labdb {
+
+// The rows one statement answers, complete: columns by name and rows of values (null = a null
+// QVariant). A statement that answers no row set has no columns.
+struct ResultTable {
+    QStringList columns;
+    QList<QVariantList> rows;
+
+    // The one-row answer of a procedure that changes data: ERROR (0 = done) and MESSAGE, with
+    // further columns of that row.
+    static ResultTable message(int error, const QString& message, const QStringList& moreColumns = {},
+                               const QVariantList& moreValues = {});
+
+    int columnIndex(const QString& name) const;
+    // Value of a column in a row, found by name regardless of case; null when absent.
+    QVariant value(int row, const QString& column) const;
+};
+
+} // namespace ws::labdb

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace ws::labdb {
+
+// An error as the laboratory's server reports it: its message number and text. Raised inside
+// the embedded database only; the connection turns it into an entry of its error list.
+class SqlError : public std::runtime_error {
+public:
+    SqlError(int number, const QString& message)
+        : std::runtime_error(message.toStdString())
+        , number(number)
+        , message(message)
+    {
+    }
+
+    int number;
+    QString message;
+};
+
+// The server's usual complaints, with their numbers and texts.
+SqlError syntaxErrorNear(const QString& token);                 // 102
+SqlError unknownProcedure(const QString& nameAsWritten);        // 2812
+SqlError invalidObject(const QString& nameAsWritten);           // 208
+SqlError invalidColumn(const QString& name);                    // 207
+SqlError unknownFunction(const QString& name);                  // 195
+SqlError conversionFailed(const QString& value, const QString& type); // 245
+
+} // namespace ws::labdb

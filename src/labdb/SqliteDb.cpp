@@ -1,0 +1,260 @@
+#include "labdb/SqliteDb.h"
+
+#include "db/DbError.h"
+#include "labdb/SqlError.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+#include <memory>
+
+#include <sqlite3.h>
+
+namespace ws::labdb {
+
+namespace {
+
+const QString kDateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
+
+// Resets a statement when the caller leaves, whatever happens.
+class StatementReset {
+public:
+    explicit StatementReset(sqlite3_stmt* statement)
+        : statement(statement)
+    {
+    }
+    ~StatementReset()
+    {
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+    }
+
+private:
+    sqlite3_stmt* statement;
+};
+
+QVariant columnValue(sqlite3_stmt* statement, int i)
+{
+    switch (sqlite3_column_type(statement, i)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(statement, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(statement, i));
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, i)),
+                          sqlite3_column_bytes(statement, i));
+    default:
+        break;
+    }
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, i)),
+                                           sqlite3_column_bytes(statement, i));
+    const char* declared = sqlite3_column_decltype(statement, i);
+    if (declared && qstricmp(declared, "DATETIME") == 0) {
+        const QDateTime when = QDateTime::fromString(text, kDateFormat);
+        if (when.isValid())
+            return when;
+    }
+    return text;
+}
+
+SqlError translate(int code, const QString& message)
+{
+    static const QRegularExpression noColumn(QStringLiteral("^no such column: (.*)$"));
+    static const QRegularExpression ambiguous(QStringLiteral("^ambiguous column name: (.*)$"));
+    static const QRegularExpression noTable(QStringLiteral("^no such table: (.*)$"));
+    const int primary = code & 0xff;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        return SqlError(db::DB_TIMEOUT_ERROR, QStringLiteral("Query timeout expired"));
+    if (auto m = noColumn.match(message); m.hasMatch())
+        return invalidColumn(m.captured(1).section(u'.', -1));
+    if (auto m = ambiguous.match(message); m.hasMatch())
+        return SqlError(209, QStringLiteral("Ambiguous column name '%1'.").arg(m.captured(1)));
+    if (auto m = noTable.match(message); m.hasMatch())
+        return invalidObject(m.captured(1));
+    if (code == SQLITE_CONSTRAINT_PRIMARYKEY || code == SQLITE_CONSTRAINT_UNIQUE)
+        return SqlError(2627, QStringLiteral("Violation of PRIMARY KEY constraint. Cannot insert duplicate key. (%1)")
+                                  .arg(message));
+    if (code == SQLITE_CONSTRAINT_NOTNULL)
+        return SqlError(515, QStringLiteral("Cannot insert the value NULL into a column that does not allow nulls. (%1)")
+                                 .arg(message));
+    if (primary == SQLITE_CONSTRAINT)
+        return SqlError(547, QStringLiteral("The statement conflicted with a constraint. (%1)").arg(message));
+    return SqlError(50000, QStringLiteral("The laboratory database could not run the statement: %1").arg(message));
+}
+
+} // namespace
+
+SqliteDb::~SqliteDb()
+{
+    close();
+}
+
+bool SqliteDb::open(const QString& path, bool create, QString* reason)
+{
+    close();
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    if (create)
+        flags |= SQLITE_OPEN_CREATE;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        if (reason)
+            *reason = QString::fromUtf8(handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc));
+        close();
+        return false;
+    }
+    sqlite3_extended_result_codes(handle, 1);
+    return true;
+}
+
+void SqliteDb::close()
+{
+    for (sqlite3_stmt* statement : std::as_const(statements))
+        sqlite3_finalize(statement);
+    statements.clear();
+    if (handle)
+        sqlite3_close_v2(handle);
+    handle = nullptr;
+}
+
+void SqliteDb::setBusyTimeout(int milliseconds)
+{
+    sqlite3_busy_timeout(handle, milliseconds);
+}
+
+ResultTable SqliteDb::query(const QString& sql, const QVariantList& params)
+{
+    sqlite3_stmt* statement = prepared(sql);
+    StatementReset reset(statement);
+    bind(statement, params);
+    return collect(statement);
+}
+
+ResultTable SqliteDb::queryOnce(const QString& sql)
+{
+    sqlite3_stmt* statement = nullptr;
+    const QByteArray text = sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &statement, nullptr);
+    if (rc != SQLITE_OK)
+        fail(rc);
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owner(statement, sqlite3_finalize);
+    return collect(statement);
+}
+
+ResultTable SqliteDb::collect(sqlite3_stmt* statement)
+{
+    ResultTable table;
+    const int count = sqlite3_column_count(statement);
+    for (int i = 0; i < count; ++i)
+        table.columns.append(QString::fromUtf8(sqlite3_column_name(statement, i)));
+    for (;;) {
+        const int rc = sqlite3_step(statement);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW)
+            fail(rc);
+        QVariantList row;
+        row.reserve(count);
+        for (int i = 0; i < count; ++i)
+            row.append(columnValue(statement, i));
+        table.rows.append(row);
+    }
+    return table;
+}
+
+int SqliteDb::exec(const QString& sql, const QVariantList& params)
+{
+    sqlite3_stmt* statement = prepared(sql);
+    StatementReset reset(statement);
+    bind(statement, params);
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE)
+        fail(rc);
+    return sqlite3_changes(handle);
+}
+
+void SqliteDb::script(const QString& sql)
+{
+    const int rc = sqlite3_exec(handle, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        fail(rc);
+}
+
+qint64 SqliteDb::lastInsertId() const
+{
+    return sqlite3_last_insert_rowid(handle);
+}
+
+QString SqliteDb::dateText(const QDateTime& when)
+{
+    return when.toString(kDateFormat);
+}
+
+QDateTime SqliteDb::dateFrom(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime();
+    return QDateTime::fromString(value.toString(), kDateFormat);
+}
+
+void SqliteDb::fail(int code) const
+{
+    const int extended = handle ? sqlite3_extended_errcode(handle) : code;
+    throw translate(extended ? extended : code,
+                    QString::fromUtf8(handle ? sqlite3_errmsg(handle) : sqlite3_errstr(code)));
+}
+
+sqlite3_stmt* SqliteDb::prepared(const QString& sql)
+{
+    if (sqlite3_stmt* statement = statements.value(sql))
+        return statement;
+    sqlite3_stmt* statement = nullptr;
+    const QByteArray text = sql.toUtf8();
+    const int rc = sqlite3_prepare_v3(handle, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT,
+                                      &statement, nullptr);
+    if (rc != SQLITE_OK)
+        fail(rc);
+    statements.insert(sql, statement);
+    return statement;
+}
+
+void SqliteDb::bind(sqlite3_stmt* statement, const QVariantList& params)
+{
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant& v = params.at(i);
+        const int slot = i + 1;
+        if (v.isNull()) {
+            sqlite3_bind_null(statement, slot);
+            continue;
+        }
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::UInt:
+        case QMetaType::Bool:
+            sqlite3_bind_int64(statement, slot, v.toLongLong());
+            break;
+        case QMetaType::Double:
+            sqlite3_bind_double(statement, slot, v.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = v.toByteArray();
+            sqlite3_bind_blob(statement, slot, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QDateTime:
+            sqlite3_bind_text(statement, slot, dateText(v.toDateTime()).toUtf8().constData(), -1,
+                              SQLITE_TRANSIENT);
+            break;
+        default:
+            sqlite3_bind_text(statement, slot, v.toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
+            break;
+        }
+    }
+}
+
+} // namespace ws::labdb

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "labdb/ResultTable.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <QVariantList>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace ws::labdb {
+
+// One SQLite handle on the laboratory file, with prepared statements kept for reuse. Failures
+// are raised as SqlError with the number the laboratory's server would give.
+class SqliteDb {
+public:
+    SqliteDb() = default;
+    ~SqliteDb();
+    SqliteDb(const SqliteDb&) = delete;
+    SqliteDb& operator=(const SqliteDb&) = delete;
+
+    // Opens the file; creates it only when asked. False with a reason when it cannot be opened.
+    bool open(const QString& path, bool create, QString* reason);
+    void close();
+    bool isOpen() const { return handle != nullptr; }
+    sqlite3* raw() const { return handle; }
+
+    void setBusyTimeout(int milliseconds);
+
+    // Runs one statement with positional parameters (?), answering its rows.
+    ResultTable query(const QString& sql, const QVariantList& params = {});
+    // Runs one statement and answers the number of rows it changed.
+    int exec(const QString& sql, const QVariantList& params = {});
+    // Runs a statement seen once (a station's text): prepared, run and dropped, never kept.
+    ResultTable queryOnce(const QString& sql);
+    // Runs several statements without parameters (schema, pragmas).
+    void script(const QString& sql);
+    qint64 lastInsertId() const;
+
+    // The text form in which date-times are stored.
+    static QString dateText(const QDateTime& when);
+    // A stored date-time read back (also from an aggregate, which loses the column's type).
+    static QDateTime dateFrom(const QVariant& value);
+
+    // Turns the current SQLite failure into the server's error.
+    [[noreturn]] void fail(int code) const;
+
+private:
+    sqlite3_stmt* prepared(const QString& sql);
+    void bind(sqlite3_stmt* statement, const QVariantList& params);
+    ResultTable collect(sqlite3_stmt* statement);
+
+    sqlite3* handle = nullptr;
+    QHash<QString, sqlite3_stmt*> statements;
+};
+
+} // namespace ws::labdb

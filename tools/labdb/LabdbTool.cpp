@@ -1,0 +1,243 @@
+#include "LabdbTool.h"
+
+#include "labdb/DemoLaboratory.h"
+#include "labdb/LabDatabase.h"
+
+#include <QDateTime>
+
+namespace ws::labdb {
+
+namespace {
+
+// The value following an option ("--home DIR"), removed from the list with its option.
+std::optional<QString> takeOption(QStringList& args, const QString& name)
+{
+    const qsizetype i = args.indexOf(name);
+    if (i < 0 || i + 1 >= args.size())
+        return std::nullopt;
+    const QString value = args.at(i + 1);
+    args.remove(i, 2);
+    return value;
+}
+
+bool takeFlag(QStringList& args, const QString& name)
+{
+    return args.removeAll(name) > 0;
+}
+
+} // namespace
+
+LabdbTool::LabdbTool(QTextStream& out, QTextStream& err)
+    : out(out)
+    , err(err)
+{
+}
+
+QString LabdbTool::usage()
+{
+    return QStringLiteral(
+        "Usage: labdb COMMAND PATH [ARGUMENTS]\n"
+        "\n"
+        "The embedded laboratory database of the weighing station.\n"
+        "\n"
+        "  labdb create PATH [--demo] [--large] [--home DIR]\n"
+        "      Creates a new database file (an existing file is never overwritten).\n"
+        "      --demo   fills it with the demo laboratory VELMOR (see docs/demo-laboratory.md)\n"
+        "      --large  the demo plus a large laboratory: 10,000 racks, 200,000 samples\n"
+        "      --home   folder under which the batch-file folders are made (default: the\n"
+        "               database file's folder)\n"
+        "  labdb exec PATH \"STATEMENT\"\n"
+        "      Runs one statement exactly as a station sends it. Prints a line of column names,\n"
+        "      one tab-separated line per row, then each error entry as Error[N] text.\n"
+        "      Exit status 0 when the statement ran, 1 when it raised an error.\n"
+        "  labdb journal PATH [--last N] [--clear]\n"
+        "      Shows the statements received (time, text, outcome), or empties the journal.\n"
+        "  labdb fault PATH add KIND [--match TEXT] [--number N] [--message TEXT] [--times N]\n"
+        "      Plays a fault on every statement whose text contains TEXT (any case; all\n"
+        "      statements when no --match), for N statements (default: until cleared).\n"
+        "      KIND: timeout  the statement raises the driver's time-out (-2147217871), not run\n"
+        "            error    the statement raises error N with TEXT, not run\n"
+        "            warning  the statement runs and leaves error entry N with TEXT\n"
+        "            open     opening a connection fails with error N and TEXT\n"
+        "  labdb fault PATH list\n"
+        "  labdb fault PATH clear [ID]\n"
+        "      Removes one fault, or all of them.\n"
+        "\n"
+        "A running station sees faults at its next statement: they are kept in the database file.\n");
+}
+
+int LabdbTool::run(const QStringList& args)
+{
+    if (args.isEmpty() || args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+        out << usage();
+        return args.isEmpty() ? 2 : 0;
+    }
+    const QString command = args.first();
+    const QStringList rest = args.mid(1);
+    if (command == QLatin1String("create"))
+        return create(rest);
+    if (command == QLatin1String("exec"))
+        return exec(rest);
+    if (command == QLatin1String("journal"))
+        return journal(rest);
+    if (command == QLatin1String("fault"))
+        return fault(rest);
+    return wrongUsage(QStringLiteral("Unknown command \"%1\".").arg(command));
+}
+
+int LabdbTool::wrongUsage(const QString& message)
+{
+    err << message << "\n\n" << usage();
+    return 2;
+}
+
+std::unique_ptr<LabDatabase> LabdbTool::openDatabase(const QString& path)
+{
+    QString reason;
+    std::unique_ptr<LabDatabase> db = LabDatabase::open(path, &reason);
+    if (!db)
+        err << reason << "\n";
+    return db;
+}
+
+int LabdbTool::create(const QStringList& given)
+{
+    QStringList args = given;
+    const bool large = takeFlag(args, QStringLiteral("--large"));
+    const bool demo = takeFlag(args, QStringLiteral("--demo")) || large;
+    const QString home = takeOption(args, QStringLiteral("--home")).value_or(QString());
+    if (args.size() != 1 || args.first().startsWith(QLatin1String("--")))
+        return wrongUsage(QStringLiteral("create needs one database path."));
+    QString reason;
+    std::unique_ptr<LabDatabase> db = demo ? DemoLaboratory::create(args.first(), home, &reason)
+                                           : LabDatabase::create(args.first(), &reason);
+    if (!db) {
+        err << reason << "\n";
+        return 1;
+    }
+    if (large)
+        DemoLaboratory::addLarge(*db, 10000, 200000);
+    out << "Created " << args.first() << (large ? " (demo and large laboratory)" : demo ? " (demo laboratory)" : "")
+        << "\n";
+    return 0;
+}
+
+QString LabdbTool::shown(const QVariant& value)
+{
+    if (value.isNull())
+        return QStringLiteral("NULL");
+    QString text = value.typeId() == QMetaType::QDateTime
+        ? value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))
+        : value.toString();
+    text.replace(u'\\', QLatin1String("\\\\")).replace(u'\t', QLatin1String("\\t")).replace(u'\n', QLatin1String("\\n"))
+        .replace(u'\r', QLatin1String("\\r"));
+    return text;
+}
+
+int LabdbTool::exec(const QStringList& args)
+{
+    if (args.size() != 2)
+        return wrongUsage(QStringLiteral("exec needs a database path and one statement."));
+    std::unique_ptr<LabDatabase> db = openDatabase(args.at(0));
+    if (!db)
+        return 1;
+    const ExecutionResult result = db->execute(args.at(1));
+    if (!result.raised && !result.table.columns.isEmpty()) {
+        out << result.table.columns.join(u'\t') << "\n";
+        for (const QVariantList& row : result.table.rows) {
+            QStringList cells;
+            for (const QVariant& value : row)
+                cells.append(shown(value));
+            out << cells.join(u'\t') << "\n";
+        }
+    }
+    for (const db::DbError& error : result.errors)
+        out << "Error[" << error.number << "] " << error.description << "\n";
+    return result.raised ? 1 : 0;
+}
+
+int LabdbTool::journal(const QStringList& given)
+{
+    QStringList args = given;
+    const bool clear = takeFlag(args, QStringLiteral("--clear"));
+    const QString last = takeOption(args, QStringLiteral("--last")).value_or(QStringLiteral("0"));
+    bool numeric = false;
+    const int limit = last.toInt(&numeric);
+    if (args.size() != 1 || !numeric || limit < 0)
+        return wrongUsage(QStringLiteral("journal needs one database path (and --last N with N a whole number)."));
+    std::unique_ptr<LabDatabase> db = openDatabase(args.first());
+    if (!db)
+        return 1;
+    if (clear) {
+        db->journal().clear();
+        out << "Journal cleared\n";
+        return 0;
+    }
+    for (const JournalEntry& entry : db->journal().entries(limit))
+        out << entry.at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) << '\t' << shown(entry.statement) << '\t'
+            << entry.outcome << "\n";
+    return 0;
+}
+
+int LabdbTool::fault(const QStringList& args)
+{
+    if (args.size() < 2)
+        return wrongUsage(QStringLiteral("fault needs a database path and add, list or clear."));
+    const QString action = args.at(1);
+    if (action != QLatin1String("add") && action != QLatin1String("list") && action != QLatin1String("clear"))
+        return wrongUsage(QStringLiteral("Unknown fault action \"%1\".").arg(action));
+    std::unique_ptr<LabDatabase> db = openDatabase(args.at(0));
+    if (!db)
+        return 1;
+    if (action == QLatin1String("add"))
+        return faultAdd(*db, args.mid(2));
+    if (action == QLatin1String("list")) {
+        out << "ID\tKIND\tMATCH\tNUMBER\tMESSAGE\tREMAINING\n";
+        for (const LabFault& f : db->faults().list())
+            out << f.id << '\t' << LabFault::kindName(f.kind) << '\t' << f.match << '\t' << f.number << '\t'
+                << f.message << '\t' << (f.remaining ? QString::number(*f.remaining) : QStringLiteral("always")) << "\n";
+        return 0;
+    }
+    qlonglong id = 0;
+    if (args.size() > 2) {
+        bool numeric = false;
+        id = args.at(2).toLongLong(&numeric);
+        if (!numeric || id <= 0)
+            return wrongUsage(QStringLiteral("A fault is named by its whole-number id."));
+    }
+    out << "Removed " << db->faults().clear(id) << " fault(s)\n";
+    return 0;
+}
+
+int LabdbTool::faultAdd(LabDatabase& db, const QStringList& given)
+{
+    QStringList args = given;
+    const std::optional<QString> match = takeOption(args, QStringLiteral("--match"));
+    const std::optional<QString> number = takeOption(args, QStringLiteral("--number"));
+    const std::optional<QString> message = takeOption(args, QStringLiteral("--message"));
+    const std::optional<QString> times = takeOption(args, QStringLiteral("--times"));
+    if (args.size() != 1)
+        return wrongUsage(QStringLiteral("fault add needs one kind: timeout, error, warning or open."));
+    const std::optional<LabFault::Kind> kind = LabFault::kindFromName(args.first());
+    if (!kind)
+        return wrongUsage(QStringLiteral("Unknown fault kind \"%1\".").arg(args.first()));
+    LabFault fault = LabFault::withDefaults(*kind);
+    fault.match = match.value_or(QString());
+    bool ok = true;
+    if (number)
+        fault.number = number->toInt(&ok);
+    if (!ok)
+        return wrongUsage(QStringLiteral("--number needs a whole number."));
+    if (message)
+        fault.message = *message;
+    if (times) {
+        const int count = times->toInt(&ok);
+        if (!ok || count <= 0)
+            return wrongUsage(QStringLiteral("--times needs a whole number above 0."));
+        fault.remaining = count;
+    }
+    out << "Fault " << db.faults().add(fault) << " added\n";
+    return 0;
+}
+
+} // namespace ws::labdb
