@@ -9,7 +9,6 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 
 #include <algorithm>
 
@@ -69,7 +68,7 @@ void Form_Login::layOut()
     place.moveCenter(rect().center());
     img_Login_->setGeometry(place);
     // A touch target of at least 10 mm high (30 mm wide).
-    const double pixelsPerMm = std::max(screen()->logicalDotsPerInch(), screen()->physicalDotsPerInch()) / 25.4;
+    const double pixelsPerMm = ScreenMode::pixelsPerMm(this);
     const QSize buttonSize(qRound(30 * pixelsPerMm), qRound(12 * pixelsPerMm));
     cmd_Exit->setGeometry(QRect(QPoint(img_Login_->geometry().right() + 1 - buttonSize.width(), img_Login_->y()),
                                 buttonSize));

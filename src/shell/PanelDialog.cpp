@@ -1,12 +1,11 @@
 #include "shell/PanelDialog.h"
 
+#include "shell/ScreenMode.h"
 #include "shell/Session.h"
 #include "shell/TouchLabel.h"
 
 #include <QPainter>
 #include <QScreen>
-
-#include <algorithm>
 
 namespace ws::shell {
 
@@ -19,9 +18,7 @@ PanelDialog::PanelDialog(Session& session, QWidget* parent)
 
 double PanelDialog::pixelsPerMm() const
 {
-    const QScreen* display = screen();
-    const double dpi = std::max(display->logicalDotsPerInch(), display->physicalDotsPerInch());
-    return dpi / 25.4;
+    return ScreenMode::pixelsPerMm(this);
 }
 
 int PanelDialog::mm(double millimetres) const

@@ -3,6 +3,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace ws::shell {
 
 ScreenMode::ScreenMode(QSize windowed)
@@ -30,6 +32,12 @@ void ScreenMode::show(QWidget* form) const
         form->show();
     else
         form->showFullScreen();
+}
+
+double ScreenMode::pixelsPerMm(const QWidget* widget)
+{
+    const QScreen* display = widget->screen();
+    return std::max(display->logicalDotsPerInch(), display->physicalDotsPerInch()) / 25.4;
 }
 
 } // namespace ws::shell

@@ -19,6 +19,10 @@ public:
     // Places the form at the top-left corner of its area, sized to it, and shows it.
     void show(QWidget* form) const;
 
+    // Pixels per millimetre on the widget's screen, taken so that a length drawn with it is never
+    // shorter than real millimetres (touch targets) nor than the desktop's own idea of them.
+    static double pixelsPerMm(const QWidget* widget);
+
 private:
     QSize windowed;
 };

@@ -4,12 +4,12 @@
 #include "platform/ManualClock.h"
 #include "shell/KeyPadLayout.h"
 #include "shell/QtDialogs.h"
+#include "shell/ScreenMode.h"
 #include "shell/Session.h"
 #include "shell/commonModule.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QScreen>
 #include <QTest>
 
 using namespace ws::shell;
@@ -162,7 +162,7 @@ TEST_F(KeyInputForm, KeysLieOnThePictureInTheirPlacesAndAreLargeEnoughToTouch)
     form.show();
     auto* pad = form.findChild<QLabel*>(QStringLiteral("img_KeyPad"));
     ASSERT_NE(pad, nullptr);
-    const double pixelsPerMm = std::max(form.screen()->logicalDotsPerInch(), form.screen()->physicalDotsPerInch()) / 25.4;
+    const double pixelsPerMm = ScreenMode::pixelsPerMm(&form);
     const double scale = double(pad->width()) / KeyPadLayout::size().width();
     for (int i = 0; i < Form_KeyInput::KeyCount; ++i) {
         QWidget* label = form.findChild<QWidget*>(QStringLiteral("lbl_Key(%1)").arg(i));
