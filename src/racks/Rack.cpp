@@ -9,6 +9,7 @@
 #include "shell/SqlText.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace ws::racks {
 
@@ -224,10 +225,11 @@ void Rack::Rack_Load(const QString& sId, const QString& sTestGroup)
             m_Curr_Station = station.toString();
     }
     for (; !rs.eof(); rs.moveNext()) {
-        // Positions are numbered from 1 in the database; a missing or unreadable one, or one
-        // not above those loaded, takes the next index.
+        // Positions are numbered from 1 in the database; a missing or unreadable one, one past
+        // what a position index holds, or one not above those loaded, takes the next index.
         bool known = false;
         const int p = rs.field(QStringLiteral("POSITION")).toInt(&known) - 1;
+        known = known && p < std::numeric_limits<qint16>::max();
         while (known && int(m_Pos.size()) < p)
             Rack_Set(nullptr, counter++);
         Rack_Set(&rs, counter++);

@@ -223,9 +223,9 @@ TEST_F(RackTest, LargeRackKeepsEveryRow)
 
 TEST_F(RackTest, RowsOutOfOrderTakeTheNextIndex)
 {
-    load(rowsAt({3, 1, 3}));
-    EXPECT_EQ(filledPositions().mid(0, 6),
-              (QStringList{"0:", "1:", "2:WO-3", "3:WO-1", "4:WO-3", "5:"}));
+    load(rowsAt({3, 1, 3, 70000}));
+    EXPECT_EQ(filledPositions().mid(0, 7),
+              (QStringList{"0:", "1:", "2:WO-3", "3:WO-1", "4:WO-3", "5:WO-70000", "6:"}));
     EXPECT_EQ(rack.Pos().size(), 20u);
 }
 
