@@ -1,52 +1,21 @@
 #include "PseudoTerminal.h"
 #include "QtPrinters.h"
 
-#include "balance/QtSerialPort.h"
-#include "balance/ScaleObj.h"
-#include "platform/ManualClock.h"
-#include "shell/Session.h"
-
-#include <QFile>
-#include <QTemporaryDir>
-#include <QTest>
+#include "DeviceDriver.h"
 
 #include <gtest/gtest.h>
 
 namespace ws::balance {
 namespace {
 
+using testing::DeviceDriver;
 using testing::PseudoTerminal;
-
-// A driver whose every port number leads to one device, as a site with a fixed device has it.
-class PtyDriver {
-public:
-    explicit PtyDriver(const QString& device)
-    {
-        QFile ini(home.filePath(QStringLiteral("Software.ini")));
-        if (ini.open(QIODevice::WriteOnly))
-            ini.write("[communication]\nport=1\n");
-        ini.close();
-        scale = std::make_unique<ScaleObj>(ScaleObj::Environment{
-            session, clock, QtSerialPort::factory([device](int) { return device; }), home.path()});
-        QObject::connect(scale.get(), &ScaleObj::WeightOnChange,
-                         [this](const QString& text) { weights << text; });
-        scale->Start();
-        ready = QTest::qWaitFor([this] { return !scale->initializing(); }, 10000);
-    }
-
-    QTemporaryDir home;
-    shell::Session session;
-    platform::ManualClock clock;
-    std::unique_ptr<ScaleObj> scale;
-    QStringList weights;
-    bool ready = false;
-};
 
 TEST(PseudoTerminalDriver, ReceivesLinesCutAnywhereAndTares)
 {
     PseudoTerminal pty;
     ASSERT_TRUE(pty.isValid());
-    PtyDriver d(pty.devicePath());
+    DeviceDriver d(pty.devicePath());
     ASSERT_TRUE(d.ready);
     ASSERT_EQ(d.scale->Status(), QStringLiteral("CONNECTED"));
     ASSERT_TRUE(d.scale->Initialized());
@@ -68,7 +37,7 @@ TEST(PseudoTerminalDriver, StaleInputBeforeOpeningIsDiscarded)
 {
     PseudoTerminal pty;
     ASSERT_TRUE(pty.isValid());
-    PtyDriver d(pty.devicePath());
+    DeviceDriver d(pty.devicePath());
     d.scale->Toggle_Reading(false);
     pty.sendPaced("S S     9.9999 g\r\n");
 
@@ -83,7 +52,7 @@ TEST(PseudoTerminalDriver, StaleInputBeforeOpeningIsDiscarded)
 TEST(PseudoTerminalDriver, MissingDeviceEndsNotConnected)
 {
     QTemporaryDir nowhere;
-    PtyDriver d(nowhere.filePath(QStringLiteral("ttyNone")));
+    DeviceDriver d(nowhere.filePath(QStringLiteral("ttyNone")));
     ASSERT_TRUE(d.ready);
 
     EXPECT_EQ(d.scale->Status(), QStringLiteral("NOT CONNECTED"));
