@@ -88,6 +88,26 @@ TEST(BalanceMonitor, PrintsEveryMessageAndLineUntilInterrupted)
               "08:00:00.000 end Status=CONNECTED Scale_Active=True\n");
 }
 
+TEST(BalanceMonitor, FindsTheDeviceThroughTheSiteTemplate)
+{
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.isValid());
+    MonitorHarness h("4");
+    const QString link = h.home.filePath(QStringLiteral("balance4"));
+    ASSERT_TRUE(QFile::link(pty.devicePath(), link));
+    QFile site(h.home.filePath(QStringLiteral("site.ini")));
+    ASSERT_TRUE(site.open(QIODevice::WriteOnly));
+    site.write("[balance]\nserial_device=" + h.home.filePath(QStringLiteral("balance{n}")).toUtf8() + "\n");
+    site.close();
+
+    const int status = h.run({}, QStringLiteral("Initialization completed successfully"),
+                             [&] { pty.sendPaced("S S      0.5000 g\r\n"); }, QStringLiteral("0.5000"));
+
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(h.output.contains(
+        QStringLiteral("08:00:00.000 stable [      0.5000] Scale_Active=True \"S S      0.5000 g\\r\\n\"\n")));
+}
+
 TEST(BalanceMonitor, MissingDeviceFailsAfterTheSequence)
 {
     QTemporaryDir nowhere;

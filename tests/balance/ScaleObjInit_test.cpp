@@ -36,6 +36,11 @@ const InitCase Cases[] = {
      0, "NOT CONNECTED", false, 10, "Port Assignment Failure", {1}},
 };
 
+void PrintTo(const InitCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class Initialisation : public ::testing::TestWithParam<InitCase> {};
 
 TEST_P(Initialisation, RunsTheTimedSequence)

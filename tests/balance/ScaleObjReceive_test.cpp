@@ -50,6 +50,11 @@ const ReceiveCase Cases[] = {
      {"     9.0000"}, "     9.0000", "", false, 1, ""},
 };
 
+void PrintTo(const ReceiveCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class Receive : public ::testing::TestWithParam<ReceiveCase> {};
 
 TEST_P(Receive, ThroughTheWholePath)
