@@ -1,3 +1,4 @@
+#include "balance/BalanceMonitor.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SiteConfig.h"
 #include "platform/SystemClock.h"
@@ -24,10 +25,31 @@ int refuse(const QString& message, const QString& help)
     return 2;
 }
 
+
+// weighstation --balance-monitor [--home DIR] [--device PATH] [--seconds N]: no screen, for IT staff.
+int balanceMonitor(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList arguments = app.arguments();
+    arguments.removeAll(QStringLiteral("--balance-monitor"));
+    return balance::BalanceMonitor::main(arguments);
+}
+
+bool asksForBalanceMonitor(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--balance-monitor") == 0)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (asksForBalanceMonitor(argc, argv))
+        return balanceMonitor(argc, argv);
     QApplication app(argc, argv);
     shell::CommandLine commandLine;
     if (!commandLine.parse(app.arguments()))

@@ -13,7 +13,10 @@ CommandLine::CommandLine()
                      QStringLiteral("WxH"))
     , helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."))
 {
-    parser.setApplicationDescription(QStringLiteral("The weighing station of the oil analysis laboratory."));
+    parser.setApplicationDescription(QStringLiteral(
+        "The weighing station of the oil analysis laboratory.\n"
+        "For IT staff: weighstation --balance-monitor [--home DIR] [--device PATH] [--seconds N]\n"
+        "opens the balance as the station does and prints every line it sends."));
     parser.addOption(homeOption);
     parser.addOption(windowedOption);
     parser.addOption(helpOption);
