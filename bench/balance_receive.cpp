@@ -16,7 +16,7 @@ namespace {
 
 using namespace ws;
 
-const QByteArray Line = "S S     12.3456 g\r\n";
+const QByteArray Line = "S S    12.3456 g\r\n"; // 18 characters
 
 // A driver whose port is the in-memory one; the port number in "Software.ini" is left out, so
 // no initialisation runs and only the receive path is measured.
