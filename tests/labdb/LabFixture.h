@@ -7,9 +7,17 @@
 
 #include <QTemporaryDir>
 
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include <memory>
+
+// Shows texts in test failures.
+inline void PrintTo(const QString& value, std::ostream* out)
+{
+    *out << '"' << value.toStdString() << '"';
+}
 
 namespace ws::labdb::test {
 
