@@ -101,8 +101,11 @@ bool Rack::Rack_Status_Update(const QString& sAction)
         if (!holder.isNull())
             m_Curr_Station = holder.toString().trimmed();
     }
-    if (sAction == QLatin1String("GET") || granted)
-        holdsRack = granted && sAction == QLatin1String("GET");
+    // The hold is what the last answer to GET said; a granted PUT gives it up.
+    if (sAction == QLatin1String("GET"))
+        holdsRack = granted;
+    else if (granted)
+        holdsRack = false;
     const QVariant message = rs.field(QStringLiteral("MESSAGE"));
     if (!message.isNull())
         m_Rack_Status = message.toString();
