@@ -105,6 +105,9 @@ bool SqliteDb::open(const QString& path, bool create, QString* reason)
         return false;
     }
     sqlite3_extended_result_codes(handle, 1);
+    // A double-quoted name is always a name: an unknown column must not turn into a text.
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     return true;
 }
 

@@ -559,6 +559,7 @@ private:
 
     QString expression()
     {
+        const Nesting nesting(depth);
         QString sql = conjunction();
         while (accept("or"))
             sql += QStringLiteral(" OR ") + conjunction();
@@ -575,6 +576,7 @@ private:
 
     QString negation()
     {
+        const Nesting nesting(depth);
         if (accept("not"))
             return QStringLiteral("NOT ") + negation();
         return predicate();
@@ -632,23 +634,30 @@ private:
     QString additive()
     {
         QString sql = multiplicative();
-        while (peek().isSymbol("+") || peek().isSymbol("-"))
-            sql += u' ' + take().text + u' ' + multiplicative();
+        while (peek().isSymbol("+") || peek().isSymbol("-")) {
+            const QString op = take().text;
+            sql += u' ' + op + u' ' + multiplicative();
+        }
         return sql;
     }
 
     QString multiplicative()
     {
         QString sql = unary();
-        while (peek().isSymbol("*") || peek().isSymbol("/") || peek().isSymbol("%"))
-            sql += u' ' + take().text + u' ' + unary();
+        while (peek().isSymbol("*") || peek().isSymbol("/") || peek().isSymbol("%")) {
+            const QString op = take().text;
+            sql += u' ' + op + u' ' + unary();
+        }
         return sql;
     }
 
     QString unary()
     {
-        if (peek().isSymbol("-") || peek().isSymbol("+"))
-            return take().text + unary();
+        const Nesting nesting(depth);
+        if (peek().isSymbol("-") || peek().isSymbol("+")) {
+            const QString sign = take().text;
+            return sign + unary();
+        }
         return primary();
     }
 
@@ -748,9 +757,26 @@ private:
         return stored + u'(' + prefix + args.join(QStringLiteral(", ")) + u')';
     }
 
+    // Deeply nested text is refused before it can exhaust the stack.
+    class Nesting {
+    public:
+        explicit Nesting(int& depth)
+            : depth(depth)
+        {
+            if (++depth > 200)
+                throw SqlError(191, QStringLiteral("Some part of your SQL statement is nested too deeply. Rewrite "
+                                                   "the query or break it up into smaller queries."));
+        }
+        ~Nesting() { --depth; }
+
+    private:
+        int& depth;
+    };
+
     const QString& text;
     QList<SqlToken> tokens;
     int pos = 0;
+    int depth = 0;
     QList<TableFunctionCall> tableCalls;
 };
 

@@ -1,0 +1,167 @@
+#include "LabFixture.h"
+#include "StationTexts.h"
+
+#include "labdb/TsqlParser.h"
+
+namespace ws::labdb::test {
+namespace {
+
+struct ErrorCase {
+    const char* statement;
+    int number;
+    const char* message;
+};
+
+class StatementErrorTest : public LabFixture, public ::testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(StatementErrorTest, RaisesTheServersErrorNumberAndText)
+{
+    const ExecutionResult result = run(QString::fromUtf8(GetParam().statement));
+    EXPECT_TRUE(result.raised);
+    ASSERT_EQ(result.errors.size(), 1);
+    EXPECT_EQ(result.errors.first().number, GetParam().number);
+    EXPECT_EQ(result.errors.first().description, QString::fromUtf8(GetParam().message));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, StatementErrorTest,
+    ::testing::Values(
+        ErrorCase{"exec labrack.dbo.No_Such_Proc @a = 1", 2812,
+                  "Could not find stored procedure 'labrack.dbo.No_Such_Proc'."},
+        ErrorCase{"labrack.dbo.get_rack_prio 'VELMOR' , null, 0, 0, 0", 2812,
+                  "Could not find stored procedure 'labrack.dbo.get_rack_prio'."},
+        ErrorCase{"exec [Lab].[dbo].[nothing]", 2812, "Could not find stored procedure '[Lab].[dbo].[nothing]'."},
+        ErrorCase{"exec lab.sales.validate_password @UserPassword = 'x', @labcode = 'VELMOR'", 2812,
+                  "Could not find stored procedure 'lab.sales.validate_password'."},
+        ErrorCase{"select * from", 102, "Incorrect syntax near 'from'."},
+        ErrorCase{"select * from sop.dbo.documents where", 102, "Incorrect syntax near 'where'."},
+        ErrorCase{"exec labrack.dbo.check_standard_required @labcode = 'VELMOR' @instrumentId = 'BAL01'", 102,
+                  "Incorrect syntax near '@instrumentId'."},
+        ErrorCase{"update lab.dbo.lab_tracking set weight = ,", 102, "Incorrect syntax near ','."},
+        ErrorCase{"selec * from sop.dbo.documents", 102, "Incorrect syntax near '*'."},
+        ErrorCase{"select 'open", 105, "Unclosed quotation mark after the character string 'open'."},
+        ErrorCase{"select * from lab.dbo.nosuch", 208, "Invalid object name 'lab.dbo.nosuch'."},
+        ErrorCase{"select nosuch from sop.dbo.documents", 207, "Invalid column name 'nosuch'."},
+        ErrorCase{"select frobnicate(1)", 195, "'frobnicate' is not a recognized built-in function name."},
+        ErrorCase{"exec labrack.dbo.check_standard_required @labcode = 'VELMOR'", 201,
+                  "Procedure or function 'check_standard_required' expects parameter '@instrumentId', which was not "
+                  "supplied."},
+        ErrorCase{"exec labrack.dbo.check_standard_required @labcode = 'VELMOR', @instrument = 'BAL01'", 8145,
+                  "@instrument is not a parameter for procedure check_standard_required."},
+        ErrorCase{"exec labrack.dbo.set_Batch_Sample_del @batch_id = 'one', @position = 1", 8114,
+                  "Error converting data type varchar to int."},
+        ErrorCase{"labrack.dbo.get_rack_priority 'VELMOR', null, 0, 0, 1, 0, 0, 9", 8144,
+                  "Procedure or function get_rack_priority has too many arguments specified."},
+        ErrorCase{"exec labrack.dbo.set_Batch_Sample_del @batch_id = 1, 2", 119,
+                  "Must pass parameter number 2 and subsequent parameters as '@name = value'. After the form "
+                  "'@name = value' has been used, all subsequent parameters must be passed in the form "
+                  "'@name = value'."}));
+
+struct AcceptedCase {
+    const char* statement;
+    const char* column;
+    const char* value;
+};
+
+class AcceptedTextTest : public LabFixture, public ::testing::WithParamInterface<AcceptedCase> {};
+
+TEST_P(AcceptedTextTest, ReadsAsTheServerDoes)
+{
+    const ResultTable table = rows(QString::fromUtf8(GetParam().statement));
+    ASSERT_FALSE(table.rows.isEmpty());
+    EXPECT_EQ(text(table.value(0, QString::fromLatin1(GetParam().column))), QString::fromUtf8(GetParam().value));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tolerance, AcceptedTextTest,
+    ::testing::Values(
+        AcceptedCase{"EXEC LabRack.DBO.Check_Standard_Required @LabCode = 'VELMOR', @INSTRUMENTID = 'BAL01'",
+                     "CHECK_REQUIRED", "Y"},
+        AcceptedCase{"execute\n\tlabrack.dbo.check_standard_required\r\n@labcode='VELMOR',@instrumentId='BAL01';",
+                     "CHECK_REQUIRED", "Y"},
+        AcceptedCase{"exec labrack.dbo.check_standard_required @labcode = N'VELMOR', -- the lab\n @instrumentId = "
+                     "/* balance */ 'BAL01'",
+                     "CHECK_REQUIRED", "Y"},
+        AcceptedCase{"exec labrack.dbo.check_standard_required 'VELMOR', 'BAL01'", "CHECK_REQUIRED", "Y"},
+        AcceptedCase{"exec labrack.dbo.rack_acquisition_upd @rack_id = 101, @emp_num = 1001, @station = 'O''BRIEN', "
+                     "@action = 'GET'",
+                     "CURR_STATION", "O'BRIEN"},
+        AcceptedCase{"select n = 'it''s', [two words] = 2", "n", "it's"},
+        AcceptedCase{"select n = 'it''s', [two words] = 2", "two words", "2"},
+        AcceptedCase{"SELECT COUNT(*) AS N FROM LAB.DBO.LAB_TRACKING WITH (NOLOCK) WHERE TEST_GROUP = 'kf'", "N", "39"},
+        AcceptedCase{"select isNumeric('12.5') a, isNumeric(' -3 ') b, isNumeric('1e3') c, isNumeric('abc') d, "
+                     "isnumeric(null) e",
+                     "a", "1"},
+        AcceptedCase{"select isNumeric('abc') + isnumeric(null) + isnumeric('') as zero", "zero", "0"},
+        AcceptedCase{"select charindex('tan auto;', 'KF;TAN Auto;') as at", "at", "4"},
+        AcceptedCase{"select getdate() as now", "now", "2026-12-01 09:30:00.000"},
+        AcceptedCase{"select top 1 r.rack_desc from labrack.dbo.racks r (nolock) order by r.rack_id desc", "rack_desc",
+                     "VEL-DONE-0001"}));
+
+TEST(TsqlParserTest, RewritesThePlainStatementsForSqlite)
+{
+    struct Case {
+        QString statement;
+        QString sqlite;
+    };
+    const Case cases[] = {
+        {texts::activeBatch(QStringLiteral("KF")),
+         "SELECT \"ibl\".* FROM \"labrack_instrument_batch_log\" AS \"ibl\" WHERE \"ibl\".\"Date_Completed\" IS NULL "
+         "AND \"ibl\".\"fileName\" IS NULL AND \"test_group\" = 'KF' AND \"lab_code\" = 'VELMOR'"},
+        {texts::batchFileLocation(QStringLiteral("TI005"), QStringLiteral("TAN Auto")),
+         "SELECT get_batchfile_directory('TI005', 'TAN Auto') AS \"batchfile_location\""},
+        {texts::documents(QStringLiteral("KF")),
+         "SELECT * FROM \"sop_documents\" WHERE ws_charindex('KF;', \"Test_Group\") > 0"},
+        {texts::trackingUpdate(QStringLiteral(" 'O''Neil' "), QStringLiteral("7"), QStringLiteral("KF")),
+         "UPDATE \"lab_tracking\" SET \"weight\" = 'O''Neil' WHERE \"lab_id\" = 7 AND \"test_group\" = 'KF' AND "
+         "\"status\" = 'READY' AND ws_isnumeric(\"weight\") = 0"},
+        {texts::testGroupCount(QStringLiteral("VELMOR"), true),
+         "SELECT * FROM temp.\"ws_tvf_0\" AS \"TBL_TestGroup_Count\" WHERE \"isWeighed\" = 1"},
+    };
+    for (const Case& c : cases) {
+        const ParsedStatement parsed = TsqlParser::parse(c.statement);
+        EXPECT_EQ(parsed.kind, ParsedStatement::Query);
+        EXPECT_EQ(parsed.sql, c.sqlite) << c.statement.toStdString();
+    }
+}
+
+TEST(TsqlParserTest, ReadsProcedureCallsWithNamedAndPositionalArguments)
+{
+    ParsedStatement call = TsqlParser::parse(texts::rackPriority(QStringLiteral("VELMOR"), QStringLiteral("KF"), true));
+    EXPECT_EQ(call.kind, ParsedStatement::Procedure);
+    EXPECT_EQ(call.procedureName, "labrack.dbo.get_rack_priority");
+    ASSERT_EQ(call.arguments.size(), 7);
+    EXPECT_EQ(call.arguments.at(0).value.toString(), "VELMOR");
+    EXPECT_EQ(call.arguments.at(1).value.toString(), "KF");
+    EXPECT_EQ(call.arguments.at(4).value.toInt(), 1);
+    EXPECT_TRUE(call.arguments.at(4).name.isEmpty());
+
+    call = TsqlParser::parse(texts::saveBatch("null", "null", {"A", ""}, {"SAMPLE", ""}, {"1.5", ""}, {"7", ""},
+                                              QStringLiteral("TI006"), QStringLiteral("KF")));
+    ASSERT_EQ(call.arguments.size(), 9);
+    EXPECT_EQ(call.arguments.at(0).name, "batch_id");
+    EXPECT_TRUE(call.arguments.at(0).value.isNull());
+    EXPECT_EQ(call.arguments.at(2).value.toString(), ",A,,,");
+    EXPECT_EQ(call.arguments.at(8).name, "lab_code");
+}
+
+} // namespace
+} // namespace ws::labdb::test
+
+namespace ws::labdb::test {
+namespace {
+
+TEST_F(StatementErrorTest, DeeplyNestedTextIsRefusedNotFollowed)
+{
+    for (const QString& statement : {QStringLiteral("select ") + QString(5000, u'(') + "1" + QString(5000, u')'),
+                                     QStringLiteral("select ") + QStringLiteral("- ").repeated(5000) + "1",
+                                     QStringLiteral("select 1 where ") + QStringLiteral("not ").repeated(5000) + "1 = 1"}) {
+        const ExecutionResult result = run(statement);
+        EXPECT_TRUE(result.raised);
+        ASSERT_EQ(result.errors.size(), 1);
+        EXPECT_EQ(result.errors.first().number, 191);
+    }
+}
+
+} // namespace
+} // namespace ws::labdb::test
