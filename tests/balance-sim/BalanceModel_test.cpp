@@ -140,8 +140,10 @@ TEST(BalanceModelTest, StatusDescribesTheState)
     balance.setSettleSeconds(1.5);
     balance.placeLoad(20.0, 0.0);
     balance.nextLine(0.1);
-    EXPECT_EQ(balance.status(0.2), QString("load 20.00 g, tare 0.00 g, dynamic, settle 1.5 s, noise 0 g, decimals 2, "
-                                           "rate 10/s, silence off, error off, lines 1"));
+    EXPECT_EQ(balance.status(0.2).toStdString(), "load 20.00 g, tare 0.00 g, dynamic, settle 1.5 s, noise 0 g, "
+                                                 "decimals 2, rate 10/s, unpaced, silence off, error off, lines 1");
+    balance.setBaud(9600);
+    EXPECT_TRUE(balance.status(0.2).contains(", rate 10/s, 9600 baud, silence off, "));
 }
 
 } // namespace

@@ -96,6 +96,29 @@ TEST(BalanceSimProcessTest, ErrorRepliesReplaceWeightsUntilOff)
     EXPECT_TRUE(sim.lineWhere(isWeightLine));
 }
 
+TEST(BalanceSimProcessTest, PacedOutputComesInPiecesAndATareAnswerWaitsForTheLineInProgress)
+{
+    SimulatorProcess sim;
+    // At 1200 baud a line takes 150 ms, so it reaches the reader in several pieces.
+    ASSERT_TRUE(sim.start({"--rate", "5", "--baud", "1200"}));
+    ASSERT_TRUE(sim.nextLine());
+    int mostPieces = 0;
+    for (int i = 0; i < 3; ++i) {
+        mostPieces = std::max(mostPieces, int(sim.nextLineAsRead().size()));
+        ASSERT_EQ(sim.nextLine(), QByteArray("S S       0.00 g\r\n"));
+    }
+    EXPECT_GT(mostPieces, 1);
+
+    ASSERT_FALSE(sim.nextPiece().isEmpty()); // a line has begun to arrive
+    sim.sendToBalance("TI\r\n");
+    QList<QByteArray> before;
+    EXPECT_EQ(sim.lineWhere([](const QByteArray& l) { return l.startsWith("TA"); }, &before),
+              QByteArray("TA A       0.00 g\r\n"));
+    EXPECT_LE(before.size(), 2);
+    for (const QByteArray& line : before)
+        EXPECT_EQ(line, QByteArray("S S       0.00 g\r\n"));
+}
+
 TEST(BalanceSimProcessTest, ALongLineHasNoTerminatorAndTheStreamGoesOn)
 {
     SimulatorProcess sim;
@@ -150,7 +173,7 @@ TEST(BalanceSimProcessTest, SequenceNumbersTheLinesAndTimestampsRecordWhenEachWe
     QFile file(stamps);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> rows = file.readAll().split('\n');
-    ASSERT_GE(rows.size(), 4);
+    ASSERT_GE(rows.size(), 4) << file.fileName().toStdString() << "\n" << rows.join("|").toStdString();
     qint64 previous = 0;
     for (int i = 0; i < 3; ++i) {
         const QList<QByteArray> fields = rows[i].split(' ');

@@ -20,7 +20,7 @@ TEST(CommandInterpreterTest, SettingsChangeTheBalanceAndAnswerOk)
 {
     Fixture f;
     for (const char* line : {"load 12.5", "settle 0.5", "noise 0.02", "decimals 3", "unit kg", "silence on",
-                             "error +", "rate 25"}) {
+                             "error +", "rate 25", "baud 9600"}) {
         const CommandResult result = f.run(line);
         EXPECT_TRUE(result.ok) << line;
         EXPECT_EQ(result.reply, QString("ok")) << line;
@@ -34,6 +34,9 @@ TEST(CommandInterpreterTest, SettingsChangeTheBalanceAndAnswerOk)
     EXPECT_TRUE(f.balance.isSilent());
     EXPECT_EQ(f.balance.errorReply(), ErrorReply::Overload);
     EXPECT_EQ(f.balance.rate(), 25.0);
+    EXPECT_EQ(f.balance.baud(), 9600);
+    EXPECT_TRUE(f.run("baud 0").ok);
+    EXPECT_EQ(f.balance.baud(), 0);
 }
 
 TEST(CommandInterpreterTest, WordsAndBlanksAreForgiving)
@@ -137,6 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase {"garbage 0", "error: usage: garbage N (1 to 65536 bytes)"},
         BadCase {"longline many", "error: usage: longline N (1 to 1000000 characters)"},
         BadCase {"rate 0", "error: usage: rate N (0.1 to 1000 lines per second)"},
+        BadCase {"baud 100", "error: usage: baud N (300 to 115200 to pace the output like a serial line, 0 for unpaced)"},
+        BadCase {"baud fast", "error: usage: baud N (300 to 115200 to pace the output like a serial line, 0 for unpaced)"},
         BadCase {"status now", "error: usage: status"},
         BadCase {"quit now", "error: usage: quit"}));
 

@@ -61,6 +61,24 @@ std::optional<QByteArray> SimulatorProcess::nextLine()
     return line;
 }
 
+QByteArray SimulatorProcess::nextPiece()
+{
+    const QByteArray piece = readWithin(guardMs);
+    pending += piece;
+    return piece;
+}
+
+QList<QByteArray> SimulatorProcess::nextLineAsRead()
+{
+    QList<QByteArray> reads;
+    QDeadlineTimer deadline(guardMs);
+    while (!pending.contains("\r\n") && !deadline.hasExpired()) {
+        if (const QByteArray piece = nextPiece(); !piece.isEmpty())
+            reads.append(piece);
+    }
+    return reads;
+}
+
 std::optional<QByteArray> SimulatorProcess::lineWhere(const std::function<bool(const QByteArray&)>& wanted,
                                                       QList<QByteArray>* skipped)
 {

@@ -27,6 +27,10 @@ public:
     // Reads lines until one satisfies the predicate; the lines before it go to *skipped.
     std::optional<QByteArray> lineWhere(const std::function<bool(const QByteArray&)>& wanted,
                                         QList<QByteArray>* skipped = nullptr);
+    // The next piece that arrives (kept for the line reads too).
+    QByteArray nextPiece();
+    // The reads that made up the next line, in order.
+    QList<QByteArray> nextLineAsRead();
     // Everything that arrives within the given time (a window for checking that nothing comes).
     QByteArray bytesWithin(int ms);
     // Reads until the balance has been quiet for the given time.

@@ -108,12 +108,13 @@ QString BalanceModel::status(double now) const
 {
     const auto grams = [this](double v) { return QString::number(v, 'f', digits); };
     const QString unitName = QString::fromLatin1(unitText);
-    return QStringLiteral("load %1 %2, tare %3 %2, %4, settle %5 s, noise %6 %2, decimals %7, rate %8/s, "
-                          "silence %9, error %10, lines %11")
+    const QString pacing = baudRate > 0 ? QStringLiteral("%1 baud").arg(baudRate) : QStringLiteral("unpaced");
+    return QStringLiteral("load %1 %2, tare %3 %2, %4, settle %5 s, noise %6 %2, decimals %7, rate %8/s, %9, "
+                          "silence %10, error %11, lines %12")
         .arg(grams(target), unitName, grams(tareOffset),
              isStable(now) ? QStringLiteral("stable") : QStringLiteral("dynamic"), QString::number(settle),
-             QString::number(noiseGrams), QString::number(digits), QString::number(linesPerSecond), onOff(silent))
-        .arg(errorName(error), QString::number(lines));
+             QString::number(noiseGrams), QString::number(digits), QString::number(linesPerSecond), pacing)
+        .arg(onOff(silent), errorName(error), QString::number(lines));
 }
 
 double BalanceModel::settledFraction(double now) const

@@ -47,6 +47,9 @@ public:
     void setUnit(const QByteArray& text) { unitText = text; }
     double rate() const { return linesPerSecond; }
     void setRate(double perSecond) { linesPerSecond = perSecond; }
+    // Serial line speed the output is paced at; 0 for as fast as the device takes it.
+    int baud() const { return baudRate; }
+    void setBaud(int rate) { baudRate = rate; }
     bool isSilent() const { return silent; }
     void setSilent(bool on) { silent = on; }
     ErrorReply errorReply() const { return error; }
@@ -71,6 +74,7 @@ private:
     int digits = 2;
     QByteArray unitText = QByteArrayLiteral("g");
     double linesPerSecond = 10.0;
+    int baudRate = 0;
     bool silent = false;
     ErrorReply error = ErrorReply::Off;
     bool sequence = false;

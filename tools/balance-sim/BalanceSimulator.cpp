@@ -62,11 +62,11 @@ bool BalanceSimulator::start(QString* error)
         if (!control->listen(options.control, error))
             return false;
     }
+    transmitter = new LineTransmitter(terminal, this);
+    transmitter->setBaud(balance.baud());
+    connect(transmitter, &LineTransmitter::lineSent, this, &BalanceSimulator::stamp);
     stationReader = new QSocketNotifier(terminal.masterFd(), QSocketNotifier::Read, this);
     connect(stationReader, &QSocketNotifier::activated, this, &BalanceSimulator::readStation);
-    stationWriter = new QSocketNotifier(terminal.masterFd(), QSocketNotifier::Write, this);
-    stationWriter->setEnabled(false);
-    connect(stationWriter, &QSocketNotifier::activated, this, &BalanceSimulator::sendRest);
     if (options.readStdin) {
         stdinReader = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
         connect(stdinReader, &QSocketNotifier::activated, this, &BalanceSimulator::readStdin);
@@ -85,7 +85,9 @@ void BalanceSimulator::stop()
 {
     if (lineTimer)
         lineTimer->stop();
-    for (QSocketNotifier* notifier : {stationReader, stationWriter, stdinReader}) {
+    if (transmitter)
+        transmitter->stop();
+    for (QSocketNotifier* notifier : {stationReader, stdinReader}) {
         if (notifier)
             notifier->setEnabled(false);
     }
@@ -135,12 +137,9 @@ void BalanceSimulator::scheduleNextLine()
 
 void BalanceSimulator::transmitLine()
 {
-    if (!balance.isSilent()) {
+    if (!balance.isSilent() && transmitter->hasRoomForLine()) {
         const QByteArray line = balance.nextLine(seconds());
-        // Taken before the write, so a reader's latency is never understated when we lose the CPU.
-        const qint64 sentNs = monotonicNs();
-        if (send(line))
-            stamp(balance.linesSent(), sentNs);
+        transmitter->sendLine(line, balance.linesSent());
     }
     scheduleNextLine();
 }
@@ -156,7 +155,7 @@ void BalanceSimulator::readStation()
     const QByteArray received = terminal.readAll();
     for (const QByteArray& line : stationLines.feed(received)) {
         if (!balance.isSilent())
-            send(balance.answer(line));
+            transmitter->sendOnce(balance.answer(line));
     }
 }
 
@@ -181,41 +180,17 @@ CommandResult BalanceSimulator::runCommand(const QString& line)
 {
     const double previousRate = balance.rate();
     CommandResult result = interpreter.execute(line, seconds());
-    if (!result.transmit.isEmpty())
-        send(result.transmit);
-    if (balance.rate() != previousRate && running) {
+    if (!running)
+        return result;
+    transmitter->setBaud(balance.baud());
+    transmitter->sendOnce(result.transmit);
+    if (balance.rate() != previousRate) {
         nextLineNs = monotonicNs();
         scheduleNextLine();
     }
     if (result.quit) // after the answer has gone out
         QMetaObject::invokeMethod(this, &BalanceSimulator::stop, Qt::QueuedConnection);
     return result;
-}
-
-// A line is never cut: while the station does not read and the device is full, the rest of the
-// line in progress waits and newer lines are dropped, as on a balance whose cable is unplugged.
-bool BalanceSimulator::send(const QByteArray& bytes)
-{
-    if (bytes.isEmpty() || !unsent.isEmpty())
-        return false;
-    const qint64 written = terminal.write(bytes);
-    if (written < 0)
-        return false;
-    if (written == bytes.size())
-        return true;
-    unsent = bytes.mid(written);
-    stationWriter->setEnabled(true);
-    return false;
-}
-
-void BalanceSimulator::sendRest()
-{
-    const qint64 written = terminal.write(unsent);
-    if (written > 0)
-        unsent.remove(0, written);
-    if (written < 0)
-        unsent.clear();
-    stationWriter->setEnabled(!unsent.isEmpty());
 }
 
 double BalanceSimulator::seconds() const

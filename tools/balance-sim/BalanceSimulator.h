@@ -3,6 +3,7 @@
 #include "BalanceModel.h"
 #include "CommandInterpreter.h"
 #include "LineSplitter.h"
+#include "LineTransmitter.h"
 #include "PseudoTerminal.h"
 #include "SimOptions.h"
 #include "SymlinkGuard.h"
@@ -44,9 +45,6 @@ private:
     void readStation();
     void readStdin();
     CommandResult runCommand(const QString& line);
-    // Whether the bytes went out whole at once.
-    bool send(const QByteArray& bytes);
-    void sendRest();
     void stamp(quint64 lineNumber, qint64 sentNs);
     double seconds() const;
 
@@ -57,12 +55,11 @@ private:
     SymlinkGuard link;
     ControlServer* control = nullptr;
     QTimer* lineTimer = nullptr;
+    LineTransmitter* transmitter = nullptr;
     QSocketNotifier* stationReader = nullptr;
-    QSocketNotifier* stationWriter = nullptr;
     QSocketNotifier* stdinReader = nullptr;
     LineSplitter stationLines;
     LineSplitter stdinLines;
-    QByteArray unsent;
     QFile timestampFile;
     qint64 startNs = 0;
     qint64 nextLineNs = 0;

@@ -77,6 +77,8 @@ const CommandInterpreter::Command CommandInterpreter::commands[] = {
     {"garbage", "garbage N (1 to 65536 bytes)", true, &CommandInterpreter::garbage},
     {"longline", "longline N (1 to 1000000 characters)", true, &CommandInterpreter::longline},
     {"rate", "rate N (0.1 to 1000 lines per second)", true, &CommandInterpreter::rate},
+    {"baud", "baud N (300 to 115200 to pace the output like a serial line, 0 for unpaced)", true,
+     &CommandInterpreter::baud},
     {"status", "status", false, &CommandInterpreter::status},
     {"help", "help", false, &CommandInterpreter::showHelp},
     {"quit", "quit", false, &CommandInterpreter::quit},
@@ -211,6 +213,15 @@ std::optional<CommandResult> CommandInterpreter::rate(const QString& argument, d
     if (!perSecond)
         return std::nullopt;
     balance.setRate(*perSecond);
+    return done();
+}
+
+std::optional<CommandResult> CommandInterpreter::baud(const QString& argument, double)
+{
+    const auto rate = wholeNumber(argument, 0, 115200);
+    if (!rate || (*rate > 0 && *rate < 300))
+        return std::nullopt;
+    balance.setBaud(*rate);
     return done();
 }
 

@@ -48,6 +48,7 @@ private:
     std::optional<CommandResult> garbage(const QString& argument, double now);
     std::optional<CommandResult> longline(const QString& argument, double now);
     std::optional<CommandResult> rate(const QString& argument, double now);
+    std::optional<CommandResult> baud(const QString& argument, double now);
     std::optional<CommandResult> status(const QString& argument, double now);
     std::optional<CommandResult> showHelp(const QString& argument, double now);
     std::optional<CommandResult> quit(const QString& argument, double now);

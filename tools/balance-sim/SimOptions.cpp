@@ -26,6 +26,10 @@ std::optional<SimOptions> SimOptions::parse(const QStringList& arguments, QStrin
     const QCommandLineOption noise(QStringLiteral("noise"),
                                    QStringLiteral("Scatter of unsettled readings in grams (default 0)."),
                                    QStringLiteral("GRAMS"), QStringLiteral("0"));
+    const QCommandLineOption baud(QStringLiteral("baud"),
+                                  QStringLiteral("Pace the output like a serial line at N baud, one character at a "
+                                                 "time (default 0: unpaced)."),
+                                  QStringLiteral("N"), QStringLiteral("0"));
     const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Seed for the noise (repeatable runs)."),
                                   QStringLiteral("N"));
     const QCommandLineOption link(QStringLiteral("link"),
@@ -42,7 +46,7 @@ std::optional<SimOptions> SimOptions::parse(const QStringList& arguments, QStrin
                                      QStringLiteral("Ignore standard input (run until quit or a signal)."));
     const QCommandLineOption sequence(QStringLiteral("sequence"),
                                       QStringLiteral("Show the line number as the weight of every line."));
-    parser.addOptions({help, rate, decimals, unit, settle, noise, seed, link, control, timestamps, noStdin, sequence});
+    parser.addOptions({help, rate, decimals, unit, settle, noise, baud, seed, link, control, timestamps, noStdin, sequence});
 
     if (!parser.parse(arguments)) {
         *message = parser.errorText();
@@ -60,7 +64,7 @@ std::optional<SimOptions> SimOptions::parse(const QStringList& arguments, QStrin
     SimOptions options;
     BalanceModel scratch(0);
     CommandInterpreter check(scratch);
-    for (const QCommandLineOption* setting : {&rate, &decimals, &unit, &settle, &noise}) {
+    for (const QCommandLineOption* setting : {&rate, &decimals, &unit, &settle, &noise, &baud}) {
         const QString command = setting->names().constFirst() + QLatin1Char(' ') + parser.value(*setting);
         const CommandResult result = check.execute(command, 0.0);
         if (!result.ok) {
