@@ -50,7 +50,7 @@ int main(int argc, char** argv)
 
     const CpuTime before = cpuTime(RUSAGE_SELF);
     const qint64 wallBefore = BalanceRig::monotonicNs();
-    QTimer::singleShot(int(seconds * 1000), &app, &QCoreApplication::quit);
+    QTimer::singleShot(int(seconds * 1000), Qt::PreciseTimer, &app, &QCoreApplication::quit);
     app.exec();
     const CpuTime after = cpuTime(RUSAGE_SELF);
     const double user = after.user - before.user;
