@@ -351,6 +351,7 @@ private:
             take();
             return expression() + QStringLiteral(" AS ") + quoted(alias);
         }
+        const int start = pos;
         QString item = expression();
         if (accept("as")) {
             if (peek().kind == SqlToken::String)
@@ -358,8 +359,22 @@ private:
             return item + QStringLiteral(" AS ") + quoted(identifier());
         }
         if (isAliasNext())
-            item += QStringLiteral(" AS ") + quoted(take().text);
+            return item + QStringLiteral(" AS ") + quoted(take().text);
+        // A plain column is answered under the name as written, as the server does.
+        if (isPlainName(start, pos))
+            item += QStringLiteral(" AS ") + quoted(tokens.at(pos - 1).text);
         return item;
+    }
+
+    bool isPlainName(int from, int to) const
+    {
+        for (int i = from; i < to; ++i) {
+            const SqlToken& t = tokens.at(i);
+            const bool name = (i - from) % 2 == 0;
+            if (name ? !isNamePart(t) : !t.isSymbol("."))
+                return false;
+        }
+        return to > from && (to - from) % 2 == 1;
     }
 
     QString orderList()

@@ -1,0 +1,174 @@
+#include "LabFixture.h"
+#include "StationTexts.h"
+
+#include "LabdbTool.h"
+
+namespace ws::labdb::test {
+namespace {
+
+class FaultTest : public LabFixture {
+protected:
+    QString acquire() { return texts::acquisition("101", 1001, "SCALE", "GET"); }
+
+    bool rackIsFree()
+    {
+        return rows(texts::rackLoad(QStringLiteral("VEL-KF-0001"), QStringLiteral("KF"), true))
+            .value(0, "CURR_USER")
+            .isNull();
+    }
+
+    // Runs the command line in-process, as "labdb ARGS" would.
+    int tool(const QStringList& args, QString* printed = nullptr)
+    {
+        QString out;
+        QString err;
+        QTextStream outStream(&out);
+        QTextStream errStream(&err);
+        const int status = LabdbTool(outStream, errStream).run(args);
+        outStream.flush();
+        if (printed)
+            *printed = out + err;
+        return status;
+    }
+};
+
+TEST_F(FaultTest, ATimeOutRaisesTheDriversNumberAndRunsNothing)
+{
+    LabFault fault = LabFault::withDefaults(LabFault::Timeout);
+    fault.match = QStringLiteral("RACK_ACQUISITION_UPD");
+    fault.remaining = 2;
+    direct->faults().add(fault);
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const ExecutionResult result = run(acquire());
+        EXPECT_TRUE(result.raised);
+        ASSERT_EQ(result.errors.size(), 1);
+        EXPECT_EQ(result.errors.first().number, db::DB_TIMEOUT_ERROR);
+        EXPECT_TRUE(rackIsFree());
+    }
+    EXPECT_FALSE(run(acquire()).raised);
+    EXPECT_FALSE(rackIsFree());
+    EXPECT_TRUE(direct->faults().list().isEmpty());
+}
+
+TEST_F(FaultTest, ARaisedErrorAndAWarningAreLeftInTheErrorList)
+{
+    LabFault raised = LabFault::withDefaults(LabFault::Raise);
+    raised.match = QStringLiteral("check_standard_required");
+    raised.number = 1205;
+    raised.message = QStringLiteral("Transaction was deadlocked.");
+    direct->faults().add(raised);
+    LabFault warning = LabFault::withDefaults(LabFault::Warning);
+    warning.match = QStringLiteral("outstanding_rackTests");
+    warning.message = QStringLiteral("Disk almost full");
+    direct->faults().add(warning);
+
+    ExecutionResult result = run(texts::checkRequired(QStringLiteral("BAL01")));
+    EXPECT_TRUE(result.raised);
+    ASSERT_EQ(result.errors.size(), 1);
+    EXPECT_EQ(result.errors.first().number, 1205);
+    EXPECT_EQ(result.errors.first().description, "Transaction was deadlocked.");
+
+    result = run(texts::rackLoad(QStringLiteral("VEL-KF-0001"), QStringLiteral("KF"), true));
+    EXPECT_FALSE(result.raised);
+    EXPECT_EQ(result.table.rows.size(), 24);
+    ASSERT_EQ(result.errors.size(), 1);
+    EXPECT_EQ(result.errors.first().number, 50001);
+    EXPECT_EQ(result.errors.first().description, "Disk almost full");
+
+    EXPECT_TRUE(run(texts::settings()).errors.isEmpty());
+}
+
+TEST_F(FaultTest, AFailedOpenIsReportedAndLeavesTheNextOpenAlone)
+{
+    LabFault fault = LabFault::withDefaults(LabFault::Open);
+    fault.remaining = 1;
+    direct->faults().add(fault);
+    ExecutionResult result = run(texts::settings());
+    EXPECT_TRUE(result.raised);
+    ASSERT_EQ(result.errors.size(), 1);
+    EXPECT_EQ(result.errors.first().number, 17);
+    EXPECT_FALSE(run(texts::settings()).raised);
+}
+
+TEST_F(FaultTest, FaultsSetFromTheCommandLineReachARunningStation)
+{
+    EXPECT_FALSE(run(acquire()).raised); // the station's file is open from here on
+    EXPECT_EQ(tool({"fault", dbPath(), "add", "timeout", "--match", "rack_acquisition_upd", "--times", "1"}), 0);
+    EXPECT_EQ(tool({"fault", dbPath(), "add", "error", "--number", "547", "--message", "Refused"}), 0);
+    QString listed;
+    EXPECT_EQ(tool({"fault", dbPath(), "list"}, &listed), 0);
+    EXPECT_EQ(listed, "ID\tKIND\tMATCH\tNUMBER\tMESSAGE\tREMAINING\n"
+                      "1\ttimeout\track_acquisition_upd\t-2147217871\tQuery timeout expired\t1\n"
+                      "2\terror\t\t547\tRefused\talways\n");
+    ExecutionResult result = run(acquire());
+    EXPECT_EQ(result.errors.first().number, db::DB_TIMEOUT_ERROR);
+    result = run(acquire());
+    EXPECT_EQ(result.errors.first().number, 547);
+    EXPECT_EQ(tool({"fault", dbPath(), "clear", "2"}), 0);
+    EXPECT_FALSE(run(acquire()).raised);
+}
+
+TEST_F(FaultTest, TheJournalKeepsEveryStatementWithItsOutcome)
+{
+    run(texts::checkRequired(QStringLiteral("BAL01")));
+    run(QStringLiteral("exec lab.dbo.nothing"));
+    run(texts::resultUpdate(QStringLiteral("kf"), QStringLiteral(" '1.2' "), 1001, QStringLiteral("5005"), 1));
+    const QList<JournalEntry> entries = direct->journal().entries();
+    ASSERT_EQ(entries.size(), 3);
+    EXPECT_EQ(entries.at(0).statement, texts::checkRequired(QStringLiteral("BAL01")));
+    EXPECT_EQ(entries.at(0).outcome, "1 row(s)");
+    EXPECT_EQ(entries.at(0).at, QDateTime(QDate(2026, 12, 1), QTime(9, 30)));
+    EXPECT_EQ(entries.at(1).outcome, "Error[2812] Could not find stored procedure 'lab.dbo.nothing'.");
+    EXPECT_EQ(entries.at(2).outcome, "ran");
+
+    QString printed;
+    EXPECT_EQ(tool({"journal", dbPath(), "--last", "1"}, &printed), 0);
+    EXPECT_EQ(printed, "2026-12-01 09:30:00.000\t"
+                           + texts::resultUpdate(QStringLiteral("kf"), QStringLiteral(" '1.2' "), 1001,
+                                                 QStringLiteral("5005"), 1)
+                           + "\tran\n");
+}
+
+struct ToolCase {
+    QStringList args; // "DB" stands for the database file
+    int status;
+    QString printed;
+};
+
+class ToolTest : public FaultTest, public ::testing::WithParamInterface<ToolCase> {};
+
+TEST_P(ToolTest, PrintsAndAnswers)
+{
+    QStringList args = GetParam().args;
+    args.replaceInStrings(QStringLiteral("DB"), dbPath());
+    QString printed;
+    EXPECT_EQ(tool(args, &printed), GetParam().status);
+    if (!GetParam().printed.isNull())
+        EXPECT_EQ(printed, QString(GetParam().printed).replace(QStringLiteral("DB"), dbPath()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, ToolTest,
+    ::testing::Values(
+        ToolCase{{"exec", "DB", texts::checkRequired(QStringLiteral("BAL01"))},
+                 0,
+                 "CHECK_REQUIRED\tLAST_VERIFICATION_DATE\tINSTRUMENT_ID\tERROR\tMESSAGE\n"
+                 "Y\t2026-11-30 07:45:00.000\tBAL01\t0\tThe balance must be verified before work today.\n"},
+        ToolCase{{"exec", "DB", "select doc_id, doc_type from sop.dbo.documents where doc_id = 'LWI-0104'"},
+                 0,
+                 "doc_id\tdoc_type\nLWI-0104\tdoc\n"},
+        ToolCase{{"exec", "DB", texts::resultUpdate("kf", " '1.2' ", 1001, "5005", 1)}, 0, ""},
+        ToolCase{{"exec", "DB", "exec labrack.dbo.gone"}, 1, "Error[2812] Could not find stored procedure 'labrack.dbo.gone'.\n"},
+        ToolCase{{"exec", "DB", "select"}, 1, "Error[102] Incorrect syntax near 'select'.\n"},
+        ToolCase{{"exec", "DB"}, 2, QString()},
+        ToolCase{{"create", "DB", "--demo"}, 1, "\"DB\" already exists; it is left as it is.\n"},
+        ToolCase{{"fault", "DB", "add", "sometimes"}, 2, QString()},
+        ToolCase{{"fault", "DB", "add", "timeout", "--times", "0"}, 2, QString()},
+        ToolCase{{"journal", "DB", "--last", "x"}, 2, QString()},
+        ToolCase{{"frobnicate"}, 2, QString()},
+        ToolCase{{"exec", "DB.missing", "select 1"}, 1,
+                 "Cannot open the laboratory database \"DB.missing\": the file does not exist.\n"}));
+
+} // namespace
+} // namespace ws::labdb::test
