@@ -308,6 +308,7 @@ void DemoLaboratory::fill(LabDatabase& db, const QString& home)
     db.setInfo(QStringLiteral("lab_code"), QString::fromLatin1(LAB_CODE));
     db.setInfo(QStringLiteral("home"), QDir(home).absolutePath());
     transaction.commit();
+    db.sql().script(QStringLiteral("ANALYZE"));
 }
 
 std::unique_ptr<LabDatabase> DemoLaboratory::create(const QString& path, const QString& home, QString* reason,
@@ -355,6 +356,8 @@ void DemoLaboratory::addLarge(LabDatabase& db, int racks, int samples)
         w.batch("TI006", "KF", QStringLiteral("HIST-%1").arg(b + 1, 6, 10, QLatin1Char('0')), 100 + b, positions,
                 QStringLiteral("history%1.csv").arg(b + 1));
     transaction.commit();
+    // Table statistics let the planner pick the narrow index for every statement.
+    db.sql().script(QStringLiteral("ANALYZE"));
 }
 
 } // namespace ws::labdb

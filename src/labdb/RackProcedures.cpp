@@ -134,8 +134,9 @@ ResultTable rackTests(LabDatabase& db, const ProcedureArgs& args)
             + QLatin1String(kShownStatus)
             + QStringLiteral(
                 " AS STATUS, g.DESIRED_WEIGHT "
-                "FROM labrack_racks r JOIN lab_samples s ON s.RACK_ID = r.RACK_ID "
-                "JOIN lab_tracking t ON t.LAB_ID = s.LAB_ID AND t.TEST_GROUP = ?2 "
+                // CROSS JOIN keeps this order: one rack, its positions, their tests.
+                "FROM labrack_racks r CROSS JOIN lab_samples s ON s.RACK_ID = r.RACK_ID "
+                "CROSS JOIN lab_tracking t ON t.LAB_ID = s.LAB_ID AND t.TEST_GROUP = ?2 "
                 "JOIN lab_test_groups g ON g.TEST_GROUP = t.TEST_GROUP "
                 "WHERE r.RACK_DESC = ?1 AND (?3 = 0 OR g.WEIGHT_REQUIRED = 1) "
                 "AND (?4 = 1 OR t.DATE_COMPLETED IS NULL) "

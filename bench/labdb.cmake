@@ -1,0 +1,1 @@
+ws_bench(labdb SOURCES ${CMAKE_CURRENT_LIST_DIR}/labdb_statements.cpp DEPENDS ws_labdb)
