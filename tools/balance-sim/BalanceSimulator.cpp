@@ -1,13 +1,13 @@
 #include "BalanceSimulator.h"
 
 #include "ControlServer.h"
+#include "MonotonicTime.h"
 
 #include <QSocketNotifier>
 #include <QTimer>
 
-#include <cmath>
+#include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <random>
 #include <unistd.h>
 
@@ -18,13 +18,6 @@ namespace {
 // The longest command line the station may send; anything longer is noise.
 constexpr qsizetype maxStationLine = 64;
 constexpr qsizetype maxControlLine = 4096;
-
-qint64 monotonicNs()
-{
-    timespec now {};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
 
 void print(FILE* stream, const QString& text)
 {

@@ -1,24 +1,14 @@
 #include "LineTransmitter.h"
 
+#include "MonotonicTime.h"
 #include "PseudoTerminal.h"
 
 #include <QSocketNotifier>
 #include <QTimer>
 
-#include <ctime>
+#include <algorithm>
 
 namespace ws::balancesim {
-
-namespace {
-
-qint64 monotonicNs()
-{
-    timespec now {};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
-} // namespace
 
 LineTransmitter::LineTransmitter(PseudoTerminal& terminal, QObject* parent)
     : QObject(parent)
