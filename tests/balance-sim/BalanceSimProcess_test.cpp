@@ -8,8 +8,25 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
+
+// The socket file a killed simulator leaves behind: bound, never listened on, never removed.
+bool leaveStaleSocket(const QString& path)
+{
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    qstrncpy(address.sun_path, name.constData(), sizeof address.sun_path);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return bound;
+}
 
 bool isWeightLine(const QByteArray& line)
 {
@@ -222,6 +239,30 @@ TEST_P(CleanExitTest, LeavesNothingBehind)
 
 INSTANTIATE_TEST_SUITE_P(Endings, CleanExitTest,
                          ::testing::Values(Ending::EndOfInput, Ending::Terminate, Ending::Interrupt, Ending::Quit));
+
+TEST(BalanceSimProcessTest, ReplacesWhatAKilledRunLeftBehindButNotALiveSimulatorsSocket)
+{
+    QTemporaryDir dir;
+    const QString linkPath = dir.filePath("balance");
+    const QString socketPath = dir.filePath("balance.sock");
+    ASSERT_TRUE(QFile::link(dir.filePath("gone"), linkPath));
+    ASSERT_TRUE(leaveStaleSocket(socketPath));
+    SimulatorProcess first;
+    ASSERT_TRUE(first.start({"--link", linkPath, "--control", socketPath}));
+    EXPECT_EQ(QFileInfo(linkPath).symLinkTarget(), first.devicePath());
+
+    QProcess second;
+    second.start(BALANCE_SIM_PATH, {"--control", socketPath});
+    ASSERT_TRUE(second.waitForFinished(SimulatorProcess::guardMs));
+    EXPECT_EQ(second.exitCode(), 1);
+    EXPECT_EQ(second.readAllStandardError(),
+              QByteArray("balance-sim: ") + QFile::encodeName(socketPath) + " is in use by another simulator\n");
+
+    QLocalSocket socket;
+    socket.connectToServer(socketPath);
+    ASSERT_TRUE(socket.waitForConnected(SimulatorProcess::guardMs));
+    EXPECT_EQ(ask(socket, "remove"), QByteArray("ok\n"));
+}
 
 TEST(BalanceSimProcessTest, RefusesToReplaceAFileThatIsNotALinkOrASocket)
 {
