@@ -143,12 +143,6 @@ void LabDatabase::setBusyTimeout(int milliseconds)
     db.setBusyTimeout(milliseconds);
 }
 
-QString LabDatabase::info(const QString& name)
-{
-    const ResultTable found = db.query(QStringLiteral("SELECT VALUE FROM labdb_info WHERE NAME = ?"), {name});
-    return found.rows.isEmpty() ? QString() : found.rows.first().value(0).toString();
-}
-
 void LabDatabase::setInfo(const QString& name, const QString& value)
 {
     db.exec(QStringLiteral("INSERT OR REPLACE INTO labdb_info (NAME, VALUE) VALUES (?, ?)"), {name, value});

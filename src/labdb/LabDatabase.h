@@ -45,7 +45,6 @@ public:
     void setBusyTimeout(int milliseconds);
 
     QString path() const { return filePath; }
-    QString info(const QString& name);
     void setInfo(const QString& name, const QString& value);
 
     SqliteDb& sql() { return db; }

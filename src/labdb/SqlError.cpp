@@ -27,10 +27,4 @@ SqlError unknownFunction(const QString& name)
     return SqlError(195, QStringLiteral("'%1' is not a recognized built-in function name.").arg(name));
 }
 
-SqlError conversionFailed(const QString& value, const QString& type)
-{
-    return SqlError(245, QStringLiteral("Conversion failed when converting the varchar value '%1' to data type %2.")
-                             .arg(value, type));
-}
-
 } // namespace ws::labdb

@@ -27,6 +27,5 @@ SqlError unknownProcedure(const QString& nameAsWritten);        // 2812
 SqlError invalidObject(const QString& nameAsWritten);           // 208
 SqlError invalidColumn(const QString& name);                    // 207
 SqlError unknownFunction(const QString& name);                  // 195
-SqlError conversionFailed(const QString& value, const QString& type); // 245
 
 } // namespace ws::labdb

@@ -24,7 +24,6 @@ public:
     // Opens the file; creates it only when asked. False with a reason when it cannot be opened.
     bool open(const QString& path, bool create, QString* reason);
     void close();
-    bool isOpen() const { return handle != nullptr; }
     sqlite3* raw() const { return handle; }
 
     void setBusyTimeout(int milliseconds);
