@@ -38,4 +38,19 @@ serial_device=$home/balance{n}
 picture_folder=$PWD/images
 INI
 fi
-exec build/app/weighstation --home "$home" "$@"
+# The demo laboratory (see docs/demo-laboratory.md for its passwords), made once.
+[ -f "$home/lab.db" ] || build/tools/labdb/labdb create "$home/lab.db" --demo --home "$home"
+
+# The simulated balance on port 1; trainers drive it by typing commands in this terminal (load 100,
+# remove, silence on, ... see docs/balance-sim.md) or through the socket $home/balance.ctl.
+sim_args=(--link "$home/balance1" --control "$home/balance.ctl")
+if [ -t 0 ]; then
+  build/tools/balance-sim/balance-sim "${sim_args[@]}" <&0 &
+else
+  build/tools/balance-sim/balance-sim "${sim_args[@]}" --no-stdin &
+fi
+sim=$!
+trap 'kill "$sim" 2>/dev/null; wait "$sim" 2>/dev/null' EXIT
+for _ in $(seq 50); do [ -e "$home/balance1" ] && break; sleep 0.1; done
+
+build/app/weighstation --home "$home" "$@"
