@@ -3,16 +3,8 @@
 // file, and the answer read back. The first save creates the batch; the measured saves update it,
 // as the weighing form does after every weighing. The figure reported is the median of the
 // repetitions.
+#include "DemoStation.h"
 #include "batches/Batch.h"
-#include "db/dbModule.h"
-#include "labdb/DemoLaboratory.h"
-#include "labdb/LabDatabase.h"
-#include "labdb/StationConnectionFactory.h"
-#include "platform/SystemClock.h"
-#include "shell/ScriptedDialogs.h"
-#include "shell/Session.h"
-
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -35,25 +27,17 @@ void fillTanBatch(ws::batches::Batch& batch)
 
 void SaveBatch57Positions(benchmark::State& state)
 {
-    QTemporaryDir home;
-    const QString path = home.filePath(QStringLiteral("lab.db"));
-    QString reason;
-    if (!ws::labdb::DemoLaboratory::create(path, home.path(), &reason)) {
-        state.SkipWithError(qPrintable(reason));
+    DemoStation demo;
+    if (!demo.ready) {
+        state.SkipWithError(qPrintable(demo.reason));
         return;
     }
-    ws::shell::Session session;
-    session.ConnectString = QStringLiteral("Embedded=") + path;
-    ws::shell::ScriptedDialogs dialogs;
-    ws::labdb::StationConnectionFactory factory;
-    ws::db::dbModule db(session, dialogs, factory);
-    ws::platform::SystemClock clock;
-    ws::batches::Batch batch(db, session, dialogs, clock, [] { return qint16(1001); });
+    ws::batches::Batch batch(demo.db, demo.session, demo.dialogs, demo.clock, [] { return qint16(1001); });
     const QString instrument = QStringLiteral("TI005");
     const QString group = QStringLiteral("TAN Auto");
 
     fillTanBatch(batch);
-    if (!batch.Save_Batch(QVariant(), QVariant(), instrument, group) || !dialogs.alerts.isEmpty()) {
+    if (!batch.Save_Batch(QVariant(), QVariant(), instrument, group) || !demo.dialogs.alerts.isEmpty()) {
         state.SkipWithError("the demo laboratory did not take the 57-position batch");
         return;
     }
@@ -63,7 +47,7 @@ void SaveBatch57Positions(benchmark::State& state)
         const bool saved = batch.Save_Batch(id, name, instrument, group);
         benchmark::DoNotOptimize(saved);
     }
-    if (!dialogs.alerts.isEmpty())
+    if (!demo.dialogs.alerts.isEmpty())
         state.SkipWithError("a save was refused");
 }
 

@@ -15,16 +15,6 @@ namespace {
 
 using P = ProcedureParam;
 
-P required(const char* name, P::Type type)
-{
-    return P{QString::fromLatin1(name), type, true, {}};
-}
-
-P optional(const char* name, P::Type type, const QVariant& value = {})
-{
-    return P{QString::fromLatin1(name), type, false, value};
-}
-
 // A position list as the station sends it: ",A,,C,," - one leading comma, one value per
 // position, two closing commas. Empty optional when the text has another form.
 std::optional<QStringList> positions(const QString& list)

@@ -12,16 +12,6 @@ namespace {
 
 using P = ProcedureParam;
 
-P required(const char* name, P::Type type)
-{
-    return P{QString::fromLatin1(name), type, true, {}};
-}
-
-P optional(const char* name, P::Type type, const QVariant& value = {})
-{
-    return P{QString::fromLatin1(name), type, false, value};
-}
-
 const QStringList kRatings{"APPEARANCE", "ODOR",    "BABBITT", "WHITE_METAL", "PRECIPITATE",
                            "SILT",       "DEBRIS",  "DIRT",    "H2O_FREE",    "H2O_EMUL"};
 

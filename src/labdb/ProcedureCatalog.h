@@ -22,6 +22,17 @@ struct ProcedureParam {
     QVariant defaultValue = {};
 };
 
+// Parameter lists read like the procedures' declarations: required("@lab_id", Int), ...
+inline ProcedureParam required(const char* name, ProcedureParam::Type type)
+{
+    return ProcedureParam{QString::fromLatin1(name), type, true, {}};
+}
+
+inline ProcedureParam optional(const char* name, ProcedureParam::Type type, const QVariant& value = {})
+{
+    return ProcedureParam{QString::fromLatin1(name), type, false, value};
+}
+
 // The procedures and table functions of the laboratory's databases, with their parameter lists
 // and C++ bodies. Names are matched without regard to case, as on the server.
 class ProcedureCatalog {

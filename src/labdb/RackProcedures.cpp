@@ -11,16 +11,6 @@ namespace {
 
 using P = ProcedureParam;
 
-P required(const char* name, P::Type type)
-{
-    return P{QString::fromLatin1(name), type, true, {}};
-}
-
-P optional(const char* name, P::Type type, const QVariant& value = {})
-{
-    return P{QString::fromLatin1(name), type, false, value};
-}
-
 // A waiting test whose weight is written shows as done to the station.
 const char* const kShownStatus = "CASE WHEN t.STATUS = 'READY' AND t.WEIGHED = 1 THEN 'DONE' ELSE t.STATUS END";
 
