@@ -22,6 +22,10 @@ namespace {
 
 volatile std::sig_atomic_t stopRequested = 0;
 
+// The port number the driver is given for a device named on the command line when the settings
+// file has no valid one.
+constexpr int DevicePort = 1;
+
 void requestStop(int)
 {
     stopRequested = 1;
@@ -146,10 +150,18 @@ int BalanceMonitor::run(const Options& options)
 
     StopSignals stopSignals;
     scale.Start();
-    if (scale.Initialization_Error() == 1) {
+    const QString settingsFile = folder.filePath(QStringLiteral("Software.ini"));
+    if (scale.Initialization_Error() == 1 && options.device.isEmpty()) {
         out << stamp() << " " << scale.Initialization_Message() << ": port [" << scale.Port().toString()
-            << "] in " << folder.filePath(QStringLiteral("Software.ini")) << Qt::endl;
+            << "] in " << settingsFile << Qt::endl;
         return 1;
+    }
+    if (scale.Initialization_Error() == 1) {
+        // A named device needs no port number from the settings file: any number leads to it.
+        out << stamp() << " No valid port [" << scale.Port().toString() << "] in " << settingsFile
+            << "; using port " << DevicePort << " for device " << options.device << Qt::endl;
+        scale.setPort(DevicePort);
+        scale.do_Initialization();
     }
 
     QEventLoop loop;

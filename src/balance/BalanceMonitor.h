@@ -20,7 +20,8 @@ class BalanceMonitor {
 public:
     struct Options {
         QString home;   // program folder; the executable's folder when empty
-        QString device; // replaces the device the port number of "Software.ini" maps to
+        QString device; // replaces the device the port number of "Software.ini" maps to; with
+                        // no valid number there, the device is opened as port 1
         int seconds = 0; // 0: until SIGINT or SIGTERM
     };
 

@@ -58,6 +58,7 @@ public:
     void Execute_Command(const QString& commandStr);
 
     QVariant Port() const { return port; }
+    void setPort(const QVariant& value) { port = value; }
     bool Initialized() const { return initialized; }
     bool initializing() const { return initializingNow; }
     QString Status() const { return status; }

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,45 @@ TEST(BalanceMonitor, InvalidPortStopsAtOnce)
     EXPECT_EQ(status, 1);
     EXPECT_EQ(h.output, "08:00:00.000 Invalid port assignment: port [COM1] in "
                             + h.home.filePath(QStringLiteral("Software.ini")) + "\n");
+}
+
+TEST(BalanceMonitor, DeviceAloneNeedsNoPortInTheSettingsFile)
+{
+    struct Case {
+        const char* name;
+        std::optional<QByteArray> portEntry; // none: a fresh folder without "Software.ini"
+        QString shownPort;
+    };
+    const Case cases[] = {
+        {"fresh folder", std::nullopt, ""},
+        {"empty entry", QByteArray(), ""},
+        {"letters", QByteArray("COM3"), "COM3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PseudoTerminal pty;
+        ASSERT_TRUE(pty.isValid());
+        MonitorHarness h(c.portEntry.value_or(QByteArray()));
+        const QString ini = h.home.filePath(QStringLiteral("Software.ini"));
+        if (!c.portEntry)
+            ASSERT_TRUE(QFile::remove(ini));
+
+        const int status = h.run({QString(), pty.devicePath(), 0},
+                                 QStringLiteral("Initialization completed successfully"),
+                                 [&] { pty.sendPaced("S S      0.2500 g\r\n"); },
+                                 QStringLiteral("0.2500"));
+
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(h.output,
+                  "08:00:00.000 No valid port [" + c.shownPort + "] in " + ini
+                      + "; using port 1 for device " + pty.devicePath() + "\n"
+                      "08:00:00.000 EventLog 0 True Initialization Started\n"
+                      "08:00:00.000 EventLog 0 True Assigning Port\n"
+                      "08:00:00.000 EventLog 0 True Port Assignment Granted\n"
+                      "08:00:00.000 EventLog 0 True Initialization completed successfully\n"
+                      "08:00:00.000 stable [      0.2500] Scale_Active=True \"S S      0.2500 g\\r\\n\"\n"
+                      "08:00:00.000 end Status=CONNECTED Scale_Active=True\n");
+    }
 }
 
 TEST(BalanceMonitor, SilentBalanceIsInactiveWhenTheTimeIsUp)
