@@ -75,7 +75,8 @@ QString Weights::sqlWeight() const
 bool Weights::Save_Weight(const QVariant& Emp_Num)
 {
     if (session.DebugMode) {
-        m_Weight = sqlWeight();
+        // Nothing is sent: the weight is only marked as it would be written, even when cleared.
+        m_Weight = QStringLiteral(" '") + m_Weight.trimmed().left(5) + QStringLiteral("' ");
         m_dflt_Weight = m_Weight;
         setStatus(QStringLiteral("DONE"));
         return true;

@@ -160,6 +160,20 @@ TEST_F(WeightsTest, DebugModeMarksDoneWithoutWriting)
     EXPECT_EQ(rec.Status(), "DONE");
 }
 
+TEST_F(WeightsTest, DebugModeMarksAClearedWeightAsEmptyQuotes)
+{
+    lab.session.DebugMode = true;
+    sample(QStringLiteral("KF"), QStringLiteral("77"), 1);
+    rec.setDflt_Weight(QStringLiteral(" '12.34' "));
+    rec.setWeight(rec.dflt_Weight());
+    rec.SetValues();
+    EXPECT_TRUE(rec.Save_Weight(42));
+    EXPECT_TRUE(lab.factory.statements.isEmpty());
+    EXPECT_EQ(rec.Weight(), " '' ");
+    EXPECT_EQ(rec.dflt_Weight(), " '' ");
+    EXPECT_EQ(rec.Status(), "DONE");
+}
+
 TEST_F(WeightsTest, FailedUpdateStopsTheSave)
 {
     sample(QStringLiteral("KF"), QStringLiteral("77"), 1);
