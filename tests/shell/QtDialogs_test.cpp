@@ -94,6 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"KeyO", [](QDialog* d) { QTest::keyClick(d, Qt::Key_O); }, 2},
         AnswerCase{"AltY", [](QDialog* d) { QTest::keyClick(d, Qt::Key_Y, Qt::AltModifier); }, 6},
         AnswerCase{"AltN", [](QDialog* d) { QTest::keyClick(d, Qt::Key_N, Qt::AltModifier); }, 7},
+        AnswerCase{"AltO", [](QDialog* d) { QTest::keyClick(d, Qt::Key_O, Qt::AltModifier); }, 2},
         AnswerCase{"Escape", [](QDialog* d) { QTest::keyClick(d, Qt::Key_Escape); }, 2},
         AnswerCase{"CtrlYIsIgnored",
                    [](QDialog* d) {

@@ -40,6 +40,46 @@ TEST(ClearSelection, ResetsTheSelectionAndKeepsTheRest)
     EXPECT_EQ(s.InstrumentID, "TI005");
 }
 
+TEST(ClearSelection, EmptiesEveryTextOfTheSelection)
+{
+    Session s;
+    s.Curr_BatchName = "KF-0412";
+    s.Curr_BatchPos = "3";
+    s.Sel_SampleId = "1002";
+    s.Curr_SampleType = "SAMPLE";
+    s.Curr_SampleId = "1001";
+    s.Curr_Instrument = "TI002";
+    s.TBN_Instrument = "TI003";
+    s.Curr_PosIndex = 4;
+    Clear_Selection(s);
+    for (const QVariant& text : {s.Curr_BatchName, s.Curr_BatchPos}) {
+        EXPECT_FALSE(text.isNull());
+        EXPECT_EQ(text.toString(), QString());
+    }
+    for (const QString& text : {s.Sel_SampleId, s.Curr_SampleType, s.Curr_SampleId, s.Curr_Instrument,
+                                s.TBN_Instrument})
+        EXPECT_EQ(text, QString());
+    EXPECT_EQ(s.Curr_PosIndex, 4);
+}
+
+TEST(InitColours, FillsThePaletteAndLeavesBlackAlone)
+{
+    Session s;
+    s.clrBlack = QColor(1, 2, 3);
+    Init_Colours(s);
+    const std::pair<const QColor*, QColor> palette[] = {
+        {&s.clrSlate, QColor(74, 80, 85)},    {&s.clrNavy, QColor(0, 73, 127)},
+        {&s.clrSlate2, QColor(74, 80, 85)},   {&s.clrMidnight, QColor(23, 49, 74)},
+        {&s.clrSteel, QColor(87, 99, 110)},   {&s.clrSteel2, QColor(91, 101, 110)},
+        {&s.clrDusk, QColor(44, 61, 77)},     {&s.clrGold, QColor(233, 176, 25)},
+        {&s.clrWhite, QColor(255, 255, 255)}, {&s.clrSky, QColor(130, 190, 247)},
+    };
+    for (const auto& [colour, expected] : palette)
+        EXPECT_EQ(*colour, expected) << expected.name().toStdString();
+    EXPECT_EQ(s.clrBlack, QColor(1, 2, 3));
+    EXPECT_EQ(Session().clrBlack, QColor(Qt::black));
+}
+
 TEST(SetFont, SetsFontColourSizeAndCaptionOnControlsWithText)
 {
     QLabel label(QStringLiteral("old"));
