@@ -6,7 +6,11 @@
 namespace ws::platform {
 
 const QString SiteConfig::FileName = QStringLiteral("site.ini");
+#ifdef Q_OS_WIN
+const QString SiteConfig::DefaultSerialDevice = QStringLiteral("COM{n}");
+#else
 const QString SiteConfig::DefaultSerialDevice = QStringLiteral("/dev/ttyS{n-1}");
+#endif
 
 namespace {
 

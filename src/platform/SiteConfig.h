@@ -23,7 +23,7 @@ namespace ws::platform {
 //
 // Values holding ';' (which otherwise starts a comment), ',', '\' or '"' are written in double
 // quotes. In serial_device, "{n}" stands for the port number of "Software.ini" and "{n-1}" for that
-// number less one; the default "/dev/ttyS{n-1}" makes port 1 "/dev/ttyS0".
+// number less one; the default "/dev/ttyS{n-1}" makes port 1 "/dev/ttyS0" ("COM{n}" on Windows).
 // The connection string may hold a password: it is never logged or shown, and has no default.
 class SiteConfig {
 public:
