@@ -2,14 +2,15 @@
 #include "platform/ProgramFolder.h"
 #include "platform/SiteConfig.h"
 #include "platform/SystemClock.h"
-#include "shell/CommandLine.h"
-#include "shell/Form_Login.h"
-#include "shell/IniFile.h"
-#include "shell/MainForms.h"
-#include "shell/QtDialogs.h"
-#include "shell/ScreenMode.h"
-#include "shell/Session.h"
-#include "shell/commonModule.h"
+#include "station/CommandLine.h"
+#include "station/Form_Login.h"
+#include "platform/IniFile.h"
+#include "ui/MainForms.h"
+#include "ui/QtDialogs.h"
+#include "ui/ScreenMode.h"
+#include "core/Session.h"
+#include "core/commonModule.h"
+#include "ui/Palette.h"
 
 #include <QApplication>
 
@@ -51,7 +52,7 @@ int main(int argc, char** argv)
     if (asksForBalanceMonitor(argc, argv))
         return balanceMonitor(argc, argv);
     QApplication app(argc, argv);
-    shell::CommandLine commandLine;
+    station::CommandLine commandLine;
     if (!commandLine.parse(app.arguments()))
         return refuse(commandLine.errorText(), commandLine.helpText());
     if (commandLine.helpRequested()) {
@@ -64,23 +65,24 @@ int main(int argc, char** argv)
 
     platform::SiteConfig site;
     const bool siteRead = site.load(folder.filePath(platform::SiteConfig::FileName));
-    shell::Session session;
+    core::Session session;
     session.ConnectString = site.connectString();
-    session.InstrumentID = shell::Read_INI(folder.path(), QStringLiteral("Software.ini"), QStringLiteral("instrument"),
+    session.InstrumentID = platform::Read_INI(folder.path(), QStringLiteral("Software.ini"), QStringLiteral("instrument"),
                                            QStringLiteral("ID"));
 
     platform::SystemClock clock;
-    shell::QtDialogs dialogs(session, clock);
-    shell::MainForms forms;
-    const shell::ScreenMode screenMode(commandLine.windowed());
-    shell::Form_Login login(session, forms, clock, screenMode);
-    QObject::connect(&login, &shell::Form_Login::programEnded, &app, &QApplication::quit, Qt::QueuedConnection);
+    ui::Palette colours;
+    ui::QtDialogs dialogs(session, colours, clock);
+    ui::MainForms forms;
+    const ui::ScreenMode screenMode(commandLine.windowed());
+    station::Form_Login login(session, colours, forms, clock, screenMode);
+    QObject::connect(&login, &station::Form_Login::programEnded, &app, &QApplication::quit, Qt::QueuedConnection);
     screenMode.show(&login);
 
     if (!siteRead)
-        shell::Show_Alert(dialogs, site.error());
+        core::Show_Alert(dialogs, site.error());
     else if (session.ConnectString.isEmpty())
-        shell::Show_Alert(dialogs, QStringLiteral("No database connection is set: add \"connection\" under "
+        core::Show_Alert(dialogs, QStringLiteral("No database connection is set: add \"connection\" under "
                                                   "[database] in %1.")
                                        .arg(folder.filePath(platform::SiteConfig::FileName)));
     return app.exec();

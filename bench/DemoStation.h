@@ -7,8 +7,8 @@
 #include "labdb/LabDatabase.h"
 #include "labdb/StationConnectionFactory.h"
 #include "platform/SystemClock.h"
-#include "shell/ScriptedDialogs.h"
-#include "shell/Session.h"
+#include "support/ScriptedDialogs.h"
+#include "core/Session.h"
 
 #include <QTemporaryDir>
 
@@ -23,8 +23,8 @@ struct DemoStation {
     QTemporaryDir home;
     QString reason;
     bool ready = false;
-    ws::shell::Session session;
-    ws::shell::ScriptedDialogs dialogs;
+    ws::core::Session session;
+    ws::support::ScriptedDialogs dialogs;
     ws::labdb::StationConnectionFactory factory;
     ws::db::dbModule db{session, dialogs, factory};
     ws::platform::SystemClock clock;

@@ -4,7 +4,7 @@ include_guard(GLOBAL)
 if(TARGET balance-sim AND TARGET ws_balance)
   add_library(bench_balance_rig STATIC ${CMAKE_CURRENT_LIST_DIR}/balance_latency_rig.cpp
                                        ${CMAKE_CURRENT_LIST_DIR}/balance_latency_rig.h)
-  target_link_libraries(bench_balance_rig PUBLIC ws_balance ws_platform ws_shell)
+  target_link_libraries(bench_balance_rig PUBLIC ws_balance ws_platform)
   target_compile_definitions(bench_balance_rig PRIVATE BALANCE_SIM_PATH="$<TARGET_FILE:balance-sim>")
   add_dependencies(bench_balance_rig balance-sim)
 

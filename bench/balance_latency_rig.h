@@ -2,7 +2,7 @@
 
 #include "balance/ScaleObj.h"
 #include "platform/SystemClock.h"
-#include "shell/Session.h"
+#include "core/Session.h"
 
 #include <QHash>
 #include <QProcess>
@@ -34,7 +34,7 @@ public:
 private:
     QTemporaryDir folder;
     QProcess simulator;
-    ws::shell::Session session;
+    ws::core::Session session;
     ws::platform::SystemClock clock;
     std::unique_ptr<ws::balance::ScaleObj> scale;
 };

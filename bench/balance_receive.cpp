@@ -4,7 +4,7 @@
 #include "balance/MemorySerialPort.h"
 #include "balance/ScaleObj.h"
 #include "platform/ManualClock.h"
-#include "shell/Session.h"
+#include "core/Session.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -35,7 +35,7 @@ struct Receiver {
     }
 
     QTemporaryDir home;
-    shell::Session session;
+    core::Session session;
     platform::ManualClock clock;
     balance::MemorySerialPort* port = nullptr;
     balance::ScaleObj scale;

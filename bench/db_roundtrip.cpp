@@ -2,7 +2,7 @@
 // read one row, close. Run with --benchmark_repetitions=N to get the median per call.
 #include "db/OdbcConnectionFactory.h"
 #include "db/dbModule.h"
-#include "shell/ScriptedDialogs.h"
+#include "support/ScriptedDialogs.h"
 
 #include <QTemporaryDir>
 
@@ -13,8 +13,8 @@ namespace {
 void GetRecordsetRoundTrip(benchmark::State& state)
 {
     QTemporaryDir folder;
-    ws::shell::Session session;
-    ws::shell::ScriptedDialogs dialogs;
+    ws::core::Session session;
+    ws::support::ScriptedDialogs dialogs;
     ws::db::OdbcConnectionFactory factory;
     ws::db::dbModule db(session, dialogs, factory);
     session.ConnectString =

@@ -3,7 +3,7 @@
 #include "balance/MemorySerialPort.h"
 #include "balance/ScaleObj.h"
 #include "platform/ManualClock.h"
-#include "shell/Session.h"
+#include "core/Session.h"
 
 #include <QCoreApplication>
 
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const qsizetype chunk = 1 + data[0] % 32;
     const QByteArray input(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
 
-    shell::Session session;
+    core::Session session;
     platform::ManualClock clock;
     balance::MemorySerialPort* port = nullptr;
     balance::ScaleObj scale({session, clock,

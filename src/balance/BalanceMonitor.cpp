@@ -5,7 +5,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/SiteConfig.h"
 #include "platform/SystemClock.h"
-#include "shell/Session.h"
+#include "core/Session.h"
 
 #include <QCommandLineParser>
 #include <QDebug>
@@ -137,7 +137,7 @@ int BalanceMonitor::run(const Options& options)
     if (!options.device.isEmpty())
         resolver = [device = options.device](int) { return device; };
 
-    shell::Session session;
+    core::Session session;
     ScaleObj scale({session, clock, QtSerialPort::factory(resolver), folder.path()});
     QObject::connect(&scale, &ScaleObj::EventLog,
                      [this](qint16 number, bool success, const QString& message) {

@@ -1,8 +1,8 @@
 #include "balance/ScaleObj.h"
 
 #include "platform/Clock.h"
-#include "shell/IniFile.h"
-#include "shell/Session.h"
+#include "platform/IniFile.h"
+#include "core/Session.h"
 
 #include <QLocale>
 
@@ -59,7 +59,7 @@ ScaleObj::ScaleObj(Environment environment, QObject* parent)
 
 void ScaleObj::Start()
 {
-    const QString text = shell::Read_INI(env.programFolder, QStringLiteral("Software.ini"),
+    const QString text = platform::Read_INI(env.programFolder, QStringLiteral("Software.ini"),
                                          QStringLiteral("communication"), QStringLiteral("port"));
     if (const auto number = numericPort(text)) {
         port = *number;
@@ -278,11 +278,11 @@ void ScaleObj::Init_Step()
 void ScaleObj::Log_Event(qint16 errorNumber, bool success, const QString& errorText,
                          const QString& infoText)
 {
-    const bool known = std::any_of(errors.cbegin(), errors.cend(), [&](const shell::oError& e) {
+    const bool known = std::any_of(errors.cbegin(), errors.cend(), [&](const core::oError& e) {
         return e.Number() == errorNumber;
     });
     if (errorNumber >= 1 && !known) {
-        shell::oError entry;
+        core::oError entry;
         entry.setNumber(errorNumber);
         entry.setDescription(errorText);
         errors.append(entry);

@@ -2,7 +2,7 @@
 
 #include "balance/SelfTimer.h"
 #include "balance/SerialPort.h"
-#include "shell/oError.h"
+#include "core/oError.h"
 
 #include <QDateTime>
 #include <QList>
@@ -13,7 +13,7 @@
 #include <memory>
 
 namespace ws::platform { class Clock; }
-namespace ws::shell { struct Session; }
+namespace ws::core { struct Session; }
 
 namespace ws::balance {
 
@@ -27,7 +27,7 @@ class ScaleObj : public QObject {
     Q_OBJECT
 public:
     struct Environment {
-        shell::Session& session;       // LastActivity is stamped by a tare
+        core::Session& session;       // LastActivity is stamped by a tare
         const platform::Clock& clock;  // liveness and initialisation pacing
         SerialPortFactory ports;       // makes the port object
         QString programFolder;         // where "Software.ini" lives
@@ -64,7 +64,7 @@ public:
     QString Status() const { return status; }
     qint16 Initialization_Error() const { return initializationError; }
     QString Initialization_Message() const { return initializationMessage; }
-    QList<shell::oError> Errors() const { return errors; }
+    QList<core::oError> Errors() const { return errors; }
     QDateTime LastCall() const { return lastCall; }
     QString Buffer() const { return buffer; }
     QString Weight() const { return weight; }
@@ -124,7 +124,7 @@ private:
     QString status;
     qint16 initializationError = 0;
     QString initializationMessage;
-    QList<shell::oError> errors;
+    QList<core::oError> errors;
     QDateTime lastCall;
     qint64 lastCallTickMs = 0;
     QString buffer;

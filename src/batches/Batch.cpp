@@ -3,10 +3,10 @@
 #include "batches/BufferedCursor.h"
 #include "db/dbModule.h"
 #include "platform/Clock.h"
-#include "shell/Dialogs.h"
-#include "shell/Session.h"
-#include "shell/SqlText.h"
-#include "shell/commonModule.h"
+#include "core/Dialogs.h"
+#include "core/Session.h"
+#include "core/SqlText.h"
+#include "core/commonModule.h"
 
 #include <cmath>
 #include <limits>
@@ -21,7 +21,7 @@ const QString Null = QStringLiteral("null");
 // The trimmed text of a value placed between single quotes, its own quotes doubled.
 QString quoted(const QString& value)
 {
-    return QLatin1Char('\'') + shell::quoteDoubled(value.trimmed()) + QLatin1Char('\'');
+    return QLatin1Char('\'') + core::quoteDoubled(value.trimmed()) + QLatin1Char('\'');
 }
 
 QString trimmedText(const QVariant& value)
@@ -33,7 +33,7 @@ QString trimmedText(const QVariant& value)
 QString batchIdParameter(const QVariant& id)
 {
     const QString text = trimmedText(id);
-    return shell::isWholeNumber(text) ? text : Null;
+    return core::isWholeNumber(text) ? text : Null;
 }
 
 bool isNumeric(const QVariant& value)
@@ -126,7 +126,7 @@ QString wrappedList(const QString& list)
 
 } // namespace
 
-Batch::Batch(db::dbModule& db, shell::Session& session, shell::Dialogs& dialogs,
+Batch::Batch(db::dbModule& db, core::Session& session, core::Dialogs& dialogs,
              const platform::Clock& clock, EmployeeNumber empNum)
     : db(db)
     , session(session)
@@ -148,12 +148,12 @@ bool Batch::Save_Check(const QString& vInstrumentId, const QString& PassFail,
         + QLatin1String("       INSTRUMENT_ID, ") + QLatin1String("       LAB_CODE, ")
         + QLatin1String("       DATE_CREATED, ") + QLatin1String("       EMP_NUM, ")
         + QLatin1String("       STATUS, ") + QLatin1String("       RESULT ) ")
-        + QLatin1String("values('") + shell::quoteDoubled(vInstrumentId) + QLatin1String("', ")
+        + QLatin1String("values('") + core::quoteDoubled(vInstrumentId) + QLatin1String("', ")
         + QLatin1String("       '") + LabCode + QLatin1String("', ")
         + QLatin1String("       getdate(), ")
         + QLatin1String("       ") + empNumText() + QLatin1String(", ")
-        + QLatin1String("       '") + shell::quoteDoubled(PassFail) + QLatin1String("', ")
-        + QLatin1String("       '") + shell::quoteDoubled(sResult) + QLatin1String("' )");
+        + QLatin1String("       '") + core::quoteDoubled(PassFail) + QLatin1String("', ")
+        + QLatin1String("       '") + core::quoteDoubled(sResult) + QLatin1String("' )");
     if (!db.Exec_SQL(sql, true))
         return false;
     // Refresh the state for the instrument just verified, so the weighing form stops asking.
@@ -171,7 +171,7 @@ void Batch::Check_Required(const QString& vInstrumentId)
         return;
     const QString sql = QLatin1String("exec labrack.dbo.check_standard_required ")
         + QLatin1String("@labcode = '") + LabCode + QLatin1String("', ")
-        + QLatin1String("@instrumentId = '") + shell::quoteDoubled(vInstrumentId)
+        + QLatin1String("@instrumentId = '") + core::quoteDoubled(vInstrumentId)
         + QLatin1String("'");
     db::Recordset rows = db.Get_Recordset(sql, true);
     if (rows.eof())
@@ -191,12 +191,12 @@ bool Batch::Remove_Sample(const QString& Test_Group, const QString& Lab_Number,
     if (session.DebugMode)
         return true;
     const QString sql = QLatin1String("exec lab.dbo.labtrack_testaction @labnumber = '")
-        + shell::quoteDoubled(Lab_Number) + QLatin1String("', ")
+        + core::quoteDoubled(Lab_Number) + QLatin1String("', ")
         + QLatin1String("@empnum = ") + empNumText() + QLatin1String(", ")
         + QLatin1String("@labcode = '") + LabCode + QLatin1String("', ")
-        + QLatin1String("@testgrp = '") + shell::quoteDoubled(Test_Group.trimmed())
+        + QLatin1String("@testgrp = '") + core::quoteDoubled(Test_Group.trimmed())
         + QLatin1String("', ")
-        + QLatin1String("@testaction = '") + shell::quoteDoubled(Action) + QLatin1String("' ");
+        + QLatin1String("@testaction = '") + core::quoteDoubled(Action) + QLatin1String("' ");
     db::Recordset rows = db.Get_Recordset(sql, true);
     const bool done = !rows.eof()
         && rows.text(QStringLiteral("LAB_STATUS")).trimmed() == QLatin1String("DONE");
@@ -208,8 +208,8 @@ bool Batch::Del_Sample_Position(const QVariant& vBatch_id, const QVariant& vPosi
 {
     const QString id = vBatch_id.toString();
     const QString position = vPosition.toString();
-    if (!shell::isWholeNumber(id) || !shell::isWholeNumber(position)) {
-        shell::Show_Alert(dialogs,
+    if (!core::isWholeNumber(id) || !core::isWholeNumber(position)) {
+        core::Show_Alert(dialogs,
                           QStringLiteral("The batch position was not deleted: the batch id \"%1\" "
                                          "and the position \"%2\" must be whole numbers.")
                               .arg(id, position));
@@ -222,7 +222,7 @@ bool Batch::Del_Sample_Position(const QVariant& vBatch_id, const QVariant& vPosi
     if (!rows.eof()) {
         deleted = errorOf(rows) <= 0;
         if (!deleted)
-            shell::Show_Alert(dialogs, messageOf(rows));
+            core::Show_Alert(dialogs, messageOf(rows));
     }
     rows.close();
     const qsizetype index = position.toLongLong() - 1;
@@ -273,8 +273,8 @@ bool Batch::Set_Batch_Closed(const QVariant& vBatchId, const QVariant& vFileName
     if (fileName.isEmpty())
         return false;
     const QString id = trimmedText(vBatchId);
-    if (!shell::isWholeNumber(id)) {
-        shell::Show_Alert(dialogs,
+    if (!core::isWholeNumber(id)) {
+        core::Show_Alert(dialogs,
                           QStringLiteral("The batch was not closed: its id \"%1\" is not a whole "
                                          "number. Choose the batch again and write its file.")
                               .arg(id));
@@ -289,7 +289,7 @@ bool Batch::Set_Batch_Closed(const QVariant& vBatchId, const QVariant& vFileName
     if (!rows.eof()) {
         closed = errorOf(rows) <= 0;
         if (!closed)
-            shell::Show_Alert(dialogs, messageOf(rows));
+            core::Show_Alert(dialogs, messageOf(rows));
     }
     rows.close();
     return closed;
@@ -380,7 +380,7 @@ bool Batch::Save_Batch(const QVariant& vBatch_id, const QVariant& vBatch_Name,
     if (lists.weighed == samples.size())
         session.Batch_AllWeighed = true;
     if (lists.positionWithComma > 0) {
-        shell::Show_Alert(dialogs,
+        core::Show_Alert(dialogs,
                           QStringLiteral("The batch was not saved: position %1 holds a comma in "
                                          "its sample id, type, weight or employee number, which "
                                          "would shift the positions after it.")
@@ -409,7 +409,7 @@ bool Batch::Save_Batch(const QVariant& vBatch_id, const QVariant& vBatch_Name,
             batchName = rows.text(QStringLiteral("BATCH_NAME"));
             saved = true;
         } else {
-            shell::Show_Alert(dialogs, QLatin1String("Error occured during save:\r\n\r\n")
+            core::Show_Alert(dialogs, QLatin1String("Error occured during save:\r\n\r\n")
                                            + messageOf(rows));
         }
     }

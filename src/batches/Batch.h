@@ -11,7 +11,7 @@
 
 namespace ws::db { class dbModule; }
 namespace ws::platform { class Clock; }
-namespace ws::shell {
+namespace ws::core {
 class Dialogs;
 struct Session;
 }
@@ -26,7 +26,7 @@ public:
     // The logged-in operator's employee number (-1 when nobody is logged in).
     using EmployeeNumber = std::function<qint16()>;
 
-    Batch(db::dbModule& db, shell::Session& session, shell::Dialogs& dialogs,
+    Batch(db::dbModule& db, core::Session& session, core::Dialogs& dialogs,
           const platform::Clock& clock, EmployeeNumber empNum);
 
     QVariant Batch_Id() const { return batchId; }
@@ -92,8 +92,8 @@ private:
     QList<QVariantList> loadSamples(db::Recordset& rows);
 
     db::dbModule& db;
-    shell::Session& session;
-    shell::Dialogs& dialogs;
+    core::Session& session;
+    core::Dialogs& dialogs;
     const platform::Clock& clock;
     EmployeeNumber empNum;
 

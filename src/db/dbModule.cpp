@@ -1,6 +1,6 @@
 #include "db/dbModule.h"
 
-#include "shell/commonModule.h"
+#include "core/commonModule.h"
 
 #include <QRegularExpression>
 
@@ -37,7 +37,7 @@ QString openFailureText(const DbErrorList& errors, const QString& password)
 
 } // namespace
 
-dbModule::dbModule(shell::Session& session, shell::Dialogs& dialogs, ConnectionFactory& factory)
+dbModule::dbModule(core::Session& session, core::Dialogs& dialogs, ConnectionFactory& factory)
     : session(session)
     , dialogs(dialogs)
     , factory(factory)
@@ -99,7 +99,7 @@ qint16 dbModule::DB_Errors(const Connection& connection, bool bShowError)
             + CRLF + error.description + CRLF + CRLF + CRLF;
     }
     if (!text.isEmpty() && bShowError)
-        shell::Show_Alert(dialogs, text);
+        core::Show_Alert(dialogs, text);
     return count;
 }
 
@@ -121,7 +121,7 @@ std::unique_ptr<Connection> dbModule::openConnection()
         return connection;
     // The connect string itself is never shown: it holds the password.
     const DbErrorList errors = connection ? connection->errors() : DbErrorList();
-    shell::Show_Alert(dialogs, openFailureText(errors, passwordOf(text)));
+    core::Show_Alert(dialogs, openFailureText(errors, passwordOf(text)));
     return nullptr;
 }
 

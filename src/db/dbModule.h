@@ -2,8 +2,8 @@
 
 #include "db/Connection.h"
 #include "db/Recordset.h"
-#include "shell/Dialogs.h"
-#include "shell/Session.h"
+#include "core/Dialogs.h"
+#include "core/Session.h"
 
 namespace ws::db {
 
@@ -15,7 +15,7 @@ public:
     static constexpr int COMMAND_TIMEOUT = 20;
     static constexpr int CONNECTION_TIMEOUT = 300;
 
-    dbModule(shell::Session& session, shell::Dialogs& dialogs, ConnectionFactory& factory);
+    dbModule(core::Session& session, core::Dialogs& dialogs, ConnectionFactory& factory);
 
     // Runs a query; never fails to return: after a failure the result set was never opened.
     Recordset Get_Recordset(const QString& SQL, bool bShowError);
@@ -39,8 +39,8 @@ private:
     // Adds one to the counter per time-out entry of the list; true when there was one.
     static bool countTimeouts(const DbErrorList& errors, qint16& counter);
 
-    shell::Session& session;
-    shell::Dialogs& dialogs;
+    core::Session& session;
+    core::Dialogs& dialogs;
     ConnectionFactory& factory;
     QString fallbackFolder;
     qint16 recordsetCounter = 0;

@@ -6,7 +6,7 @@
 #include "results/Screen.h"
 #include "results/SqlValues.h"
 #include "results/Weights.h"
-#include "shell/SqlText.h"
+#include "core/SqlText.h"
 
 #include <algorithm>
 #include <limits>
@@ -41,7 +41,7 @@ QDateTime receivedAt(const QVariant& value)
 
 } // namespace
 
-Rack::Rack(db::dbModule& db, shell::Session& session, shell::Dialogs& dialogs,
+Rack::Rack(db::dbModule& db, core::Session& session, core::Dialogs& dialogs,
            platform::Clock& clock, const results::Operator& oEmployee)
     : db(db)
     , session(session)
@@ -59,9 +59,9 @@ std::shared_ptr<RackPositions> Rack::Pos(int item) const
     return m_Pos.at(item - 1);
 }
 
-const shell::Settings* Rack::Setting(const QString& name) const
+const racks::Settings* Rack::Setting(const QString& name) const
 {
-    for (const shell::Settings& row : m_Settings) {
+    for (const racks::Settings& row : m_Settings) {
         if (row.Setting().compare(name, Qt::CaseInsensitive) == 0)
             return &row;
     }
@@ -78,7 +78,7 @@ bool Rack::Rack_Status_Update(const QString& sAction)
     db::Recordset rs = db.Get_Recordset(
         QStringLiteral("exec labrack.dbo.rack_acquisition_upd @rack_id = ") + m_Rack_id + ", "
             + "@emp_num = " + QString::number(oEmployee.Emp_Num) + ", "
-            + "@station = '" + shell::quoteDoubled(station) + "', "
+            + "@station = '" + core::quoteDoubled(station) + "', "
             + "@action = '" + sAction + "'",
         true);
     if (rs.eof())
@@ -135,11 +135,11 @@ db::Recordset Rack::Get_Rack_Priority(const QString& sLabCode, const QString& sT
 {
     const QString group = sTestGroup.isEmpty()
         ? QStringLiteral(", null")
-        : QStringLiteral(", '") + shell::quoteDoubled(sTestGroup) + "' ";
+        : QStringLiteral(", '") + core::quoteDoubled(sTestGroup) + "' ";
     const QString scale = oEmployee.Station == QLatin1String("SCALE") ? QStringLiteral(", 1, 0 ")
                                                                        : QString();
     return db.Get_Recordset(QStringLiteral("labrack.dbo.get_rack_priority ")
-                                + "'" + shell::quoteDoubled(sLabCode.trimmed()) + "' "
+                                + "'" + core::quoteDoubled(sLabCode.trimmed()) + "' "
                                 + group + ", 0" + ", 0" + scale + ", 0",
                             true);
 }
@@ -148,10 +148,10 @@ db::Recordset Rack::Get_Samples(const QString& sTestGroup, const QString& sPrior
 {
     const QString group = sTestGroup.isEmpty()
         ? QString()
-        : QStringLiteral(", @test_group = '") + shell::quoteDoubled(sTestGroup) + "' ";
+        : QStringLiteral(", @test_group = '") + core::quoteDoubled(sTestGroup) + "' ";
     const QString priority = sPriority.isEmpty()
         ? QStringLiteral(", @priority = null")
-        : QStringLiteral(", @priority = '") + shell::quoteDoubled(sPriority.trimmed()) + "'";
+        : QStringLiteral(", @priority = '") + core::quoteDoubled(sPriority.trimmed()) + "'";
     QString station;
     if (isOneOf(oEmployee.Station, {"SCALE", "PARTICLE COUNT BATCH"}))
         station = QStringLiteral(", @weight_required = 1, @isWeighed = 0 ");
@@ -159,7 +159,7 @@ db::Recordset Rack::Get_Samples(const QString& sTestGroup, const QString& sPrior
         station = QStringLiteral(", @spat = -1, @visual = null ");
     else if (oEmployee.Station == QLatin1String("VISUAL"))
         station = QStringLiteral(", @spat = null, @visual = -1 ");
-    const QString labCode = shell::quoteDoubled(oEmployee.Lab_Code.trimmed());
+    const QString labCode = core::quoteDoubled(oEmployee.Lab_Code.trimmed());
     return db.Get_Recordset(QStringLiteral("labrack.dbo.outstanding_racks ")
                                 + " @lab_code = '" + labCode + "' " + group + priority + station,
                             true);
@@ -168,7 +168,7 @@ db::Recordset Rack::Get_Samples(const QString& sTestGroup, const QString& sPrior
 db::Recordset Rack::Rack_Outstanding_Tests(bool isWeighed)
 {
     QString sql = QStringLiteral("select * from labrack.dbo.TBL_TestGroup_Count('")
-        + shell::quoteDoubled(m_Lab_Code.trimmed()) + "',null) ";
+        + core::quoteDoubled(m_Lab_Code.trimmed()) + "',null) ";
     if (isWeighed)
         sql += QStringLiteral("where isWeighed = 1 ");
     return db.Get_Recordset(sql, true);
@@ -179,10 +179,10 @@ QString Rack::Sample_Found(const QVariant& Lab_Number, const QVariant& Test_Grou
     QString found = m_Rack_Desc;
     db::Recordset rs = db.Get_Recordset(
         QStringLiteral("exec labrack.dbo.Get_RackSample  ")
-            + "@lab_number = '" + shell::quoteDoubled(Lab_Number.toString().trimmed()) + "', "
-            + "@lab_code = '" + shell::quoteDoubled(m_Lab_Code.trimmed()) + "', "
+            + "@lab_number = '" + core::quoteDoubled(Lab_Number.toString().trimmed()) + "', "
+            + "@lab_code = '" + core::quoteDoubled(m_Lab_Code.trimmed()) + "', "
             + "@lab_id = null, "
-            + "@test_group = '" + shell::quoteDoubled(Test_Group.toString().trimmed()) + "', "
+            + "@test_group = '" + core::quoteDoubled(Test_Group.toString().trimmed()) + "', "
             + "@weight_required = 0, "
             + "@showWeighed = 0, "
             + "@status = 'READY', "
@@ -203,8 +203,8 @@ void Rack::Rack_Load(const QString& sId, const QString& sTestGroup)
 {
     Pos_Release();
     QString sql = QStringLiteral("exec labrack.dbo.outstanding_rackTests ")
-        + "@rack_desc = '" + shell::quoteDoubled(sId) + "', "
-        + "@test_group = '" + shell::quoteDoubled(sTestGroup.trimmed()) + "'";
+        + "@rack_desc = '" + core::quoteDoubled(sId) + "', "
+        + "@test_group = '" + core::quoteDoubled(sTestGroup.trimmed()) + "'";
     if (weighingStation())
         sql += QStringLiteral(", @weight_required = 1, @showWeighed = 0 ");
     db::Recordset rs = db.Get_Recordset(sql, true);
@@ -334,7 +334,7 @@ void Rack::Load_settings()
         // Names are unique keys: a repeated name keeps the first row.
         if (name.isNull() || Setting(name.toString()))
             continue;
-        shell::Settings row;
+        racks::Settings row;
         row.setSetting(name.toString());
         const QVariant value = rs.field(QStringLiteral("VALUE"));
         row.setValue(value.isNull() ? QVariant(QString()) : value);

@@ -3,7 +3,7 @@
 #include "db/Recordset.h"
 #include "racks/RackPositions.h"
 #include "results/Operator.h"
-#include "shell/Settings.h"
+#include "racks/Settings.h"
 
 #include <QDateTime>
 #include <QVariant>
@@ -13,7 +13,7 @@
 
 namespace ws::db { class dbModule; }
 namespace ws::platform { class Clock; }
-namespace ws::shell { class Dialogs; struct Session; }
+namespace ws::core { class Dialogs; struct Session; }
 
 namespace ws::racks {
 
@@ -25,7 +25,7 @@ public:
     // A loaded rack shows at least this many positions.
     static constexpr int MIN_POSITIONS = 20;
 
-    Rack(db::dbModule& db, shell::Session& session, shell::Dialogs& dialogs,
+    Rack(db::dbModule& db, core::Session& session, core::Dialogs& dialogs,
          platform::Clock& clock, const results::Operator& oEmployee);
 
     // The positions in order; Pos(item) is 1-based, so Pos(Index + 1) is position Index on
@@ -54,8 +54,8 @@ public:
     QString Curr_Station() const { return m_Curr_Station; }
     void setCurr_Station(const QString& value) { m_Curr_Station = value; }
     // The software settings table in the order read; Setting(name) finds a row by its name.
-    const std::vector<shell::Settings>& Settings() const { return m_Settings; }
-    const shell::Settings* Setting(const QString& name) const;
+    const std::vector<racks::Settings>& Settings() const { return m_Settings; }
+    const racks::Settings* Setting(const QString& name) const;
     std::shared_ptr<RackPositions> curr_Position() const { return m_curr_Position; }
     void setCurr_Position(std::shared_ptr<RackPositions> value)
     {
@@ -83,8 +83,8 @@ private:
     bool weighingStation() const;
 
     db::dbModule& db;
-    shell::Session& session;
-    shell::Dialogs& dialogs;
+    core::Session& session;
+    core::Dialogs& dialogs;
     platform::Clock& clock;
     const results::Operator& oEmployee;
 
@@ -99,7 +99,7 @@ private:
     QString m_Rack_Status;
     QVariant m_Curr_User;
     QString m_Curr_Station;
-    std::vector<shell::Settings> m_Settings;
+    std::vector<racks::Settings> m_Settings;
     std::shared_ptr<RackPositions> m_curr_Position;
     bool holdsRack = false;
 };

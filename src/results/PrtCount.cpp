@@ -1,7 +1,7 @@
 #include "results/PrtCount.h"
 
 #include "db/dbModule.h"
-#include "shell/SqlText.h"
+#include "core/SqlText.h"
 
 namespace ws::results {
 
@@ -12,12 +12,12 @@ const QString labCode = QStringLiteral("VELMOR");
 // A value of the call as quoted text: trimmed, its own quotes doubled.
 QString quoted(const QVariant& value)
 {
-    return QLatin1Char('\'') + shell::quoteDoubled(value.toString().trimmed()) + QLatin1Char('\'');
+    return QLatin1Char('\'') + core::quoteDoubled(value.toString().trimmed()) + QLatin1Char('\'');
 }
 
 } // namespace
 
-PrtCount::PrtCount(db::dbModule& db, shell::Session& session, const Operator& oEmployee)
+PrtCount::PrtCount(db::dbModule& db, core::Session& session, const Operator& oEmployee)
     : db(db)
     , session(session)
     , oEmployee(oEmployee)
@@ -35,12 +35,12 @@ bool PrtCount::Redo_Sample(const QVariant& Lab_Number, const QVariant&)
         return true;
     db::Recordset rs = db.Get_Recordset(
         QStringLiteral("exec Lab.dbo.labtrack_inserttest  @labnumber = '")
-            + shell::quoteDoubled(Lab_Number.toString()) + "', "
+            + core::quoteDoubled(Lab_Number.toString()) + "', "
             + "@labcode = '" + labCode + "', "
             + "@testgrp = 'PrtCount', "
             + "@class = 'REDO', "
             + "@comments = 'Test inserted by technician ("
-            + shell::quoteDoubled(oEmployee.Full_name.trimmed()) + ")',"
+            + core::quoteDoubled(oEmployee.Full_name.trimmed()) + ")',"
             + "@return_status = 'Y'",
         true);
     const bool ready =
@@ -95,11 +95,11 @@ bool PrtCount::Remove_Sample(const QVariant& Lab_Number, const QVariant& Action)
         return true;
     db::Recordset rs = db.Get_Recordset(
         QStringLiteral("exec lab.dbo.labtrack_testaction @labnumber = '")
-            + shell::quoteDoubled(Lab_Number.toString()) + "', "
+            + core::quoteDoubled(Lab_Number.toString()) + "', "
             + "@empnum = " + QString::number(oEmployee.Emp_Num) + ", "
             + "@labcode = '" + labCode + "', "
             + "@testgrp = 'PrtCount', "
-            + "@testaction = '" + shell::quoteDoubled(Action.toString()) + "' ",
+            + "@testaction = '" + core::quoteDoubled(Action.toString()) + "' ",
         true);
     const bool done = !rs.eof() && rs.text(QStringLiteral("LAB_STATUS")) == QLatin1String("DONE");
     rs.close();

@@ -7,7 +7,7 @@
 #include <QVariant>
 
 namespace ws::db { class dbModule; }
-namespace ws::shell { class Dialogs; struct Session; }
+namespace ws::core { class Dialogs; struct Session; }
 
 namespace ws::results {
 
@@ -15,7 +15,7 @@ namespace ws::results {
 // of instrument "PC002", orders a repeat test, or records a test action.
 class PrtCount : public TestResult {
 public:
-    PrtCount(db::dbModule& db, shell::Session& session, const Operator& oEmployee);
+    PrtCount(db::dbModule& db, core::Session& session, const Operator& oEmployee);
 
     bool saveOk() const { return m_saveOk; }
     void setSaveOk(bool value) { m_saveOk = value; }
@@ -30,7 +30,7 @@ public:
 
 private:
     db::dbModule& db;
-    shell::Session& session;
+    core::Session& session;
     const Operator& oEmployee;
     bool m_saveOk = false;
 };

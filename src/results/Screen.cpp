@@ -2,8 +2,8 @@
 
 #include "db/dbModule.h"
 #include "results/SqlValues.h"
-#include "shell/SqlText.h"
-#include "shell/commonModule.h"
+#include "core/SqlText.h"
+#include "core/commonModule.h"
 
 #include <algorithm>
 #include <optional>
@@ -56,7 +56,7 @@ bool allRated(const auto& which, const std::array<QString, Screen::RatingCount>&
 
 } // namespace
 
-Screen::Screen(db::dbModule& db, shell::Dialogs& dialogs)
+Screen::Screen(db::dbModule& db, core::Dialogs& dialogs)
     : db(db)
     , dialogs(dialogs)
     , m_Insert_Code(QStringLiteral("Default test package"))
@@ -153,7 +153,7 @@ void Screen::Get_Current_Results()
     db::Recordset rs = db.Get_Recordset(
         QStringLiteral("exec lab.dbo.tgrp_query @testgroup = 'SCREEN', ")
             + "@labid = " + labId + ", "
-            + "@labcode = '" + shell::quoteDoubled(Lab_Code().trimmed()) + "', "
+            + "@labcode = '" + core::quoteDoubled(Lab_Code().trimmed()) + "', "
             + "@status = 'READY', "
             + "@histories = 'N'",
         true);
@@ -182,12 +182,12 @@ QString Screen::saveStatement(const QString& empNum, const QString& visual, cons
     if (!m_Test_Action.isEmpty()) {
         return QStringLiteral("exec lab.dbo.labtrack_testaction ")
             + "@empnum = " + empNum + ", "
-            + "@labId = '" + shell::quoteDoubled(labId) + "', "
+            + "@labId = '" + core::quoteDoubled(labId) + "', "
             + "@testgrp = 'SCREEN', "
-            + "@testAction = '" + shell::quoteDoubled(m_Test_Action.trimmed()) + "'";
+            + "@testAction = '" + core::quoteDoubled(m_Test_Action.trimmed()) + "'";
     }
     const auto Q = [this](Rating r) {
-        return shell::SQL_Quote(ratings.at(r), QStringLiteral("null"));
+        return core::SQL_Quote(ratings.at(r), QStringLiteral("null"));
     };
     const bool completed = visual == QLatin1String("0") && spat == QLatin1String("0")
         && image == QLatin1String("0");

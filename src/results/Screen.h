@@ -7,7 +7,7 @@
 #include <array>
 
 namespace ws::db { class dbModule; }
-namespace ws::shell { class Dialogs; }
+namespace ws::core { class Dialogs; }
 
 namespace ws::results {
 
@@ -20,7 +20,7 @@ public:
     enum Rating { Appearance_, Odor_, Babbitt_, White_Metal_, Precipitate_, Silt_, Debris_, Dirt_,
                   H2O_Free_, H2O_Emul_, RatingCount };
 
-    Screen(db::dbModule& db, shell::Dialogs& dialogs);
+    Screen(db::dbModule& db, core::Dialogs& dialogs);
 
     QString Test_Action() const { return m_Test_Action; }
     void setTest_Action(const QString& value) { m_Test_Action = value; }
@@ -86,7 +86,7 @@ private:
     void takeDefaults();
 
     db::dbModule& db;
-    shell::Dialogs& dialogs;
+    core::Dialogs& dialogs;
     QString m_Test_Action;
     bool m_wasViewed = false;
     bool m_Edited = false;

@@ -1,7 +1,7 @@
 #include "results/SqlValues.h"
 
-#include "shell/SqlText.h"
-#include "shell/commonModule.h"
+#include "core/SqlText.h"
+#include "core/commonModule.h"
 
 #include <QRegularExpression>
 
@@ -14,12 +14,12 @@ bool isNumericText(const QString& text)
     return pattern.match(text).hasMatch();
 }
 
-bool unquotedValuesValid(shell::Dialogs& dialogs,
+bool unquotedValuesValid(core::Dialogs& dialogs,
                          std::initializer_list<std::pair<QString, QString>> values)
 {
     for (const auto& [what, value] : values) {
-        if (!shell::isWholeNumber(value)) {
-            shell::Show_Alert(dialogs, QStringLiteral("The %1 \"%2\" is not a whole number, so "
+        if (!core::isWholeNumber(value)) {
+            core::Show_Alert(dialogs, QStringLiteral("The %1 \"%2\" is not a whole number, so "
                                                       "nothing was sent to the database.")
                                            .arg(what, value));
             return false;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Dialogs.h"
+#include "core/Dialogs.h"
 
 #include <QString>
 
@@ -15,7 +15,7 @@ bool isNumericText(const QString& text);
 // Values placed without quotes in a statement must be whole numbers; each pair is (what the
 // value is, the value as it would be sent). On the first that is not, the operator is told and
 // false is returned, so the statement is not sent.
-bool unquotedValuesValid(shell::Dialogs& dialogs,
+bool unquotedValuesValid(core::Dialogs& dialogs,
                          std::initializer_list<std::pair<QString, QString>> values);
 
 } // namespace ws::results

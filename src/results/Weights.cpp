@@ -2,12 +2,12 @@
 
 #include "db/dbModule.h"
 #include "results/SqlValues.h"
-#include "shell/SqlText.h"
-#include "shell/commonModule.h"
+#include "core/SqlText.h"
+#include "core/commonModule.h"
 
 namespace ws::results {
 
-Weights::Weights(db::dbModule& db, shell::Session& session, shell::Dialogs& dialogs)
+Weights::Weights(db::dbModule& db, core::Session& session, core::Dialogs& dialogs)
     : db(db)
     , session(session)
     , dialogs(dialogs)
@@ -43,7 +43,7 @@ bool Weights::Weight_Assigned(const QVariant& vWeight)
         m_Weight = s;
         return true;
     }
-    shell::Show_Alert(dialogs, QStringLiteral("A negative weight value is not a valid"));
+    core::Show_Alert(dialogs, QStringLiteral("A negative weight value is not a valid"));
     return false;
 }
 
@@ -68,7 +68,7 @@ QString Weights::sqlWeight() const
 {
     if (m_Weight.isEmpty())
         return QStringLiteral(" null ");
-    return QStringLiteral(" '") + shell::quoteDoubled(m_Weight.trimmed().left(5))
+    return QStringLiteral(" '") + core::quoteDoubled(m_Weight.trimmed().left(5))
         + QStringLiteral("' ");
 }
 
@@ -108,7 +108,7 @@ bool Weights::Save_Weight(const QVariant& Emp_Num)
     const QString trackingUpdate = QStringLiteral("update lab.dbo.lab_tracking ")
         + "set    weight = " + m_Weight + " "
         + "where  lab_id = " + labId + " "
-        + "and    test_group = '" + shell::quoteDoubled(session.Curr_TestGroup.trimmed()) + "' "
+        + "and    test_group = '" + core::quoteDoubled(session.Curr_TestGroup.trimmed()) + "' "
         + "and    status = 'READY' "
         + "and    isNumeric(weight) = 0 ";
     if (!db.Exec_SQL(trackingUpdate, true))

@@ -5,7 +5,7 @@
 #include <QVariant>
 
 namespace ws::db { class dbModule; }
-namespace ws::shell { class Dialogs; struct Session; }
+namespace ws::core { class Dialogs; struct Session; }
 
 namespace ws::results {
 
@@ -13,7 +13,7 @@ namespace ws::results {
 // balance or the keyboard and writes it to the test group's result table and to the tracking row.
 class Weights : public TestResult {
 public:
-    Weights(db::dbModule& db, shell::Session& session, shell::Dialogs& dialogs);
+    Weights(db::dbModule& db, core::Session& session, core::Dialogs& dialogs);
 
     QString Test_Group() const { return m_Test_Group; }
     void setTest_Group(const QString& value) { m_Test_Group = value; }
@@ -42,8 +42,8 @@ private:
     QString sqlWeight() const;
 
     db::dbModule& db;
-    shell::Session& session;
-    shell::Dialogs& dialogs;
+    core::Session& session;
+    core::Dialogs& dialogs;
     QString m_Test_Group;
     QString m_dflt_Weight;
     QString m_Weight;

@@ -1,5 +1,5 @@
 #include "DeviceDriver.h"
-#include "QtPrinters.h"
+#include "support/QtPrinters.h"
 
 #include <QProcess>
 
@@ -10,8 +10,8 @@ namespace {
 
 using testing::DeviceDriver;
 
-#ifdef WS_BALANCE_SIM
-const QString SimulatorProgram = QStringLiteral(WS_BALANCE_SIM);
+#ifdef BALANCE_SIM_PATH
+const QString SimulatorProgram = QStringLiteral(BALANCE_SIM_PATH);
 #else
 const QString SimulatorProgram;
 #endif

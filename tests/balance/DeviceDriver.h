@@ -3,7 +3,7 @@
 #include "balance/QtSerialPort.h"
 #include "balance/ScaleObj.h"
 #include "platform/ManualClock.h"
-#include "shell/Session.h"
+#include "core/Session.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -34,7 +34,7 @@ public:
     }
 
     QTemporaryDir home;
-    shell::Session session;
+    core::Session session;
     platform::ManualClock clock;
     std::unique_ptr<ScaleObj> scale;
     QStringList weights;

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "QtPrinters.h"
+#include "support/QtPrinters.h"
 #include "balance/MemorySerialPort.h"
 #include "balance/ScaleObj.h"
 #include "platform/ManualClock.h"
-#include "shell/Session.h"
+#include "core/Session.h"
 
 #include <QFile>
 #include <QStringList>
@@ -53,7 +53,7 @@ public:
     }
 
     QTemporaryDir home;
-    shell::Session session;
+    core::Session session;
     platform::ManualClock clock;
     MemorySerialPort* port = nullptr;
     std::unique_ptr<ScaleObj> scale;

@@ -1,5 +1,5 @@
 #include "PseudoTerminal.h"
-#include "QtPrinters.h"
+#include "support/QtPrinters.h"
 
 #include "DeviceDriver.h"
 

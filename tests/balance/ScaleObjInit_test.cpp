@@ -58,7 +58,7 @@ TEST_P(Initialisation, RunsTheTimedSequence)
     EXPECT_EQ(h.scale->Initialization_Error(), c.error);
     EXPECT_EQ(h.scale->Initialization_Message(), c.message);
     QList<qint16> numbers;
-    for (const shell::oError& e : h.scale->Errors())
+    for (const core::oError& e : h.scale->Errors())
         numbers << e.Number();
     EXPECT_EQ(numbers, c.errorNumbers);
     EXPECT_EQ(h.port->isOpen(), c.initialized);
@@ -239,7 +239,7 @@ TEST(Creation, InitialValues)
 
 TEST(Creation, PortThatCannotBeMadeEndsNotConnected)
 {
-    shell::Session session;
+    core::Session session;
     platform::ManualClock clock;
     QTemporaryDir home;
     QFile ini(home.filePath(QStringLiteral("Software.ini")));

@@ -4,8 +4,8 @@
 #include "db/ScriptedConnectionFactory.h"
 #include "db/dbModule.h"
 #include "platform/ManualClock.h"
-#include "shell/ScriptedDialogs.h"
-#include "shell/Session.h"
+#include "support/ScriptedDialogs.h"
+#include "core/Session.h"
 
 #include <gtest/gtest.h>
 
@@ -37,8 +37,8 @@ protected:
                                    QVariant(), QVariant(), employee);
     }
 
-    shell::Session session;
-    shell::ScriptedDialogs dialogs;
+    core::Session session;
+    support::ScriptedDialogs dialogs;
     db::ScriptedConnectionFactory factory;
     db::dbModule db{session, dialogs, factory};
     platform::ManualClock clock{QDateTime(QDate(2026, 12, 1), QTime(8, 0))};

@@ -4,8 +4,8 @@
 #include "labdb/LabDatabase.h"
 #include "labdb/StationConnectionFactory.h"
 #include "platform/ManualClock.h"
-#include "shell/ScriptedDialogs.h"
-#include "shell/Session.h"
+#include "support/ScriptedDialogs.h"
+#include "core/Session.h"
 
 #include <QTemporaryDir>
 
@@ -51,8 +51,8 @@ protected:
     QTemporaryDir home;
     std::shared_ptr<platform::ManualClock> clock =
         std::make_shared<platform::ManualClock>(QDateTime(QDate(2026, 12, 1), QTime(8, 0)));
-    shell::Session session;
-    shell::ScriptedDialogs dialogs;
+    core::Session session;
+    support::ScriptedDialogs dialogs;
     labdb::StationConnectionFactory factory;
     db::dbModule db{session, dialogs, factory};
     qint16 operatorNumber = 1001;

@@ -1,6 +1,6 @@
 #include "db/OdbcConnectionFactory.h"
 #include "db/dbModule.h"
-#include "shell/ScriptedDialogs.h"
+#include "support/ScriptedDialogs.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>
@@ -159,8 +159,8 @@ TEST_F(OdbcTest, UnknownDriverIsAReportedFailure)
 
 TEST_F(OdbcTest, DatabaseModuleRoundTripsThroughTheDriver)
 {
-    ws::shell::Session session;
-    ws::shell::ScriptedDialogs dialogs;
+    ws::core::Session session;
+    ws::support::ScriptedDialogs dialogs;
     dbModule db(session, dialogs, factory);
     session.ConnectString = connectString();
 
@@ -187,8 +187,8 @@ TEST_F(OdbcTest, DatabaseModuleRoundTripsThroughTheDriver)
 
 TEST_F(OdbcTest, DatabaseModuleReportsAnUnknownDriverAndGoesOn)
 {
-    ws::shell::Session session;
-    ws::shell::ScriptedDialogs dialogs;
+    ws::core::Session session;
+    ws::support::ScriptedDialogs dialogs;
     dbModule db(session, dialogs, factory);
     session.ConnectString = connectString(QStringLiteral("NoSuchDriver")) + QStringLiteral(";PWD=s3cret");
 

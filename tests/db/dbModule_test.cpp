@@ -1,14 +1,14 @@
 #include "db/ScriptedConnectionFactory.h"
 #include "db/dbModule.h"
-#include "shell/ScriptedDialogs.h"
+#include "support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
 using namespace ws::db;
-using ws::shell::ScriptedDialogs;
-using ws::shell::Session;
+using ws::support::ScriptedDialogs;
+using ws::core::Session;
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "racks/Rack.h"
 
 #include "platform/SystemClock.h"
-#include "results/DemoLab.h"
+#include "support/DemoLab.h"
 #include "results/Weights.h"
 
 using namespace ws;

@@ -3,7 +3,7 @@
 #include "platform/ManualClock.h"
 #include "results/PrtCount.h"
 #include "results/Screen.h"
-#include "results/ScriptedDb.h"
+#include "support/ScriptedDb.h"
 #include "results/Weights.h"
 
 #include <gtest/gtest.h>
@@ -379,12 +379,12 @@ TEST_F(RackTest, SettingsAreKeptByName)
     rack.Load_settings();
     ASSERT_EQ(rack.Settings().size(), 3u);
     EXPECT_EQ(rack.Settings().at(2).Value(), QVariant(35));
-    const shell::Settings* share = rack.Setting(QStringLiteral("TBN_SHARE"));
+    const racks::Settings* share = rack.Setting(QStringLiteral("TBN_SHARE"));
     ASSERT_NE(share, nullptr);
     EXPECT_EQ(share->Value(), QVariant(QStringLiteral("\\\\lab\\tbn")));
     EXPECT_EQ(share->Description(), "TBN export");
     EXPECT_EQ(share->Type_(), "PATH");
-    const shell::Settings* rows = rack.Setting(QStringLiteral("Rack_Rows"));
+    const racks::Settings* rows = rack.Setting(QStringLiteral("Rack_Rows"));
     ASSERT_NE(rows, nullptr);
     EXPECT_EQ(rows->Value(), QVariant(QString()));
     EXPECT_EQ(rows->Type_(), "");

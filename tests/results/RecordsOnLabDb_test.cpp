@@ -1,7 +1,7 @@
 #include "results/PrtCount.h"
 #include "results/Screen.h"
 
-#include "DemoLab.h"
+#include "support/DemoLab.h"
 
 using namespace ws::results;
 

@@ -1,6 +1,6 @@
 #include "results/Weights.h"
 
-#include "ScriptedDb.h"
+#include "support/ScriptedDb.h"
 
 #include <gtest/gtest.h>
 

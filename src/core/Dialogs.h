@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+namespace ws::core {
+
+// What the on-screen keyboard hands back when it closes.
+struct KeyInputResult {
+    bool bOK = false;
+    bool bCancel = false;
+    QString sInput;
+};
+
+// Every modal interaction with the operator. The real implementation shows the Qt forms;
+// tests script the answers and record what was asked.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // Form_Alert: shows the message until the operator closes it.
+    virtual void alert(const QString& sMessage) = 0;
+    // Form_AlertYesNo: 6 yes, 7 no, 2 left without an answer. iAlignment 0 left, 1 right, 2 centre;
+    // iFontSize 0 means 14.
+    virtual int yesNo(const QString& sMessage, int iAlignment = 0, int iFontSize = 0) = 0;
+    // Form_KeyInput: prompt in lbl_Desc; masked shows "*" for every character typed.
+    virtual KeyInputResult keyInput(const QString& prompt, bool masked) = 0;
+};
+
+} // namespace ws::core

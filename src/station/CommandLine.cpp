@@ -1,0 +1,74 @@
+#include "station/CommandLine.h"
+
+#include <QRegularExpression>
+
+namespace ws::station {
+
+CommandLine::CommandLine()
+    : homeOption(QStringLiteral("home"),
+                 QStringLiteral("Folder holding Software.ini and site.ini (default: the program's folder)."),
+                 QStringLiteral("DIR"))
+    , windowedOption(QStringLiteral("windowed"),
+                     QStringLiteral("Run in a window of WIDTHxHEIGHT pixels instead of the whole screen."),
+                     QStringLiteral("WxH"))
+    , helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."))
+{
+    parser.setApplicationDescription(QStringLiteral(
+        "The weighing station of the oil analysis laboratory.\n"
+        "For IT staff: weighstation --balance-monitor [--home DIR] [--device PATH] [--seconds N]\n"
+        "opens the balance as the station does and prints every line it sends."));
+    parser.addOption(homeOption);
+    parser.addOption(windowedOption);
+    parser.addOption(helpOption);
+}
+
+bool CommandLine::parse(const QStringList& arguments)
+{
+    error.clear();
+    windowSize = QSize();
+    if (!parser.parse(arguments)) {
+        error = parser.errorText();
+        return false;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        error = QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first());
+        return false;
+    }
+    if (parser.isSet(windowedOption)) {
+        static const QRegularExpression size(QStringLiteral("^([1-9][0-9]{0,4})x([1-9][0-9]{0,4})$"));
+        const QRegularExpressionMatch match = size.match(parser.value(windowedOption));
+        if (!match.hasMatch()) {
+            error = QStringLiteral("--windowed takes WIDTHxHEIGHT in pixels, for example 1280x800.");
+            return false;
+        }
+        windowSize = QSize(match.captured(1).toInt(), match.captured(2).toInt());
+    }
+    return true;
+}
+
+QString CommandLine::errorText() const
+{
+    return error;
+}
+
+QString CommandLine::helpText() const
+{
+    return parser.helpText();
+}
+
+bool CommandLine::helpRequested() const
+{
+    return parser.isSet(helpOption);
+}
+
+QString CommandLine::home() const
+{
+    return parser.value(homeOption);
+}
+
+QSize CommandLine::windowed() const
+{
+    return windowSize;
+}
+
+} // namespace ws::station

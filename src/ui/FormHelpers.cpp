@@ -1,0 +1,60 @@
+#include "ui/FormHelpers.h"
+
+#include "ui/MainForms.h"
+
+#include <QWidget>
+
+namespace ws::ui {
+
+namespace {
+
+const char* const textProperty = "text";
+
+bool hasText(const QWidget* control)
+{
+    return control->metaObject()->indexOfProperty(textProperty) >= 0;
+}
+
+} // namespace
+
+void Set_Font(QWidget* control, const QString& caption, const QString& fontName, qint16 fontSize,
+              bool bold, const QColor& colour)
+{
+    if (!control)
+        return;
+    QFont font = control->font();
+    font.setFamily(fontName);
+    font.setBold(bold);
+    QPalette palette = control->palette();
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        palette.setColor(role, colour);
+    control->setPalette(palette);
+    if (fontSize > 0)
+        font.setPointSize(fontSize);
+    control->setFont(font);
+    if (!caption.isEmpty() && hasText(control))
+        control->setProperty(textProperty, caption);
+}
+
+QString Set_Header_Status(const MainForms& forms, const QVariant& text)
+{
+    QWidget* status = forms.Form_Header
+        ? forms.Form_Header->findChild<QWidget*>(QStringLiteral("lbl_Status"))
+        : nullptr;
+    if (!status || !hasText(status))
+        return QString();
+    const QString before = status->property(textProperty).toString();
+    status->setProperty(textProperty, text.isNull() ? QString() : text.toString().toLower());
+    return before;
+}
+
+void Unload_Main_Forms(const MainForms& forms)
+{
+    // Read each pointer only when its turn comes: closing one form may already have removed another.
+    for (const QPointer<QWidget>* form : {&forms.Form_Header, &forms.Form_Test, &forms.Form_Rack}) {
+        if (*form && (*form)->close())
+            (*form)->deleteLater();
+    }
+}
+
+} // namespace ws::ui

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QVariant>
+
+class QWidget;
+
+namespace ws::ui {
+
+struct MainForms;
+
+// Sets the control's font name, bold, text colour and point size, and its caption when the caption
+// is not empty. What the control lacks (no control, no caption, no valid size) is skipped.
+void Set_Font(QWidget* control, const QString& caption, const QString& fontName, qint16 fontSize,
+              bool bold, const QColor& colour);
+
+// Puts the text, lower-cased, in the header panel's status line "lbl_Status" and returns the
+// caption it held before. A null text counts as empty; without a header panel nothing changes.
+QString Set_Header_Status(const MainForms& forms, const QVariant& text);
+
+// Unloads the header panel, the weighing form and the rack view, in that order. Each is closed
+// at once and destroyed when control returns to the event loop, so a form may call this from
+// one of its own handlers.
+void Unload_Main_Forms(const MainForms& forms);
+
+} // namespace ws::ui

@@ -1,0 +1,62 @@
+#include "ui/PanelDialog.h"
+
+#include "ui/ScreenMode.h"
+#include "ui/Palette.h"
+#include "ui/TouchLabel.h"
+
+#include <QPainter>
+#include <QScreen>
+
+namespace ws::ui {
+
+PanelDialog::PanelDialog(core::Session& session, const Palette& colours, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    , session(session)
+    , colours(colours)
+{
+    setModal(true);
+}
+
+double PanelDialog::pixelsPerMm() const
+{
+    return ScreenMode::pixelsPerMm(this);
+}
+
+int PanelDialog::mm(double millimetres) const
+{
+    return qRound(millimetres * pixelsPerMm());
+}
+
+TouchLabel* PanelDialog::makeButton(const QString& name, const QString& caption)
+{
+    auto* button = new TouchLabel(name, this);
+    button->setText(caption);
+    button->setMinimumSize(mm(30), mm(13));
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(16);
+    font.setBold(true);
+    button->setFont(font);
+    button->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border: 2px solid %3;"
+                                         " border-radius: 10px; }")
+                              .arg(colours.clrNavy.name(), colours.clrWhite.name(),
+                                   colours.clrGold.name()));
+    return button;
+}
+
+void PanelDialog::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), colours.clrMidnight);
+    painter.setPen(QPen(colours.clrGold, 3));
+    painter.drawRect(rect().adjusted(1, 1, -2, -2));
+}
+
+void PanelDialog::showEvent(QShowEvent* event)
+{
+    adjustSize();
+    const QRect area = screen()->geometry();
+    move(area.center() - rect().center());
+    QDialog::showEvent(event);
+}
+
+} // namespace ws::ui

@@ -1,0 +1,45 @@
+#include "ui/QtDialogs.h"
+
+#include "ui/Form_Alert.h"
+#include "ui/Form_AlertYesNo.h"
+#include "ui/Form_KeyInput.h"
+
+#include <QApplication>
+#include <QLabel>
+
+namespace ws::ui {
+
+QtDialogs::QtDialogs(core::Session& session, const Palette& colours, const platform::Clock& clock)
+    : session(session)
+    , colours(colours)
+    , clock(clock)
+{
+}
+
+void QtDialogs::alert(const QString& sMessage)
+{
+    Form_Alert form(session, colours, QApplication::activeWindow());
+    form.sMessage = sMessage;
+    form.exec();
+}
+
+int QtDialogs::yesNo(const QString& sMessage, int iAlignment, int iFontSize)
+{
+    Form_AlertYesNo form(session, colours, clock, QApplication::activeWindow());
+    form.sMessage = sMessage;
+    form.iAlignment = static_cast<qint16>(iAlignment);
+    form.iFontSize = static_cast<qint16>(iFontSize);
+    form.exec();
+    return form.iResult;
+}
+
+core::KeyInputResult QtDialogs::keyInput(const QString& prompt, bool masked)
+{
+    Form_KeyInput form(session, colours, QApplication::activeWindow());
+    form.lbl_Desc->setText(prompt);
+    form.setPasswordChar(masked ? QStringLiteral("*") : QString());
+    form.exec();
+    return core::KeyInputResult{form.bOK, form.bCancel, form.sInput};
+}
+
+} // namespace ws::ui

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/Dialogs.h"
+
+namespace ws::core { struct Session; }
+namespace ws::platform { class Clock; }
+
+namespace ws::ui {
+
+struct Palette;
+
+// The dialogs as the operator sees them: each call shows its form modally over the active window
+// and reads the answer back from the form's fields once it has closed.
+class QtDialogs : public core::Dialogs {
+public:
+    QtDialogs(core::Session& session, const Palette& colours, const platform::Clock& clock);
+
+    void alert(const QString& sMessage) override;
+    int yesNo(const QString& sMessage, int iAlignment = 0, int iFontSize = 0) override;
+    core::KeyInputResult keyInput(const QString& prompt, bool masked) override;
+
+private:
+    core::Session& session;
+    const Palette& colours;
+    const platform::Clock& clock;
+};
+
+} // namespace ws::ui

@@ -1,0 +1,43 @@
+#include "ui/ScreenMode.h"
+
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace ws::ui {
+
+ScreenMode::ScreenMode(QSize windowed)
+    : windowed(windowed)
+{
+}
+
+bool ScreenMode::isWindowed() const
+{
+    return windowed.isValid() && !windowed.isEmpty();
+}
+
+QRect ScreenMode::area(const QWidget* form) const
+{
+    if (isWindowed())
+        return QRect(QPoint(0, 0), windowed);
+    return form->screen()->geometry();
+}
+
+void ScreenMode::show(QWidget* form) const
+{
+    // Without a window manager (as under Xvfb) full screen alone does not fill the screen.
+    form->setGeometry(area(form));
+    if (isWindowed())
+        form->show();
+    else
+        form->showFullScreen();
+}
+
+double ScreenMode::pixelsPerMm(const QWidget* widget)
+{
+    const QScreen* display = widget->screen();
+    return std::max(display->logicalDotsPerInch(), display->physicalDotsPerInch()) / 25.4;
+}
+
+} // namespace ws::ui

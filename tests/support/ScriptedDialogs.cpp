@@ -1,0 +1,24 @@
+#include "support/ScriptedDialogs.h"
+
+namespace ws::support {
+
+void ScriptedDialogs::alert(const QString& sMessage)
+{
+    alerts.append(sMessage);
+}
+
+int ScriptedDialogs::yesNo(const QString& sMessage, int, int)
+{
+    questions.append(sMessage);
+    return yesNoAnswers.isEmpty() ? 2 : yesNoAnswers.takeFirst();
+}
+
+core::KeyInputResult ScriptedDialogs::keyInput(const QString& prompt, bool)
+{
+    prompts.append(prompt);
+    if (keyInputAnswers.isEmpty())
+        return core::KeyInputResult{false, true, QString()};
+    return keyInputAnswers.takeFirst();
+}
+
+} // namespace ws::support

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/Dialogs.h"
+
+#include <QList>
+#include <QStringList>
+
+namespace ws::support {
+
+// Dialogs for tests and scripted runs: answers come from queues filled beforehand, and every
+// message and question asked is recorded in order.
+class ScriptedDialogs : public core::Dialogs {
+public:
+    void alert(const QString& sMessage) override;
+    int yesNo(const QString& sMessage, int iAlignment = 0, int iFontSize = 0) override;
+    core::KeyInputResult keyInput(const QString& prompt, bool masked) override;
+
+    // Answers given in order; when a queue is empty, yesNo answers 2 and keyInput cancels.
+    QList<int> yesNoAnswers;
+    QList<core::KeyInputResult> keyInputAnswers;
+
+    QStringList alerts;
+    QStringList questions;
+    QStringList prompts;
+};
+
+} // namespace ws::support
