@@ -8,7 +8,6 @@
 #include "core/SqlText.h"
 #include "core/commonModule.h"
 
-#include <cmath>
 #include <limits>
 
 namespace ws::batches {
@@ -34,13 +33,6 @@ QString batchIdParameter(const QVariant& id)
 {
     const QString text = trimmedText(id);
     return core::isWholeNumber(text) ? text : Null;
-}
-
-bool isNumeric(const QVariant& value)
-{
-    bool ok = false;
-    const double number = trimmedText(value).toDouble(&ok);
-    return ok && std::isfinite(number);
 }
 
 // ERROR of the current row; a missing or null column counts as success.
@@ -105,7 +97,7 @@ PositionLists positionLists(QList<Samples>& samples)
         Samples& item = samples[i];
         for (QString* list : {&lists.ids, &lists.types, &lists.weights, &lists.employees})
             *list += QLatin1Char(',');
-        if (isNumeric(item.Weight()))
+        if (item.isWeighed())
             ++lists.weighed;
         if (!item.Weight().isNull() && item.Emp_Num().isNull())
             item.setEmp_Num(QStringLiteral(""));

@@ -1,5 +1,7 @@
 #include "batches/Samples.h"
 
+#include <cmath>
+
 namespace ws::batches {
 
 void Samples::Reset_Values()
@@ -17,6 +19,13 @@ void Samples::Reset_Values()
     priority.clear();
     kv40Actual = empty;
     kv40Fluid = empty;
+}
+
+bool Samples::isWeighed() const
+{
+    bool ok = false;
+    const double number = weight.isNull() ? 0.0 : weight.toString().trimmed().toDouble(&ok);
+    return ok && std::isfinite(number);
 }
 
 } // namespace ws::batches

@@ -38,6 +38,8 @@ public:
 
     // Empties the position: every field becomes "" except Position, so it stays in place.
     void Reset_Values();
+    // True when the weight holds a number (an empty or null weight is not yet weighed).
+    bool isWeighed() const;
 
 private:
     QVariant sampleId;

@@ -1,4 +1,6 @@
 #include "batches/Batch.h"
+#include "batches/ImportFileWriter.h"
+#include "batches/KfImportFormat.h"
 #include "db/dbModule.h"
 #include "labdb/DemoLaboratory.h"
 #include "labdb/LabDatabase.h"
@@ -7,6 +9,7 @@
 #include "support/ScriptedDialogs.h"
 #include "core/Session.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -39,10 +42,10 @@ protected:
                                     QVariant(), QVariant(), QVariant(), operatorNumber);
     }
 
-    QStringList activeBatchNames()
+    QStringList activeBatchNames(const QString& group = Group)
     {
         QStringList names;
-        db::Recordset rows = batch.get_active_batch(Group);
+        db::Recordset rows = batch.get_active_batch(group);
         for (; !rows.eof(); rows.moveNext())
             names.append(rows.text(QStringLiteral("BATCH")));
         return names;
@@ -109,6 +112,33 @@ TEST_F(BatchOnDemoLaboratory, TheOpenBatchesOfAnInstrumentCanBeListed)
     EXPECT_TRUE(batch.Set_BatchFile_Location(QStringLiteral("TI002"), QStringLiteral("TBN")));
     EXPECT_TRUE(batch.Export_Dir().contains(QStringLiteral("TI002")))
         << batch.Export_Dir().toStdString();
+}
+
+TEST_F(BatchOnDemoLaboratory, AWeighedBatchIsWrittenToItsFolderAndClosed)
+{
+    const QString kf = QStringLiteral("KF");
+    addPosition(batch, 1, "BLANK", "BLANK", "1.0");
+    addPosition(batch, 2, "00108002", "SAMPLE", "1.2345");
+    addPosition(batch, 3, "STD5000", "STANDARD", "1.0005");
+    ASSERT_TRUE(batch.Save_Batch(QVariant(), QVariant(), QStringLiteral("TI006"), kf));
+    session.Curr_BatchId = batch.Batch_Id();
+    session.Curr_BatchName = batch.Batch_Name();
+    ASSERT_TRUE(activeBatchNames(kf).contains(batch.Batch_Name()));
+
+    QString exportFolder;
+    ImportFileWriter writer(batch, session, dialogs, *clock, QString());
+    ASSERT_TRUE(writer.Make_ImportFile(KfImportFormat(), exportFolder));
+
+    EXPECT_EQ(exportFolder, home.filePath(QStringLiteral("batchfiles/TI006/")));
+    QFile file(exportFolder + QStringLiteral("00108002.csv"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().toStdString(),
+              "774 - Coulometer - blank value,1,BLANK,155,,,,,,,1.0,g\r\n"
+              "774 - Coulometer - water content,2,00108002,155,,,,,,,1.2345,g\r\n"
+              "774 - Coulometer - water content,3,STD5000,155,,,,,,,1.0005,g\r\n");
+    EXPECT_FALSE(activeBatchNames(kf).contains(batch.Batch_Name()));
+    EXPECT_EQ(session.Curr_BatchId.toString(), "");
+    EXPECT_TRUE(dialogs.alerts.isEmpty()) << dialogs.alerts.join('|').toStdString();
 }
 
 TEST_F(BatchOnDemoLaboratory, VerificationIsDueUntilAPassIsRecordedThatDay)

@@ -31,6 +31,19 @@ TEST(SamplesRecord, ResetKeepsOnlyThePosition)
         EXPECT_EQ(value, "");
 }
 
+TEST(SamplesRecord, IsWeighedOnlyWithANumber)
+{
+    const std::pair<QVariant, bool> cases[] = {
+        {"5.1123", true}, {" 2.0 ", true}, {"-0.5", true}, {QVariant(), false},
+        {"", false},      {"abc", false},  {"inf", false}, {"nan", false},
+    };
+    for (const auto& [weight, weighed] : cases) {
+        Samples item;
+        item.setWeight(weight);
+        EXPECT_EQ(item.isWeighed(), weighed) << weight.toString().toStdString();
+    }
+}
+
 using AddingPositions = BatchFixture;
 
 TEST_F(AddingPositions, AppendsInOrderWithTrimmedTexts)

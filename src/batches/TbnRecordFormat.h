@@ -1,0 +1,22 @@
+#pragma once
+
+#include "batches/ImportFormat.h"
+
+namespace ws::batches {
+
+// The first TBN titrator's ".SSD" record file on the TBN export share: a header record, a
+// sample-set record with the number of weighed positions, and one weight record per weighed
+// position carrying its index in the batch.
+class TbnRecordFormat : public ImportFormat {
+public:
+    static constexpr QLatin1String Code{"TI002"};
+
+    QString Instrument() const override { return Code; }
+    QString Test_Group() const override { return QStringLiteral("TBN"); }
+    bool onTbnShare() const override { return true; }
+
+    ImportContent compose(const QList<Samples>& positions, const QString& batchName,
+                          const platform::Clock& clock) const override;
+};
+
+} // namespace ws::batches
