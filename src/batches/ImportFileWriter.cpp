@@ -2,8 +2,8 @@
 
 #include "batches/Batch.h"
 #include "batches/ImportFormat.h"
-#include "shell/Session.h"
-#include "shell/commonModule.h"
+#include "core/Session.h"
+#include "core/commonModule.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
@@ -31,7 +31,7 @@ QString pathIn(const QString& folder, const QString& fileName)
 
 } // namespace
 
-ImportFileWriter::ImportFileWriter(Batch& batch, shell::Session& session, shell::Dialogs& dialogs,
+ImportFileWriter::ImportFileWriter(Batch& batch, core::Session& session, core::Dialogs& dialogs,
                                    const platform::Clock& clock, QString tbnShare)
     : batch(batch)
     , session(session)
@@ -122,7 +122,7 @@ bool ImportFileWriter::save(const QString& path, const QStringList& lines)
 
 void ImportFileWriter::refuse(const QString& reason)
 {
-    shell::Show_Alert(dialogs, reason + StaysOpen);
+    core::Show_Alert(dialogs, reason + StaysOpen);
 }
 
 void ImportFileWriter::clearBatchValues()

@@ -4,7 +4,7 @@
 #include <QStringList>
 
 namespace ws::platform { class Clock; }
-namespace ws::shell {
+namespace ws::core {
 class Dialogs;
 struct Session;
 }
@@ -23,7 +23,7 @@ struct ImportContent;
 class ImportFileWriter {
 public:
     // tbnShare: the TBN export share of the site file.
-    ImportFileWriter(Batch& batch, shell::Session& session, shell::Dialogs& dialogs,
+    ImportFileWriter(Batch& batch, core::Session& session, core::Dialogs& dialogs,
                      const platform::Clock& clock, QString tbnShare);
 
     // Writes the file of the session's current batch in the format. Export_Folder is the form's
@@ -40,8 +40,8 @@ private:
     void clearBatchValues();
 
     Batch& batch;
-    shell::Session& session;
-    shell::Dialogs& dialogs;
+    core::Session& session;
+    core::Dialogs& dialogs;
     const platform::Clock& clock;
     QString tbnShare;
 };
