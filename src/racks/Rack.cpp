@@ -42,7 +42,7 @@ QDateTime receivedAt(const QVariant& value)
 } // namespace
 
 Rack::Rack(db::dbModule& db, core::Session& session, core::Dialogs& dialogs,
-           platform::Clock& clock, const results::Operator& oEmployee)
+           const platform::Clock& clock, const results::Operator& oEmployee)
     : db(db)
     , session(session)
     , dialogs(dialogs)

@@ -26,7 +26,7 @@ public:
     static constexpr int MIN_POSITIONS = 20;
 
     Rack(db::dbModule& db, core::Session& session, core::Dialogs& dialogs,
-         platform::Clock& clock, const results::Operator& oEmployee);
+         const platform::Clock& clock, const results::Operator& oEmployee);
 
     // The positions in order; Pos(item) is 1-based, so Pos(Index + 1) is position Index on
     // screen (null when there is no such item).
@@ -85,7 +85,7 @@ private:
     db::dbModule& db;
     core::Session& session;
     core::Dialogs& dialogs;
-    platform::Clock& clock;
+    const platform::Clock& clock;
     const results::Operator& oEmployee;
 
     std::vector<std::shared_ptr<RackPositions>> m_Pos;

@@ -1,45 +1,47 @@
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
 
 class QLabel;
 class QPushButton;
 
-namespace ws::core { struct Session; }
-namespace ws::platform { class Clock; }
-namespace ws::ui { struct MainForms; struct Palette; class ScreenMode; }
-
 namespace ws::station {
 
+class Station;
 
-// The start-up screen, first and last: black, the login picture in the middle and the Exit
-// button on the picture's top edge. Exit unloads the working forms and ends the program: the
-// program's main() ends the event loop on programEnded().
+// The start-up screen, first and last: it prepares the run, makes the working forms exist, asks
+// for the operator's password, and comes back when the station sleeps. Exit unloads everything.
 class Form_Login : public QWidget {
     Q_OBJECT
 public:
-    Form_Login(core::Session& session, ui::Palette& colours, ui::MainForms& forms, const platform::Clock& clock,
-               const ui::ScreenMode& screenMode, QWidget* parent = nullptr);
+    // Seconds without operator activity after which a logged-in station goes to sleep.
+    static constexpr int SleepAfterSeconds = 300;
+
+    explicit Form_Login(Station& station, QWidget* parent = nullptr);
 
     void Form_Load();
+    void cmd_Login_Click();
     void cmd_Exit_Click();
     void App_Exit();
+    void showSplash();
+    void Hibernate();
+    void Timer1_Timer();
 
-signals:
-    void programEnded();
+    QLabel* img_Login_;
+    QPushButton* cmd_Login;
+    QPushButton* cmd_Exit;
+    QTimer Timer1;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void layOut();
+    void showWorkingForms();
 
-    core::Session& session;
-    ui::Palette& colours;
-    ui::MainForms& forms;
-    const platform::Clock& clock;
-    QLabel* img_Login_;
-    QPushButton* cmd_Exit;
+    Station& station;
+    bool ended = false;
 };
 
 } // namespace ws::station

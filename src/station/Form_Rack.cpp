@@ -1,0 +1,730 @@
+#include "station/Form_Rack.h"
+
+#include "core/Dialogs.h"
+#include "core/Session.h"
+#include "core/commonModule.h"
+#include "platform/Clock.h"
+#include "racks/Rack.h"
+#include "results/Employee.h"
+#include "station/Form_Header.h"
+#include "station/Form_Login.h"
+#include "station/Form_Test.h"
+#include "station/Station.h"
+#include "ui/ButtonPicture.h"
+#include "ui/FormHelpers.h"
+#include "ui/Palette.h"
+#include "ui/ScreenMode.h"
+#include "ui/Shape.h"
+#include "ui/TouchLabel.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPixmap>
+
+#include <cmath>
+
+namespace ws::station {
+
+namespace {
+
+const QColor DefaultColour(44, 61, 77);
+const QColor Green(65, 203, 81);
+const QColor Rush(250, 79, 176);
+const QColor Orange(255, 165, 0);
+const QColor Red(230, 0, 0);
+const QColor Yellow(249, 254, 101);
+const QColor LightGrey(187, 187, 187);
+const QColor HolderBorder(71, 80, 91);
+const QColor DateColour(91, 101, 110);
+const QString SaveQuestion = QStringLiteral("One or more records have been modified.  Do you want to save the results?");
+
+QString controlName(const char* name, int index)
+{
+    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
+}
+
+void setTextColour(QWidget* control, const QColor& colour)
+{
+    QPalette look = control->palette();
+    look.setColor(QPalette::WindowText, colour);
+    control->setPalette(look);
+}
+
+// Rounds halves to the even neighbour, as the cell font size rule asks.
+int roundHalfEven(double value)
+{
+    return static_cast<int>(std::nearbyint(value));
+}
+
+} // namespace
+
+Form_Rack::Form_Rack(Station& station, QWidget* parent)
+    : QWidget(parent)
+    , station(station)
+{
+    setObjectName(QStringLiteral("Form_Rack"));
+    createControls();
+}
+
+void Form_Rack::createControls()
+{
+    shp_rackPanel = new ui::Shape(QStringLiteral("shp_rackPanel"), this);
+    shp_holder = new ui::Shape(QStringLiteral("shp_holder(0)"), this);
+    shp_holder->setProperty("tag", QStringLiteral("RACK"));
+    shp_holder->lower();
+    for (int i = 0; i < Positions; ++i)
+        createCell(i);
+    lbl_rackDesc = new QLabel(this);
+    lbl_rackDesc->setObjectName(QStringLiteral("lbl_rackDesc"));
+    lbl_RackDate = new QLabel(this);
+    lbl_RackDate->setObjectName(QStringLiteral("lbl_RackDate"));
+    lbl_RackStatus = new QLabel(this);
+    lbl_RackStatus->setObjectName(QStringLiteral("lbl_RackStatus"));
+    const char* const navTags[] = {"PREV", "NEXT", "FIND"};
+    for (int i = 0; i < 3; ++i) {
+        bttn_Nav[i] = new ui::TouchLabel(controlName("bttn_Nav", i), this);
+        bttn_Nav[i]->setProperty("tag", QString::fromLatin1(navTags[i]));
+        connect(bttn_Nav[i], &ui::TouchLabel::clicked, this, [this, i] { bttn_Nav_Click(i); });
+    }
+    img_Priority = new ui::TouchLabel(QStringLiteral("img_Priority"), this);
+    img_Priority->setProperty("tag", QStringLiteral("PRIORITY"));
+    img_Priority->setToolTip(QStringLiteral("Find all outstanding racks"));
+    connect(img_Priority, &ui::TouchLabel::clicked, this, &Form_Rack::img_Priority_Click);
+    const std::pair<ui::TouchLabel**, const char*> icons[] = {
+        {&img_retest, "RETEST"}, {&img_rush, "RUSH"}, {&img_urgent, "URGENT"}, {&img_critical, "CRITICAL"}};
+    for (const auto& [icon, name] : icons) {
+        const QString priority = QString::fromLatin1(name);
+        *icon = new ui::TouchLabel(QStringLiteral("img_") + priority.toLower(), this);
+        (*icon)->setProperty("tag", priority);
+        connect(*icon, &ui::TouchLabel::clicked, this, [this, priority] { Find_Priority_Racks(priority); });
+    }
+    img_retest->setToolTip(QStringLiteral("Find racks containing retests"));
+    img_save = new ui::TouchLabel(QStringLiteral("img_save"), this);
+    connect(img_save, &ui::TouchLabel::clicked, this, &Form_Rack::img_save_Click);
+    img_Exit = new ui::TouchLabel(QStringLiteral("img_Exit"), this);
+    connect(img_Exit, &ui::TouchLabel::clicked, this, &Form_Rack::img_Exit_Click);
+    lbl_Exit = new ui::TouchLabel(QStringLiteral("lbl_Exit"), this);
+    lbl_Exit->setText(QStringLiteral("Exit"));
+    connect(lbl_Exit, &ui::TouchLabel::clicked, this, &Form_Rack::lbl_Exit_Click);
+    img_ptr = new QLabel(this);
+    img_ptr->setObjectName(QStringLiteral("img_ptr"));
+    img_ptr->hide();
+    shp_ActiveWO = new ui::Shape(QStringLiteral("shp_ActiveWO"), this);
+    lbl_ActiveWo = new QLabel(this);
+    lbl_ActiveWo->setObjectName(QStringLiteral("lbl_ActiveWo"));
+    lbl_ActiveWo->setAlignment(Qt::AlignCenter);
+}
+
+void Form_Rack::createCell(int i)
+{
+    shp_sample[i] = new ui::Shape(controlName("shp_sample", i), this);
+    connect(shp_sample[i], &ui::Shape::clicked, this, [this, i] { lbl_Sample_Click(i); });
+    lbl_sample[i] = new ui::TouchLabel(controlName("lbl_sample", i), this);
+    lbl_Info[i] = new ui::TouchLabel(controlName("lbl_Info", i), this);
+    lbl_Result[i] = new ui::TouchLabel(controlName("lbl_Result", i), this);
+    img_sample_status_screen[i] = new ui::TouchLabel(controlName("img_sample_status_screen", i), this);
+    img_sample_status_water[i] = new ui::TouchLabel(controlName("img_sample_status_water", i), this);
+    img_sample_status_picture[i] = new ui::TouchLabel(controlName("img_sample_status_picture", i), this);
+    for (ui::TouchLabel* part : {lbl_sample[i], lbl_Info[i], lbl_Result[i], img_sample_status_screen[i],
+                                 img_sample_status_water[i], img_sample_status_picture[i]})
+        connect(part, &ui::TouchLabel::clicked, this, [this, i] { lbl_Sample_Click(i); });
+    lbl_Info[i]->setText(QStringLiteral("INFO"));
+    lbl_Result[i]->setText(QStringLiteral("RESULT"));
+}
+
+void Form_Rack::Form_Load()
+{
+    Services& run = station.services();
+    setGeometry(run.screenMode.area(this));
+    if (Cell_Width == 0) {
+        Cell_Width = 115;
+        Cell_Height = 90;
+    }
+    setAutoFillBackground(true);
+    QPalette back = palette();
+    back.setColor(QPalette::Window, run.colours.clrSlate);
+    setPalette(back);
+    run.session.Priority_Filter.clear();
+    run.session.Curr_PosIndex = -1;
+    Resize_Rack();
+    Show_Rack();
+
+    shp_rackPanel->setFillColor(run.colours.clrMidnight);
+    shp_rackPanel->setBorderColor(run.colours.clrSteel);
+    const bool rackHolder = shp_holder->property("tag").toString() == QLatin1String("RACK");
+    shp_holder->setBorderColor(rackHolder ? HolderBorder : run.colours.clrSteel);
+    shp_holder->setFillColor(rackHolder ? run.colours.clrSteel2 : run.colours.clrNavy);
+    shp_ActiveWO->setBorderWidth(3);
+    shp_ActiveWO->setBorderColor(run.colours.clrSteel);
+    shp_ActiveWO->setFillColor(run.colours.clrMidnight);
+    shp_ActiveWO->hide();
+    lbl_ActiveWo->hide();
+    ui::Set_Font(lbl_ActiveWo, QString(), QStringLiteral("Eurostile"), 18, true, run.colours.clrGold);
+    lbl_rackDesc->clear();
+    lbl_RackDate->clear();
+    lbl_RackStatus->clear();
+
+    station.test().Init();
+    station.test().User_Login();
+    bttn_Nav_Click(1);
+    prioritySlots = {img_retest->x(), img_rush->x(), img_urgent->x(), img_critical->x()};
+    priorityOn = img_Priority;
+    Refresh_Priority();
+
+    ui::Set_Font(lbl_RackStatus, QString(), QStringLiteral("Eurostile"), 12, false, run.colours.clrWhite);
+    ui::Set_Font(lbl_rackDesc, QString(), QStringLiteral("Arial Black"), 20, false, run.colours.clrWhite);
+    ui::Set_Font(lbl_RackDate, QString(), QStringLiteral("Eurostile"), 11, true, DateColour);
+    ui::Set_Font(lbl_Exit, QString(), QStringLiteral("Eurostile"), 14, true, run.colours.clrGold);
+
+    station.header().setParent(this);
+    station.header().show();
+    station.test().setParent(this);
+    station.test().show();
+    station.test().Layout_Screen();
+}
+
+void Form_Rack::closeEvent(QCloseEvent* event)
+{
+    core::Clear_Selection(station.services().session);
+    QWidget::closeEvent(event);
+}
+
+void Form_Rack::fitCells(const QSize& available)
+{
+    // Room left by the labels and icons above the panel and the buttons below it; the cells keep
+    // their 115:90 proportion and are never smaller than the default.
+    const double mm = ui::ScreenMode::pixelsPerMm(this);
+    const int chrome = qRound((12 + 14 + 16) * mm) + 4 * Gap;
+    const int byHeight = (available.height() - chrome - (Rows + 1) * Gap) / Rows;
+    const int byWidth = (available.width() - (Columns + 1) * Gap) / Columns * 90 / 115;
+    Cell_Height = qMax(90, qMin(byHeight, byWidth));
+    Cell_Width = Cell_Height * 115 / 90;
+}
+
+void Form_Rack::Resize_Rack(int Left, int Top)
+{
+    const double mm = ui::ScreenMode::pixelsPerMm(this);
+    const int labelsHeight = qRound(12 * mm);
+    const int iconsHeight = qRound(14 * mm);
+    const QSize panelSize((Columns + 1) * Gap + Columns * Cell_Width, (Rows + 1) * Gap + Rows * Cell_Height);
+    const QRect panel(QPoint(Left + Gap, Top + labelsHeight + iconsHeight + Gap), panelSize);
+    shp_rackPanel->setGeometry(panel);
+    shp_holder->setGeometry(panel.adjusted(-Gap / 2, -Gap / 2, Gap / 2, Gap / 2));
+    shp_holder->lower();
+    for (int row = 1; row <= Rows; ++row) {
+        for (int column = 1; column <= Columns; ++column) {
+            const int index = (row - 1) * Columns + (column - 1);
+            const QRect cell(panel.left() + Gap + (column - 1) * (Cell_Width + Gap),
+                             panel.top() + row * Gap + (row - 1) * Cell_Height, Cell_Width, Cell_Height);
+            layOutCell(index, cell);
+        }
+    }
+    layOutControls(panel, Left, Top);
+}
+
+void Form_Rack::layOutCell(int i, const QRect& cell)
+{
+    shp_sample[i]->setGeometry(cell);
+    const int line = cell.height() / 4;
+    const QRect inner = cell.adjusted(6, 4, -6, -4);
+    lbl_sample[i]->setGeometry(inner.left(), inner.top(), inner.width(), line * 2);
+    lbl_Info[i]->setGeometry(inner.left(), inner.top() + line * 2, inner.width(), line);
+    lbl_Result[i]->setGeometry(inner.left(), inner.top() + line * 3 - 4, inner.width() * 2 / 3, line);
+    const int picture = qMin(line, inner.width() / 9);
+    int x = inner.right() - 3 * picture;
+    for (ui::TouchLabel* status : {img_sample_status_screen[i], img_sample_status_water[i], img_sample_status_picture[i]}) {
+        status->setGeometry(x, inner.bottom() - picture, picture, picture);
+        status->setScaledContents(true);
+        status->hide();
+        x += picture;
+    }
+    lbl_sample[i]->clear();
+    lbl_Info[i]->clear();
+    lbl_Result[i]->clear();
+    lbl_sample[i]->setAlignment(Qt::AlignCenter);
+    lbl_Info[i]->setAlignment(Qt::AlignCenter);
+    lbl_Result[i]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QFont result(QStringLiteral("Arial"), 11);
+    result.setBold(true);
+    lbl_Result[i]->setFont(result);
+}
+
+void Form_Rack::layOutControls(const QRect& panel, int Left, int Top)
+{
+    const double mm = ui::ScreenMode::pixelsPerMm(this);
+    const int button = qRound(16 * mm);
+    const int labelsHeight = qRound(12 * mm);
+    lbl_rackDesc->setGeometry(Left + Gap, Top + 2, panel.width() / 2, labelsHeight);
+    lbl_RackDate->setGeometry(Left + Gap + panel.width() / 2, Top + 2, panel.width() / 4, labelsHeight);
+    lbl_RackStatus->setGeometry(Left + Gap + panel.width() * 3 / 4, Top + 2, panel.width() / 4, labelsHeight);
+    lbl_RackStatus->setWordWrap(true);
+
+    // Priority icons in a row above the panel; the four slots are fixed, the icons fill them.
+    const int iconTop = Top + labelsHeight + 2;
+    int x = Left + Gap;
+    for (ui::TouchLabel* icon : {img_Priority, img_retest, img_rush, img_urgent, img_critical}) {
+        icon->setGeometry(x, iconTop, qRound(button * 1.6), qRound(12 * mm));
+        x += qRound(button * 1.7);
+    }
+    const int belowPanel = panel.bottom() + Gap;
+    const int navOrder[] = {0, 2, 1};
+    x = Left + Gap;
+    for (int index : navOrder) {
+        bttn_Nav[index]->setGeometry(x, belowPanel, qRound(button * 1.4), button);
+        x += qRound(button * 1.5);
+    }
+    img_save->setGeometry(x + button / 2, belowPanel, qRound(button * 1.4), button);
+    img_Exit->setGeometry(panel.right() - button, belowPanel, button, button);
+    lbl_Exit->setGeometry(img_Exit->x() - qRound(button * 1.2), belowPanel, qRound(button * 1.1), button);
+    img_ptr->setGeometry(panel.left() - Gap, panel.top(), Gap, Gap);
+    shp_ActiveWO->setGeometry(img_save->geometry().right() + button / 2, belowPanel, qRound(button * 2.4), button);
+    lbl_ActiveWo->setGeometry(shp_ActiveWO->geometry());
+    const ui::Palette& colours = station.services().colours;
+    const char* const captions[] = {"PREV", "NEXT", "FIND"};
+    for (int i = 0; i < 3; ++i)
+        bttn_Nav[i]->setPixmap(ui::ButtonPicture::paint(bttn_Nav[i]->size(), QString::fromLatin1(captions[i]), 0, colours));
+    img_Priority->setPixmap(ui::ButtonPicture::paint(img_Priority->size(), QStringLiteral("ALL"), 0, colours));
+    for (ui::TouchLabel* icon : {img_retest, img_rush, img_urgent, img_critical})
+        setIconLook(icon, icon == priorityOn);
+    img_Exit->setPixmap(ui::ButtonPicture::paint(img_Exit->size(), QStringLiteral("\u23FB"), 0, colours));
+    setSaveLook(false);
+}
+
+void Form_Rack::setIconLook(ui::TouchLabel* icon, bool on)
+{
+    icon->setPixmap(ui::ButtonPicture::paint(icon->size(), icon->property("tag").toString(), on ? 0 : 1,
+                                             station.services().colours));
+    icon->setProperty("look", on ? QStringLiteral("on") : QStringLiteral("idle"));
+}
+
+void Form_Rack::setSaveLook(bool on)
+{
+    img_save->setPixmap(ui::ButtonPicture::paint(img_save->size(), QStringLiteral("SAVE"), on ? 0 : 1,
+                                                 station.services().colours));
+    img_save->setProperty("look", on ? QStringLiteral("on") : QStringLiteral("idle"));
+}
+
+void Form_Rack::Show_Rack()
+{
+    const QString description = station.rack().Rack_Desc();
+    const QString trimmed = description.trimmed();
+    lbl_rackDesc->setText(trimmed.size() > 15 ? trimmed.left(15) + QStringLiteral("...") : description);
+    lbl_rackDesc->setToolTip(description);
+    for (const auto& position : station.rack().Pos())
+        Init_Rack_Position(position->Pos());
+}
+
+void Form_Rack::Init_Rack_Position(int Index)
+{
+    if (Index < 0 || Index >= Positions)
+        return;
+    const Services& run = station.services();
+    racks::Rack& rack = station.rack();
+    shp_sample[Index]->setOpaque(false);
+    QString status, target, priority, description, component;
+    int runNo = 0;
+    bool doPicture = false;
+    const auto position = rack.Pos(Index + 1);
+    if (!rack.Pos().empty() && !rack.Rack_Desc().isEmpty() && position) {
+        status = position->isSaved() ? position->Init_Status() : position->Status();
+        target = position->TargetWeight();
+        priority = position->Priority();
+        runNo = position->Run_no();
+        description = position->Sample_Desc();
+        component = position->Component_Code();
+        doPicture = position->doPicture();
+    }
+    ui::TouchLabel* label = lbl_sample[Index];
+    label->setText(QStringLiteral("\r\n") + description);
+    QFont font(QStringLiteral("Arial"));
+    font.setBold(true);
+    font.setPointSize(qMax(1, roundHalfEven(Cell_Width / 10.0)));
+    label->setFont(font);
+    setTextColour(label, run.colours.clrWhite);
+    label->setVisible(!description.isEmpty());
+    label->setProperty("tag", status);
+    if (description.isEmpty()) {
+        lbl_Info[Index]->clear();
+        lbl_Result[Index]->clear();
+    }
+    const QColor border = Get_Pos_Color(Index, false, status, priority, runNo);
+    shp_sample[Index]->setBorderColor(border);
+    shp_sample[Index]->setFillColor(Get_Pos_Color(Index, true, status, priority, runNo));
+    shp_sample[Index]->setOpaque(true);
+    if (status == QLatin1String("DONE")) {
+        for (QWidget* part : {static_cast<QWidget*>(lbl_sample[Index]), static_cast<QWidget*>(lbl_Info[Index]),
+                              static_cast<QWidget*>(lbl_Result[Index])})
+            setTextColour(part, border);
+    } else {
+        lbl_Info[Index]->setText(target);
+        setTextColour(lbl_Info[Index], run.colours.clrGold);
+        setTextColour(lbl_Result[Index], run.colours.clrWhite);
+    }
+    drawProgress(Index, status, doPicture);
+}
+
+void Form_Rack::drawProgress(int Index, const QString& status, bool doPicture)
+{
+    const std::array<ui::TouchLabel*, 3> pictures = {img_sample_status_screen[Index], img_sample_status_water[Index],
+                                                     img_sample_status_picture[Index]};
+    if (status.isEmpty()) {
+        for (ui::TouchLabel* picture : pictures)
+            picture->hide();
+        return;
+    }
+    const QString station = this->station.employee().Station;
+    if (station != QLatin1String("SCREENING") && station != QLatin1String("SCREEN") && station != QLatin1String("SPAT")
+        && station != QLatin1String("VISUAL"))
+        return;
+    const QString state = status == QLatin1String("DONE") ? QStringLiteral("done") : QStringLiteral("ready");
+    const char* const prefixes[] = {"cs_s_", "cs_w_", "cs_p_"};
+    for (int k = 0; k < 3; ++k) {
+        pictures[k]->setProperty("tag", state);
+        pictures[k]->setPixmap(QPixmap(this->station.services().session.ImagePath + QLatin1String(prefixes[k]) + state
+                                       + QStringLiteral(".jpg")));
+    }
+    pictures[0]->show();
+    pictures[1]->show();
+    pictures[2]->setVisible(doPicture);
+}
+
+QColor Form_Rack::Get_Pos_Color(int Index, bool back, const QString& status, const QString& priority, int runNo) const
+{
+    const ui::Palette& colours = station.services().colours;
+    if (status == QLatin1String("READY")) {
+        if (back)
+            return DefaultColour;
+        if (priority == QLatin1String("NORMAL") && runNo == 1)
+            return Green;
+        if (priority == QLatin1String("RUSH"))
+            return Rush;
+        if (priority == QLatin1String("CRITICAL"))
+            return Orange;
+        if (priority == QLatin1String("URGENT"))
+            return Red;
+        if (runNo > 1)
+            return Yellow;
+        return DefaultColour;
+    }
+    if (status == QLatin1String("DONE")) {
+        if (back)
+            return DefaultColour;
+        const racks::Rack& rack = station.rack();
+        const auto position = rack.Pos(Index + 1);
+        if (station.services().session.Curr_PosIndex != -1 && static_cast<int>(rack.Pos().size()) >= Index + 1
+            && position && position->Status() == position->Init_Status())
+            return colours.clrMidnight;
+        return LightGrey;
+    }
+    return back ? colours.clrSteel2 : DefaultColour;
+}
+
+void Form_Rack::Rack_Pos_Activate(int Index)
+{
+    if (Index < 0 || Index >= Positions)
+        return;
+    const ui::Palette& colours = station.services().colours;
+    Active_BackColor = shp_sample[Index]->fillColor();
+    shp_sample[Index]->setFillColor(colours.clrWhite);
+    for (QWidget* part : {static_cast<QWidget*>(lbl_sample[Index]), static_cast<QWidget*>(lbl_Info[Index]),
+                          static_cast<QWidget*>(lbl_Result[Index])})
+        setTextColour(part, colours.clrSlate2);
+    setSaveLook(true);
+}
+
+void Form_Rack::Rack_Pos_DeActivate(int Index)
+{
+    if (Index < 0 || Index >= Positions)
+        return;
+    const ui::Palette& colours = station.services().colours;
+    if (Active_BackColor.isValid())
+        shp_sample[Index]->setFillColor(Active_BackColor);
+    setTextColour(lbl_sample[Index], colours.clrWhite);
+    setTextColour(lbl_Result[Index], colours.clrWhite);
+    setTextColour(lbl_Info[Index], colours.clrGold);
+}
+
+QString Form_Rack::setStatus(const QString& text)
+{
+    return ui::Set_Header_Status(station.forms(), text);
+}
+
+void Form_Rack::bttn_Nav_Click(int Index)
+{
+    Services& run = station.services();
+    run.session.LastActivity = run.clock.now();
+    station.test().Nav_Start();
+    const QString before = setStatus(QStringLiteral("RETRIEVING RACK INFORMATION"));
+    if (!station.rack().Rack_id().isEmpty())
+        station.rack().Rack_Status_Update(QStringLiteral("PUT"));
+    if (!Requires_saving())
+        Get_Racks(Index, QString());
+    setStatus(before);
+    station.test().Nav_End();
+}
+
+QString Form_Rack::chooseRack(const QString& mode, int* place, int* count)
+{
+    const core::Session& session = station.services().session;
+    QStringList racks;
+    db::Recordset rs = station.rack().Get_Samples(session.Curr_TestGroup.trimmed(), session.Priority_Filter);
+    for (; !rs.eof(); rs.moveNext())
+        racks.append(rs.text(QStringLiteral("RACK_DESC")));
+    rs.close();
+    *count = static_cast<int>(racks.size());
+    *place = -1;
+    if (racks.isEmpty())
+        return QString();
+    int selected = 0;
+    if (mode != QLatin1String("FIND") && !session.Rack_Saved) {
+        const int current = static_cast<int>(racks.indexOf(station.rack().Rack_Desc()));
+        if (current >= 0 && mode == QLatin1String("PREV") && current > 0)
+            selected = current - 1;
+        else if (current >= 0 && mode == QLatin1String("NEXT") && current + 1 < racks.size())
+            selected = current + 1;
+    }
+    *place = selected;
+    return racks.at(selected);
+}
+
+void Form_Rack::Get_Racks(int Index, const QString&)
+{
+    core::Session& session = station.services().session;
+    const QString mode = Index >= 0 ? bttn_Nav[Index]->property("tag").toString() : QStringLiteral("FIND");
+    int place = -1;
+    int count = 0;
+    const QString chosen = chooseRack(mode, &place, &count);
+    if (chosen.isEmpty() || session.Curr_TestGroup.isEmpty())
+        return;
+    racks::Rack& rack = station.rack();
+    session.Rack_Saved = false;
+    session.Rack_SampleId.clear();
+    rack.Initialize_pos();
+    session.Curr_PosIndex = -1;
+    img_ptr->show();
+    rack.setRack_Desc(chosen);
+    rack.Rack_Load(chosen, session.Curr_TestGroup);
+    Show_Rack();
+    lbl_RackDate->setText(QLocale().toString(rack.Rack_Date().date(), QLocale::ShortFormat));
+    lbl_RackStatus->setText(rack.Rack_Status());
+    if (!rack.Rack_id().isEmpty() && !rack.Rack_Status_Update(QStringLiteral("GET")))
+        lbl_RackStatus->setText(rack.Rack_Status()); // the holder's message
+    station.test().Rack_OnClick();
+    setSaveLook(false);
+    showNavigation(place, count);
+}
+
+void Form_Rack::showNavigation(int place, int count)
+{
+    bool previous = true;
+    bool next = true;
+    if (count <= 1) {
+        previous = next = false;
+    } else if (place == 0) {
+        previous = false;
+    } else if (place == count) {
+        next = false;
+    }
+    bttn_Nav[0]->setVisible(previous);
+    bttn_Nav[1]->setVisible(next);
+    bttn_Nav[2]->setVisible(previous || next);
+}
+
+int Form_Rack::Get_Next_Rack_Position(int LastPos) const
+{
+    if (LastPos < 0)
+        return LastPos;
+    const auto waiting = [this](int i) { return lbl_sample[i]->property("tag").toString() == QLatin1String("READY"); };
+    for (int i = LastPos + 1; i < Positions; ++i) {
+        if (waiting(i))
+            return i;
+    }
+    for (int i = 0; i < Positions; ++i) {
+        if (i != LastPos && waiting(i))
+            return i;
+    }
+    return LastPos;
+}
+
+void Form_Rack::Reset_Interface()
+{
+    core::Session& session = station.services().session;
+    station.rack().Initialize_pos();
+    for (int i = 0; i < Positions; ++i)
+        Init_Rack_Position(i);
+    for (QWidget* control : std::initializer_list<QWidget*>{bttn_Nav[0], bttn_Nav[1], bttn_Nav[2], img_Priority,
+                                                            img_retest, img_rush, img_urgent, img_critical,
+                                                            shp_ActiveWO, lbl_ActiveWo})
+        control->hide();
+    lbl_rackDesc->clear();
+    lbl_RackDate->clear();
+    lbl_RackStatus->clear();
+    setSaveLook(false);
+    station.test().Rack_Refresh(false);
+    session.Rack_SampleId.clear();
+    session.Rack_Saved = true;
+    img_ptr->hide();
+}
+
+void Form_Rack::lbl_Sample_Click(int Index)
+{
+    if (lbl_sample[Index]->property("tag").toString().isEmpty())
+        return;
+    Services& run = station.services();
+    core::Session& session = run.session;
+    racks::Rack& rack = station.rack();
+    // A rack that another station holds is shown but not weighed here.
+    if (!rack.isRackLoggedOut(false)) {
+        const QString holder = rack.Rack_Status().trimmed().isEmpty()
+            ? QStringLiteral("This rack is held by another station (%1). Choose another rack.").arg(rack.Curr_Station())
+            : rack.Rack_Status();
+        core::Show_Alert(run.dialogs, holder);
+        return;
+    }
+    station.test().do_Check();
+    Rack_Pos_DeActivate(session.Curr_PosIndex);
+    const QString before = setStatus(station.employee().Station == QLatin1String("VISUAL")
+                                         ? QStringLiteral("RETRIEVING SCREEN IMAGES")
+                                         : QStringLiteral("RETRIEVING SAMPLE TESTING DETAILS"));
+    lbl_RackStatus->setText(rack.Rack_Status());
+    station.test().Quick_Hide();
+    const QString caption = lbl_sample[Index]->text();
+    const auto position = rack.Pos(Index + 1);
+    session.Curr_SampleId = caption.mid(2);
+    session.Curr_SampleType = QStringLiteral("SAMPLE");
+    rack.setCurr_Position(position);
+    bool chosen = true;
+    if (session.Curr_TestGroup == QLatin1String("TBN") && session.TBN_Instrument.isEmpty())
+        chosen = !session.TBN_Instrument.isEmpty(); // the instrument chooser comes with the batch forms
+    if (chosen && position) {
+        if (station.test().Process_Sample(Index, session.Curr_SampleId, position->Status())) {
+            position->setIsSaved(false);
+            session.Rack_Saved = false;
+            const int zero = static_cast<int>(caption.indexOf(QLatin1Char('0')));
+            // A number without a "0" is taken whole.
+            session.Rack_SampleId = zero >= 0 ? caption.mid(zero, caption.size() - 1) : caption.mid(2);
+            session.Curr_SampleId = session.Rack_SampleId;
+            session.Curr_PosIndex = static_cast<qint16>(Index);
+            Rack_Pos_Activate(Index);
+            station.test().Quick_Show(Index);
+        } else {
+            session.Rack_SampleId.clear();
+            session.Curr_SampleId.clear();
+            session.Curr_PosIndex = -1;
+        }
+    }
+    session.Sel_SampleId = session.Curr_SampleId;
+    rack.setCurr_Position(nullptr);
+    setStatus(before);
+}
+
+ui::TouchLabel* Form_Rack::priorityIcon(const QString& name) const
+{
+    for (ui::TouchLabel* icon : {img_retest, img_rush, img_urgent, img_critical}) {
+        if (icon->property("tag").toString() == name)
+            return icon;
+    }
+    return nullptr;
+}
+
+void Form_Rack::Refresh_Priority()
+{
+    const core::Session& session = station.services().session;
+    for (QWidget* icon : std::initializer_list<QWidget*>{img_Priority, img_retest, img_rush, img_urgent, img_critical})
+        icon->hide();
+    if (session.Curr_TestGroup.isEmpty())
+        return;
+    db::Recordset rs = station.rack().Get_Rack_Priority(station.employee().Lab_Code, session.Curr_TestGroup);
+    if (rs.eof() && !rs.isOpen())
+        return;
+    img_Priority->show();
+    for (int k = 0; !rs.eof(); rs.moveNext()) {
+        ui::TouchLabel* icon = priorityIcon(rs.text(QStringLiteral("PRIORITY")).trimmed().toUpper());
+        // Only four slots: priorities without an icon, or beyond the fourth, are not shown.
+        if (!icon || k >= static_cast<int>(prioritySlots.size()))
+            continue;
+        icon->move(prioritySlots[k++], icon->y());
+        setIconLook(icon, false);
+        icon->show();
+    }
+    rs.close();
+}
+
+void Form_Rack::Find_Priority_Racks(const QString& sPriority)
+{
+    Services& run = station.services();
+    run.session.LastActivity = run.clock.now();
+    db::Recordset rs = station.rack().Get_Samples(run.session.Curr_TestGroup, run.session.Priority_Filter);
+    if (rs.eof()) {
+        core::Show_Alert(run.dialogs, QStringLiteral("No records found!"));
+        return;
+    }
+    rs.close();
+    ui::TouchLabel* icon = priorityIcon(sPriority);
+    if (icon)
+        setIconLook(icon, true);
+    if (priorityOn && priorityOn != img_Priority && priorityOn != icon)
+        setIconLook(priorityOn, false);
+    priorityOn = icon;
+    run.session.Priority_Filter = sPriority;
+    bttn_Nav_Click(2);
+}
+
+void Form_Rack::img_Priority_Click()
+{
+    core::Session& session = station.services().session;
+    if (session.Curr_TestGroup.isEmpty())
+        return;
+    session.Priority_Filter.clear();
+    Refresh_Priority();
+    bttn_Nav_Click(0);
+}
+
+void Form_Rack::Save_bttn_toggle(bool isOn)
+{
+    img_save->setVisible(isOn);
+}
+
+void Form_Rack::img_save_Click()
+{
+    core::Session& session = station.services().session;
+    if (session.Curr_PosIndex == -1)
+        return;
+    const QString before = setStatus(QStringLiteral("SAVING RESULTS"));
+    station.test().Save_Results();
+    if (station.test().AllSaved())
+        setSaveLook(false);
+    session.Rack_Saved = true;
+    setStatus(before);
+}
+
+bool Form_Rack::Requires_saving()
+{
+    core::Session& session = station.services().session;
+    if (session.Rack_SampleId.isEmpty() || session.Rack_Saved || session.Curr_TestGroup == QLatin1String("PrtCount"))
+        return false;
+    const QString before = setStatus(QStringLiteral("SAVE EDITED RESULTS?"));
+    const int answer = station.services().dialogs.yesNo(SaveQuestion);
+    bool stay = false;
+    if (answer == 6)
+        img_save_Click();
+    else if (answer != 7)
+        stay = true;
+    setStatus(before);
+    return stay;
+}
+
+void Form_Rack::img_Exit_Click()
+{
+    if (!station.rack().Rack_id().isEmpty())
+        station.rack().Rack_Status_Update(QStringLiteral("PUT"));
+    station.login().App_Exit();
+}
+
+void Form_Rack::lbl_Exit_Click()
+{
+    if (!Requires_saving())
+        img_Exit_Click();
+}
+
+} // namespace ws::station

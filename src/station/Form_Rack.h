@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+#include <array>
+
+class QLabel;
+
+namespace ws::ui { class Shape; class TouchLabel; }
+
+namespace ws::station {
+
+class Station;
+
+// The rack view: the current rack as a grid of twenty touch cells in five rows of four, its
+// description, date and status, paging between the waiting racks of the test group, the
+// priority icons, save and exit. Touching any part of a cell opens its sample for weighing.
+class Form_Rack : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int Positions = 20;
+    static constexpr int Columns = 4;
+    static constexpr int Rows = 5;
+    static constexpr int Gap = 15;
+
+    explicit Form_Rack(Station& station, QWidget* parent = nullptr);
+
+    int Cell_Width = 0;
+    int Cell_Height = 0;
+
+    void Form_Load();
+    void Resize_Rack(int Left = 0, int Top = 0);
+    void Show_Rack();
+    void Init_Rack_Position(int Index);
+    QColor Get_Pos_Color(int Index, bool back, const QString& status, const QString& priority, int runNo) const;
+    void Rack_Pos_Activate(int Index);
+    void Rack_Pos_DeActivate(int Index);
+    void bttn_Nav_Click(int Index);
+    void Get_Racks(int Index, const QString& sRackName);
+    int Get_Next_Rack_Position(int LastPos) const;
+    void Reset_Interface();
+
+    void lbl_Sample_Click(int Index);
+    void Refresh_Priority();
+    void Find_Priority_Racks(const QString& sPriority);
+    void img_Priority_Click();
+    void Save_bttn_toggle(bool isOn);
+    void img_save_Click();
+    bool Requires_saving();
+    void img_Exit_Click();
+    void lbl_Exit_Click();
+
+    // Makes the cells as large as the area beside the weighing form allows.
+    void fitCells(const QSize& available);
+
+    ui::Shape* shp_rackPanel;
+    ui::Shape* shp_holder;
+    std::array<ui::Shape*, Positions> shp_sample{};
+    std::array<ui::TouchLabel*, Positions> lbl_sample{};
+    std::array<ui::TouchLabel*, Positions> lbl_Info{};
+    std::array<ui::TouchLabel*, Positions> lbl_Result{};
+    std::array<ui::TouchLabel*, Positions> img_sample_status_screen{};
+    std::array<ui::TouchLabel*, Positions> img_sample_status_water{};
+    std::array<ui::TouchLabel*, Positions> img_sample_status_picture{};
+    QLabel* lbl_rackDesc;
+    QLabel* lbl_RackDate;
+    QLabel* lbl_RackStatus;
+    std::array<ui::TouchLabel*, 3> bttn_Nav{};
+    ui::TouchLabel* img_Priority;
+    ui::TouchLabel* img_retest;
+    ui::TouchLabel* img_rush;
+    ui::TouchLabel* img_urgent;
+    ui::TouchLabel* img_critical;
+    ui::TouchLabel* img_save;
+    ui::TouchLabel* img_Exit;
+    ui::TouchLabel* lbl_Exit;
+    QLabel* img_ptr;
+    ui::Shape* shp_ActiveWO;
+    QLabel* lbl_ActiveWo;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createControls();
+    void createCell(int i);
+    void layOutCell(int i, const QRect& cell);
+    void layOutControls(const QRect& panel, int Left, int Top);
+    void drawProgress(int Index, const QString& status, bool doPicture);
+    ui::TouchLabel* priorityIcon(const QString& name) const;
+    void setIconLook(ui::TouchLabel* icon, bool on);
+    void setSaveLook(bool on);
+    // The rack chosen for a navigation mode, its place in the list and the list's length.
+    QString chooseRack(const QString& mode, int* place, int* count);
+    void showNavigation(int place, int count);
+    QString setStatus(const QString& text);
+
+    Station& station;
+    std::array<int, 4> prioritySlots{};
+    ui::TouchLabel* priorityOn = nullptr;
+    QColor Active_BackColor;
+};
+
+} // namespace ws::station

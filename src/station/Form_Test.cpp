@@ -1,0 +1,726 @@
+#include "station/Form_Test.h"
+
+#include "balance/ScaleObj.h"
+#include "batches/Batch.h"
+#include "batches/ImportFileWriter.h"
+#include "batches/ImportFormat.h"
+#include "core/Dialogs.h"
+#include "core/Session.h"
+#include "core/commonModule.h"
+#include "platform/Clock.h"
+#include "platform/IniFile.h"
+#include "platform/SiteConfig.h"
+#include "racks/Rack.h"
+#include "results/Employee.h"
+#include "results/Weights.h"
+#include "station/Form_Header.h"
+#include "station/Form_Login.h"
+#include "station/Form_Rack.h"
+#include "station/Form_StableResult.h"
+#include "station/Form_StdCheck.h"
+#include "station/Station.h"
+#include "ui/ButtonPicture.h"
+#include "ui/FormHelpers.h"
+#include "ui/Palette.h"
+#include "ui/ScreenMode.h"
+#include "ui/TouchLabel.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+
+namespace ws::station {
+
+namespace {
+
+const QString On = QStringLiteral("ON");
+const QString Off = QStringLiteral("OFF");
+const QString Idle = QStringLiteral("IDLE");
+const QString Verify = QStringLiteral("Weight verification is required before you can perform any task.\r\n\r\n"
+                                      "Do you want to verify now?");
+const QString ImportQuestion = QStringLiteral("Do you want to create instrument import file?");
+const QString DeleteFailed = QStringLiteral("Error during deleting previous result.");
+
+QString controlName(const char* name, int index)
+{
+    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
+}
+
+// The balance picture beside the live weight.
+QPixmap balancePicture(int side, const ui::Palette& colours)
+{
+    QPixmap picture(side, side);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(colours.clrGold, qMax(2, side / 20)));
+    painter.setBrush(colours.clrDusk);
+    painter.drawRoundedRect(QRectF(side * 0.1, side * 0.55, side * 0.8, side * 0.35), 6, 6);
+    painter.drawLine(QPointF(side * 0.5, side * 0.55), QPointF(side * 0.5, side * 0.35));
+    painter.drawEllipse(QRectF(side * 0.2, side * 0.15, side * 0.6, side * 0.2));
+    return picture;
+}
+
+// The instrument that reads the import file of a test group's batches.
+QString importInstrument(const QString& group, const QString& tbnInstrument)
+{
+    if (group == QLatin1String("KF"))
+        return QStringLiteral("TI006");
+    if (group == QLatin1String("TAN AUTO"))
+        return QStringLiteral("TI005");
+    if (group == QLatin1String("TBN"))
+        return tbnInstrument;
+    return QString();
+}
+
+} // namespace
+
+Form_Test::Form_Test(Station& station, QWidget* parent)
+    : QWidget(parent)
+    , station(station)
+{
+    setObjectName(QStringLiteral("Form_Test"));
+    createControls();
+    Timer1.setSingleShot(true);
+    Timer1.setInterval(500);
+    connect(&Timer1, &QTimer::timeout, this, &Form_Test::Timer1_Timer);
+}
+
+Form_Test::~Form_Test() = default;
+
+void Form_Test::createControls()
+{
+    img_Weight = new QLabel(this);
+    img_Weight->setObjectName(QStringLiteral("img_Weight"));
+    lbl_Weight = new QLabel(this);
+    lbl_Weight->setObjectName(QStringLiteral("lbl_Weight"));
+    lbl_Weight->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    img_Reset = new ui::TouchLabel(QStringLiteral("img_Reset"), this);
+    img_tare = new ui::TouchLabel(QStringLiteral("img_tare"), this);
+    img_save = new ui::TouchLabel(QStringLiteral("img_save"), this);
+    img_Batch = new ui::TouchLabel(QStringLiteral("img_Batch"), this);
+    img_refresh = new ui::TouchLabel(QStringLiteral("img_refresh"), this);
+    connect(img_Reset, &ui::TouchLabel::clicked, this, &Form_Test::img_Reset_Click);
+    connect(img_tare, &ui::TouchLabel::clicked, this, &Form_Test::img_tare_Click);
+    connect(img_save, &ui::TouchLabel::clicked, this, &Form_Test::img_save_Click);
+    connect(img_Batch, &ui::TouchLabel::clicked, this, &Form_Test::img_Batch_Click);
+    connect(img_refresh, &ui::TouchLabel::clicked, this, &Form_Test::img_refresh_Click);
+    for (int i = 0; i < TestGroupSlots; ++i) {
+        img_TG[i] = new ui::TouchLabel(controlName("img_TG", i), this);
+        lbl_tg[i] = new ui::TouchLabel(controlName("lbl_tg", i), this);
+        lbl_count[i] = new ui::TouchLabel(controlName("lbl_count", i), this);
+        for (ui::TouchLabel* control : {img_TG[i], lbl_tg[i], lbl_count[i]})
+            connect(control, &ui::TouchLabel::clicked, this, [this, i] { img_TG_Click(i); });
+    }
+    for (int i = 0; i < 2; ++i) {
+        img_std[i] = new ui::TouchLabel(controlName("img_std", i), this);
+        connect(img_std[i], &ui::TouchLabel::clicked, this, [this, i] { img_std_Click(i); });
+        img_std[i]->hide();
+    }
+    chk_debug = new QCheckBox(QStringLiteral("Debug"), this);
+    chk_debug->setObjectName(QStringLiteral("chk_debug"));
+    chk_debug->hide();
+    frame_debug = new QFrame(this);
+    frame_debug->setObjectName(QStringLiteral("frame_debug"));
+    txt_Activity = new QLineEdit(frame_debug);
+    txt_Activity->setObjectName(QStringLiteral("txt_Activity"));
+    lbl_Weight_Type = new QLabel(frame_debug);
+    lbl_Weight_Type->setObjectName(QStringLiteral("lbl_Weight_Type"));
+    lbl_CommPort = new QLabel(frame_debug);
+    lbl_CommPort->setObjectName(QStringLiteral("lbl_CommPort"));
+    lbl_Response = new QLabel(frame_debug);
+    lbl_Response->setObjectName(QStringLiteral("lbl_Response"));
+    frame_debug->hide();
+}
+
+void Form_Test::createScale()
+{
+    Services& run = station.services();
+    delete scale;
+    scale = new balance::ScaleObj({run.session, run.clock, run.ports, run.programFolder}, this);
+    connect(scale, &balance::ScaleObj::WeightOnChange, this, &Form_Test::oScale_WeightOnChange);
+    scale->Start();
+}
+
+void Form_Test::Form_Load()
+{
+    Services& run = station.services();
+    core::Session& session = run.session;
+    createScale();
+    instrumentId = platform::Read_INI(run.programFolder, QStringLiteral("Software.ini"), QStringLiteral("instrument"),
+                                      QStringLiteral("ID"));
+    session.InstrumentID = instrumentId;
+    session.ImagePath = chk_debug->isChecked() ? run.site.debugPictureFolder()
+                                               : QDir(run.programFolder).filePath(QStringLiteral("images")) + "/";
+    station.employee().Station = QStringLiteral("SCALE");
+    station.header().showStation();
+    session.Curr_TestGroup = shownGroup;
+    session.Batch_AllWeighed = false;
+    session.DebugMode = chk_debug->isChecked();
+
+    Form_Rack& rack = station.rackView();
+    rack.img_save->setVisible(true);
+    rack.Save_bttn_toggle(false);
+
+    setLook(img_save, QStringLiteral("Save"), 1);
+    setAutoFillBackground(true);
+    QPalette back = palette();
+    back.setColor(QPalette::Window, run.colours.clrSlate);
+    setPalette(back);
+    frame_debug->setAutoFillBackground(true);
+    frame_debug->setPalette(back);
+    lbl_Weight->clear();
+    lbl_Response->clear();
+    ui::Set_Font(lbl_Weight, QString(), QStringLiteral("Eurostile"), 26, true, run.colours.clrGold);
+    for (QLabel* label : {lbl_Weight_Type, lbl_CommPort, lbl_Response})
+        ui::Set_Font(label, QString(), QStringLiteral("Eurostile"), 18, true, run.colours.clrGold);
+    img_Weight->setPixmap(balancePicture(buttonSize().height(), run.colours));
+
+    frame_debug->setVisible(session.DebugMode);
+    rack.setVisible(true);
+    if (scale->Initialization_Error() != 0 || !scale->Scale_Active())
+        Timer1.start(500);
+}
+
+void Form_Test::Init()
+{
+    station.employee().Station = QStringLiteral("SCALE");
+    Layout_Screen();
+}
+
+void Form_Test::User_Login()
+{
+    Load_TestGroups();
+}
+
+void Form_Test::After_Login()
+{
+    img_refresh_Click();
+}
+
+bool Form_Test::balanceUsable() const
+{
+    return scale && (scale->Scale_Active() || station.services().session.DebugMode);
+}
+
+void Form_Test::Timer1_Timer()
+{
+    Timer1.stop();
+    core::Session& session = station.services().session;
+    QString message;
+    const QString port = scale->Port().toString();
+    if (!scale->Scale_Active()) {
+        message = QStringLiteral("ERROR - Scale inactive\r\n\r\nChange port [") + port
+            + "] settings or turn off/on the scale or check connectivity then click yes to continue or press "
+              "No to exit software";
+    } else if (scale->Initialization_Error() != 0) {
+        message = QStringLiteral("ERROR - ") + scale->Initialization_Message() + "\r\n\r\nChange port [" + port
+            + "] settings and click yes to continue or press No to exit software";
+    }
+    if (message.isEmpty() || session.DebugMode)
+        return;
+    lbl_Weight->clear();
+    if (station.services().dialogs.yesNo(message) == 6)
+        Form_Load();
+    else
+        station.login().cmd_Exit_Click();
+}
+
+void Form_Test::do_Check()
+{
+    core::Session& session = station.services().session;
+    if (session.DebugMode)
+        return;
+    station.batch().Check_Required(session.InstrumentID);
+    if (!session.StdCheck_Required)
+        return;
+    if (station.services().dialogs.yesNo(Verify) != 6)
+        return;
+    Form_StdCheck check(station.services(), *scale, station.batch(),
+                        [this](const QString& text) { lbl_Weight->setText(text); }, this);
+    check.exec();
+}
+
+void Form_Test::img_refresh_Click()
+{
+    do_Check();
+    if (station.services().session.StdCheck_Today)
+        Load_TestGroups();
+}
+
+void Form_Test::Load_TestGroups()
+{
+    const Services& run = station.services();
+    run.session.LastActivity = run.clock.now();
+    for (int i = 0; i < TestGroupSlots; ++i) {
+        img_TG[i]->hide();
+        setLook(img_TG[i], QString(), 0);
+        for (ui::TouchLabel* label : {lbl_count[i], lbl_tg[i]}) {
+            label->clear();
+            setTag(label, QString());
+            label->hide();
+            ui::Set_Font(label, QString(), QStringLiteral("Arial"), 9, true, run.colours.clrGold);
+        }
+        lbl_count[i]->setAlignment(Qt::AlignCenter);
+        lbl_tg[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    db::Recordset rs = station.rack().Rack_Outstanding_Tests(true);
+    // The screen has eight slots; further test groups wait until one of these is done.
+    for (int i = 0; i < TestGroupSlots && !rs.eof(); ++i, rs.moveNext()) {
+        const QString group = rs.text(QStringLiteral("TEST_GROUP"));
+        setLook(img_TG[i], QString(), group.trimmed() == run.session.Curr_TestGroup ? 1 : 0);
+        img_TG[i]->show();
+        lbl_tg[i]->setText(group);
+        setTag(lbl_tg[i], group);
+        lbl_tg[i]->show();
+        lbl_count[i]->setText(rs.text(QStringLiteral("TOBEWEIGHED")));
+        setTag(lbl_count[i], lbl_count[i]->text());
+        lbl_count[i]->show();
+        lbl_tg[i]->raise();
+        lbl_count[i]->raise();
+    }
+    rs.close();
+}
+
+void Form_Test::img_TG_Click(int Index)
+{
+    core::Session& session = station.services().session;
+    session.LastActivity = station.services().clock.now();
+    if (!balanceUsable()) {
+        Timer1_Timer();
+        return;
+    }
+    const QString group = lbl_tg[Index]->text();
+    if (group == shownGroup && !session.DebugMode)
+        return;
+    do_Check();
+    if (!session.StdCheck_Today && !session.DebugMode)
+        return;
+    shownGroup = group;
+    session.Curr_TestGroup = group;
+    session.Curr_SampleType.clear();
+    session.Curr_SampleId.clear();
+    session.Curr_BatchId = QString();
+    session.Curr_BatchName = QString();
+    session.Priority_Filter.clear();
+    session.Batch_AllWeighed = false;
+    Load_Active_Batch();
+    chooseLook(Index);
+    const bool batchExists = !session.Curr_BatchName.toString().isEmpty();
+    setLook(img_Batch, QStringLiteral("Batch"), batchExists ? 0 : 1);
+    setTag(img_Batch, batchExists ? On : Idle);
+    Show_Std_Buttons(!session.Curr_TestGroup.isEmpty());
+    station.rackView().Refresh_Priority();
+    station.rackView().bttn_Nav_Click(1);
+    station.header().showStation();
+}
+
+void Form_Test::chooseLook(int chosenSlot)
+{
+    for (int i = 0; i < TestGroupSlots; ++i) {
+        if (i == chosenSlot || img_TG[i]->isVisibleTo(this))
+            setLook(img_TG[i], QString(), i == chosenSlot ? 1 : 0);
+    }
+}
+
+void Form_Test::Load_Active_Batch()
+{
+    core::Session& session = station.services().session;
+    db::Recordset rs = station.batch().get_active_batch(session.Curr_TestGroup);
+    if (!rs.eof()) {
+        session.Curr_BatchName = rs.field(QStringLiteral("BATCH"));
+        session.Curr_BatchId = rs.field(QStringLiteral("BATCH_ID"));
+        rs.moveNext();
+        if (!rs.eof()) {
+            session.Curr_BatchName = QString();
+            session.Curr_BatchId = QString();
+        }
+    }
+    rs.close();
+}
+
+void Form_Test::Show_Std_Buttons(bool on)
+{
+    const QString group = station.services().session.Curr_TestGroup.toUpper();
+    if (group.isEmpty())
+        return;
+    const int index = on ? 0 : 1;
+    img_std[0]->hide();
+    img_std[1]->hide();
+    ui::TouchLabel* button = nullptr;
+    QString caption;
+    if (group == QLatin1String("KF")) {
+        button = img_std[0];
+        caption = QStringLiteral("KF Standard");
+    } else if (group == QLatin1String("TBN")) {
+        button = img_std[0];
+        caption = QStringLiteral("TBN Standard");
+    } else if (group == QLatin1String("TAN AUTO")) {
+        button = img_std[1];
+        caption = QStringLiteral("TAN Standard");
+    }
+    if (!button)
+        return;
+    setLook(button, caption, index);
+    setTag(button, on ? On : Off);
+    button->show();
+}
+
+void Form_Test::Set_Buttons(bool bEnable, int Index)
+{
+    const core::Session& session = station.services().session;
+    if (session.Curr_TestGroup == QLatin1String("TAN Man"))
+        bEnable = true;
+    const bool on = bEnable && (!session.Sel_SampleId.isEmpty() || !session.Curr_SampleId.isEmpty())
+        && (session.Curr_SampleType == QLatin1String("STANDARD") || Index != -1);
+    if (on && tag(img_tare) != On) {
+        setLook(img_tare, QStringLiteral("Tare"), 0);
+        setLook(img_save, QStringLiteral("Save"), 0);
+        setTag(img_tare, On);
+        setTag(img_save, On);
+        Show_Std_Buttons(true);
+    } else if (!on && tag(img_tare) != Off) {
+        setLook(img_tare, QStringLiteral("Tare"), 1);
+        setLook(img_save, QStringLiteral("Save"), 1);
+        setTag(img_tare, Off);
+        setTag(img_save, Off);
+    }
+}
+
+bool Form_Test::Rack_Refresh(bool)
+{
+    for (int i = 0; i < TestGroupSlots; ++i) {
+        img_TG[i]->hide();
+        for (ui::TouchLabel* label : {lbl_tg[i], lbl_count[i]}) {
+            label->clear();
+            label->hide();
+        }
+    }
+    img_std[0]->hide();
+    img_std[1]->hide();
+    return true;
+}
+
+void Form_Test::Rack_OnClick()
+{
+    Set_Buttons(scale->Initialized(), station.services().session.Curr_PosIndex);
+}
+
+void Form_Test::Quick_Show(int)
+{
+    Set_Buttons(scale->Initialized(), station.services().session.Curr_PosIndex);
+}
+
+bool Form_Test::OpenBatch(const QString& Mode)
+{
+    core::Session& session = station.services().session;
+    session.AppState = QStringLiteral("IDLE");
+    session.Batch_Mode = Mode;
+    Load_Active_Batch();
+    const bool result = session.Curr_TestGroup == QLatin1String("TAN Man") ? true : session.Batch_Active;
+    session.Batch_Mode.clear();
+    session.AppState = QStringLiteral("ACTIVE");
+    session.LastActivity = station.services().clock.now();
+    return result;
+}
+
+void Form_Test::img_Batch_Click()
+{
+    if (tag(img_Batch) == On)
+        OpenBatch(QStringLiteral("EDIT"));
+}
+
+void Form_Test::img_tare_Click()
+{
+    scale->Tare_Scale();
+}
+
+void Form_Test::img_Reset_Click()
+{
+    scale->do_Initialization();
+}
+
+void Form_Test::oScale_WeightOnChange(const QString& sData)
+{
+    if (!station.services().session.StdCheck_Open)
+        lbl_Weight->setText(sData);
+}
+
+bool Form_Test::Process_Sample(int Index, const QVariant& sSampleId, const QString& sStatus)
+{
+    Q_UNUSED(sSampleId);
+    core::Session& session = station.services().session;
+    if (!balanceUsable()) {
+        Timer1_Timer();
+        return false;
+    }
+    bool result = false;
+    previousResult.clear();
+    session.Batch_AllWeighed = false;
+    Set_Buttons(false, Index);
+    const bool ready = scale->Initialized() || session.DebugMode;
+    if (ready && sStatus == QLatin1String("DONE")) {
+        const QString action = station.services().dialogs.weightRedo();
+        if (!action.isEmpty()) {
+            result = true;
+            session.Curr_SampleType = QStringLiteral("SAMPLE");
+            const auto position = station.rack().Pos(Index + 1);
+            auto* weights = position ? dynamic_cast<results::Weights*>(position->Rec()) : nullptr;
+            if (weights && weights->Weight_Assigned(QString()) && weights->Save_Weight(station.employee().Emp_Num)) {
+                QLabel* label = station.rackView().lbl_Result[Index];
+                if (action == QLatin1String("APPEND"))
+                    previousResult = label->text();
+                else
+                    label->clear();
+                position->setStatus(QStringLiteral("READY"));
+                station.rackView().Init_Rack_Position(Index);
+            } else {
+                core::Show_Alert(station.services().dialogs, DeleteFailed);
+            }
+        }
+    } else {
+        result = scale->Initialized() && !sStatus.isEmpty();
+    }
+    if (result || session.DebugMode)
+        result = OpenBatch(QStringLiteral("DEFAULT"));
+    Set_Buttons(result, Index);
+    return result;
+}
+
+void Form_Test::img_std_Click(int)
+{
+    core::Session& session = station.services().session;
+    session.LastActivity = station.services().clock.now();
+    if (!(scale->Initialized() || session.DebugMode))
+        return;
+    do_Check();
+    if (!session.StdCheck_Today)
+        return;
+    if (session.Curr_PosIndex != -1) {
+        station.rackView().Rack_Pos_DeActivate(session.Curr_PosIndex);
+        // A standard is weighed on its own: its weight must not land in the sample's record.
+        session.Curr_PosIndex = -1;
+    }
+    const QString group = session.Curr_TestGroup.toUpper();
+    if (group == QLatin1String("KF")) {
+        session.Curr_SampleId = QStringLiteral("STD5000");
+    } else if (group == QLatin1String("TBN")) {
+        session.Curr_SampleId = QStringLiteral("STDTBN");
+    } else if (group == QLatin1String("TAN AUTO")) {
+        const QTime now = station.services().clock.now().time();
+        session.Curr_SampleId = QStringLiteral("PCS%1%2").arg(now.hour() * 60 + now.minute()).arg(now.second());
+    }
+    session.Curr_SampleType = QStringLiteral("STANDARD");
+    if (Process_Sample(-1, session.Curr_SampleId, QStringLiteral("STANDARD"))) {
+        Quick_Show(-1);
+    } else {
+        session.Curr_SampleType.clear();
+        session.Curr_SampleId.clear();
+        Set_Buttons(false, 0);
+    }
+}
+
+void Form_Test::img_save_Click()
+{
+    core::Session& session = station.services().session;
+    if (session.DebugMode) {
+        station.batch().Save_Batch(QStringLiteral("14223"), QStringLiteral("PCT10292013-02"), QStringLiteral("TI005"),
+                                   QStringLiteral("TAN Auto"));
+        return;
+    }
+    session.LastActivity = station.services().clock.now();
+    if (waiting || !scale->Initialized())
+        return;
+    if (session.Curr_SampleType != QLatin1String("STANDARD") && session.Curr_PosIndex == -1)
+        return;
+    session.AppState = QStringLiteral("IDLE");
+    setFormsEnabled(false);
+    waiting = new Form_StableResult(station.services(), *scale, station.employee().Station, this);
+    connect(waiting, &Form_StableResult::stableWeight, this, &Form_Test::Save_Weight);
+    connect(waiting, &Form_StableResult::cancelled, this, [this] {
+        finishWaiting();
+        station.services().session.AppState = QStringLiteral("ACTIVE");
+        setFormsEnabled(true);
+    });
+    waiting->show();
+}
+
+void Form_Test::finishWaiting()
+{
+    if (!waiting)
+        return;
+    waiting->close();
+    waiting->deleteLater();
+    waiting = nullptr;
+}
+
+void Form_Test::setFormsEnabled(bool enabled)
+{
+    setEnabled(enabled);
+    station.rackView().setEnabled(enabled);
+}
+
+void Form_Test::Save_Weight(const QString& strWeight)
+{
+    finishWaiting();
+    core::Session& session = station.services().session;
+    session.AppState = QStringLiteral("ACTIVE");
+    const int index = session.Curr_PosIndex;
+    const bool selected = index != -1;
+    const bool sampleOrStandard = session.Curr_SampleType == QLatin1String("SAMPLE")
+        || session.Curr_SampleType == QLatin1String("STANDARD");
+    if (scale->Initialized() && scale->Scale_Active() && (sampleOrStandard || selected)) {
+        bool saved = false;
+        std::shared_ptr<racks::RackPositions> position;
+        results::Weights* weights = nullptr;
+        if (selected) {
+            position = station.rack().Pos(index + 1);
+            weights = position ? dynamic_cast<results::Weights*>(position->Rec()) : nullptr;
+            saved = weights && weights->Weight_Assigned(strWeight) && weights->Save_Weight(station.employee().Emp_Num);
+        } else {
+            saved = session.Curr_SampleType == QLatin1String("STANDARD");
+        }
+        if (saved) {
+            session.Rack_Saved = true;
+            weightText = strWeight;
+            session.Curr_Weight = weightText;
+            if (selected) {
+                station.rackView().lbl_Result[index]->setText(weightText.trimmed());
+                position->setStatus(weights->Status());
+                position->setPriority(weights->Priority());
+            }
+            setLook(img_save, QStringLiteral("Save"), 1);
+            bool batchPosition = false;
+            const int batchPos = session.Curr_BatchPos.toString().toInt(&batchPosition);
+            if (!session.DebugMode && batchPosition && batchPos > 0)
+                saveToBatch(strWeight);
+            if (selected) {
+                station.rackView().Init_Rack_Position(index);
+                session.Curr_PosIndex = -1;
+            }
+            session.Curr_SampleId.clear();
+            session.Sel_SampleId.clear();
+            session.Curr_SampleType.clear();
+            weightText.clear();
+            Set_Buttons(false, session.Curr_PosIndex);
+            Load_TestGroups();
+        }
+    }
+    setFormsEnabled(true);
+}
+
+void Form_Test::saveToBatch(const QString& strWeight)
+{
+    core::Session& session = station.services().session;
+    batches::Batch& batch = station.batch();
+    const int item = session.Curr_BatchPos.toString().toInt() - 1;
+    if (item < batch.sample().size()) {
+        batch.sample()[item].setWeight(strWeight);
+        batch.sample()[item].setEmp_Num(station.employee().Emp_Num);
+    }
+    if (batch.Save_Batch(session.Curr_BatchId, session.Curr_BatchName, session.Curr_Instrument, session.Curr_TestGroup)) {
+        session.Curr_BatchId = batch.Batch_Id();
+        session.Curr_BatchName = batch.Batch_Name();
+    }
+    Form_Rack& rack = station.rackView();
+    if (session.Batch_AllWeighed) {
+        offerImportFile();
+        rack.lbl_ActiveWo->setText(session.Curr_SampleId);
+    }
+    if (!rack.lbl_ActiveWo->text().isEmpty()) {
+        rack.lbl_ActiveWo->show();
+        rack.shp_ActiveWO->show();
+    }
+}
+
+void Form_Test::offerImportFile()
+{
+    Services& run = station.services();
+    if (run.dialogs.yesNo(ImportQuestion) != 6)
+        return;
+    const QString group = run.session.Curr_TestGroup.trimmed().toUpper();
+    const auto format = batches::ImportFormat::forInstrument(importInstrument(group, run.session.TBN_Instrument));
+    if (!format)
+        return;
+    batches::ImportFileWriter writer(station.batch(), run.session, run.dialogs, run.clock, run.site.tbnExportShare());
+    QString folder;
+    writer.Make_ImportFile(*format, folder);
+}
+
+void Form_Test::setLook(ui::TouchLabel* button, const QString& caption, int index)
+{
+    button->setPixmap(ui::ButtonPicture::paint(button->size().isEmpty() ? buttonSize() : button->size(), caption, index,
+                                               station.services().colours));
+    button->setProperty("look", index);
+}
+
+void Form_Test::setTag(QWidget* control, const QString& value)
+{
+    control->setProperty("tag", value);
+}
+
+QString Form_Test::tag(const QWidget* control) const
+{
+    return control->property("tag").toString();
+}
+
+QSize Form_Test::buttonSize() const
+{
+    const int side = qRound(18 * ui::ScreenMode::pixelsPerMm(this));
+    return QSize(side, side);
+}
+
+void Form_Test::Layout_Screen()
+{
+    Services& run = station.services();
+    Form_Rack& rack = station.rackView();
+    const QRect screen = run.screenMode.area(&rack);
+    const double mm = ui::ScreenMode::pixelsPerMm(this);
+    const QSize button = buttonSize();
+    const int headerHeight = qMax(qRound(22 * mm), screen.height() / 9);
+
+    img_Weight->setGeometry(10, 10, button.width(), button.height());
+    lbl_Weight->setGeometry(img_Weight->geometry().right() + 9, 10, qRound(75 * mm), button.height());
+    const int rowTop = img_Weight->geometry().bottom() + qRound(4 * mm);
+    const int step = qRound(button.width() * 1.05);
+    int x = 10;
+    for (ui::TouchLabel* control : {img_Reset, img_tare, img_save, img_Batch, img_refresh}) {
+        control->setGeometry(x, rowTop, button.width(), button.height());
+        x += step;
+    }
+    setLook(img_Reset, QStringLiteral("Reset"), 1);
+    setLook(img_tare, QStringLiteral("Tare"), 1);
+    setLook(img_save, QStringLiteral("Save"), 1);
+    setLook(img_Batch, QStringLiteral("Batch"), 1);
+    setLook(img_refresh, QStringLiteral("Refresh"), 1);
+
+    // Test groups in a column under the first button, the standards beside them.
+    const QSize group(step * 2 + button.width(), qRound(13 * mm));
+    int y = rowTop + qRound(button.height() * 1.1);
+    for (int i = 0; i < TestGroupSlots; ++i) {
+        img_TG[i]->setGeometry(10, y, group.width(), group.height());
+        const int codeWidth = group.width() * 6 / 10;
+        lbl_tg[i]->setGeometry(10, y, codeWidth, group.height());
+        lbl_count[i]->setGeometry(10 + codeWidth, y, group.width() - codeWidth, group.height());
+        y += qRound(group.height() * 1.1);
+    }
+    const int standardLeft = 10 + group.width() + qRound(step * 0.1) + button.width() / 4;
+    for (int i = 0; i < 2; ++i)
+        img_std[i]->setGeometry(standardLeft, rowTop + qRound(button.height() * 1.1) * (i + 1), step * 2 - 10,
+                                button.height());
+    const int width = qMax({lbl_Weight->geometry().right(), x, standardLeft + step * 2}) + 10;
+    frame_debug->setGeometry(10, y, width - 20, qRound(30 * mm));
+    frame_debug->setVisible(run.session.DebugMode);
+    const int formHeight = qMax(screen.height() - headerHeight, y + (run.session.DebugMode ? qRound(32 * mm) : 0));
+    setGeometry(0, headerHeight, width, formHeight);
+
+    station.header().setGeometry(0, 0, screen.width(), headerHeight);
+    station.header().Resize_Panel(static_cast<qint16>(screen.width()));
+    rack.fitCells(QSize(screen.width() - width - 2 * Form_Rack::Gap, screen.height() - headerHeight));
+    rack.Resize_Rack(width, headerHeight);
+}
+
+} // namespace ws::station

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <QPixmap>
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+
+namespace ws::balance { class ScaleObj; }
+namespace ws::ui { class TouchLabel; }
+
+namespace ws::station {
+
+class Form_StableResult;
+class Station;
+
+// The weighing form: the live weight, one button per test group with samples to weigh, the
+// standard-weight buttons, tare and save. It owns the balance driver for the whole run and
+// carries one weighing from the selection of a sample to the saved weight.
+class Form_Test : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int TestGroupSlots = 8;
+
+    explicit Form_Test(Station& station, QWidget* parent = nullptr);
+    ~Form_Test() override;
+
+    balance::ScaleObj* oScale() const { return scale; }
+
+    // Start-up and the operations the other forms call.
+    void Form_Load();
+    void Init();
+    void User_Login();
+    void After_Login();
+    void do_Check();
+    bool Rack_Refresh(bool bIsStartUp);
+    void Rack_OnClick();
+    void Quick_Show(int Index);
+    void Quick_Hide() {}
+    bool OpenBatch(const QString& Mode);
+    bool Process_Sample(int Index, const QVariant& sSampleId, const QString& sStatus);
+    void Save_Weight(const QString& strWeight);
+    void Nav_Start() { navigating = true; }
+    void Nav_End() { navigating = false; }
+    bool AllSaved() const { return false; }
+    int Save_Results() const { return 0; }
+    void Hibernate() {}
+    void ReActivate() {}
+
+    // Event handlers.
+    void img_TG_Click(int Index);
+    void img_Batch_Click();
+    void img_refresh_Click();
+    void img_tare_Click();
+    void img_Reset_Click();
+    void img_std_Click(int Index);
+    void img_save_Click();
+    void oScale_WeightOnChange(const QString& sData);
+    void Timer1_Timer();
+
+    void Load_TestGroups();
+    void Load_Active_Batch();
+    void Show_Std_Buttons(bool on);
+    void Set_Buttons(bool bEnable, int Index);
+    void Layout_Screen();
+
+    // The test group whose button was chosen last.
+    QString shownTestGroup() const { return shownGroup; }
+    // The stable-weight window while it waits, else null.
+    Form_StableResult* stableResult() const { return waiting; }
+
+    QLabel* img_Weight;
+    QLabel* lbl_Weight;
+    ui::TouchLabel* img_Reset;
+    ui::TouchLabel* img_tare;
+    ui::TouchLabel* img_save;
+    ui::TouchLabel* img_Batch;
+    ui::TouchLabel* img_refresh;
+    std::array<ui::TouchLabel*, TestGroupSlots> img_TG{};
+    std::array<ui::TouchLabel*, TestGroupSlots> lbl_tg{};
+    std::array<ui::TouchLabel*, TestGroupSlots> lbl_count{};
+    std::array<ui::TouchLabel*, 2> img_std{};
+    QCheckBox* chk_debug;
+    QFrame* frame_debug;
+    QLineEdit* txt_Activity;
+    QLabel* lbl_Weight_Type;
+    QLabel* lbl_CommPort;
+    QLabel* lbl_Response;
+    QTimer Timer1;
+
+private:
+    void createControls();
+    void createScale();
+    void superviseOrRun();
+    bool balanceUsable() const;
+    void setLook(ui::TouchLabel* button, const QString& store, int index);
+    void setTag(QWidget* control, const QString& tag);
+    QString tag(const QWidget* control) const;
+    void chooseLook(int chosenSlot);
+    void saveToBatch(const QString& strWeight);
+    void offerImportFile();
+    void finishWaiting();
+    void setFormsEnabled(bool enabled);
+    QSize buttonSize() const;
+
+    Station& station;
+    balance::ScaleObj* scale = nullptr;
+    Form_StableResult* waiting = nullptr;
+    QString instrumentId;
+    QString shownGroup;
+    QString previousResult;
+    QString weightText; // the form's weight text, carried into the result label and Curr_Weight
+    bool navigating = false;
+};
+
+} // namespace ws::station

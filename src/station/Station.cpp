@@ -1,0 +1,91 @@
+#include "station/Station.h"
+
+#include "batches/Batch.h"
+#include "core/Session.h"
+#include "racks/Rack.h"
+#include "results/Employee.h"
+#include "station/Form_Header.h"
+#include "station/Form_Login.h"
+#include "station/Form_Rack.h"
+#include "station/Form_Test.h"
+
+namespace ws::station {
+
+Station::Station(Services services)
+    : run(std::move(services))
+{
+    core::Session& session = run.session;
+    auto employee = std::make_shared<results::Employee>(run.db);
+    session.oEmployee = employee;
+    session.Curr_Rack = std::make_shared<racks::Rack>(run.db, session, run.dialogs, run.clock, *employee);
+    session.oBatch = std::make_shared<batches::Batch>(run.db, session, run.dialogs, run.clock,
+                                                      [employee] { return employee->Emp_Num; });
+    loginForm = std::make_unique<Form_Login>(*this);
+}
+
+Station::~Station()
+{
+    // The working forms are children of the rack view once it has loaded.
+    delete mainForms.Form_Rack.data();
+    delete mainForms.Form_Test.data();
+    delete mainForms.Form_Header.data();
+}
+
+results::Employee& Station::employee()
+{
+    return *run.session.oEmployee;
+}
+
+racks::Rack& Station::rack()
+{
+    return *run.session.Curr_Rack;
+}
+
+batches::Batch& Station::batch()
+{
+    return *run.session.oBatch;
+}
+
+void Station::Start()
+{
+    loginForm->Form_Load();
+    run.screenMode.show(loginForm.get());
+}
+
+void Station::createWorkingForms()
+{
+    test();
+}
+
+Form_Test& Station::test()
+{
+    if (!mainForms.Form_Test) {
+        auto* form = new Form_Test(*this);
+        mainForms.Form_Test = form;
+        form->Form_Load();
+    }
+    return static_cast<Form_Test&>(*mainForms.Form_Test);
+}
+
+Form_Header& Station::header()
+{
+    if (!mainForms.Form_Header) {
+        auto* form = new Form_Header(run);
+        mainForms.Form_Header = form;
+        connect(form, &Form_Header::sleepRequested, loginForm.get(), &Form_Login::showSplash);
+        form->Form_Load();
+    }
+    return static_cast<Form_Header&>(*mainForms.Form_Header);
+}
+
+Form_Rack& Station::rackView()
+{
+    if (!mainForms.Form_Rack) {
+        auto* form = new Form_Rack(*this);
+        mainForms.Form_Rack = form;
+        form->Form_Load();
+    }
+    return static_cast<Form_Rack&>(*mainForms.Form_Rack);
+}
+
+} // namespace ws::station

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "station/Services.h"
+#include "ui/MainForms.h"
+
+#include <QObject>
+
+#include <memory>
+
+namespace ws::results { class Employee; }
+namespace ws::racks { class Rack; }
+namespace ws::batches { class Batch; }
+
+namespace ws::station {
+
+class Form_Header;
+class Form_Login;
+class Form_Rack;
+class Form_Test;
+
+// Owns the forms and the records that live for the whole run, and lets the forms reach one
+// another: the weighing form and the rack view call each other through here, not directly.
+class Station : public QObject {
+    Q_OBJECT
+public:
+    explicit Station(Services services);
+    ~Station() override;
+
+    // Start-up: the login form's load, which creates the working forms, then the login screen.
+    void Start();
+
+    Services& services() { return run; }
+    results::Employee& employee();
+    racks::Rack& rack();
+    batches::Batch& batch();
+
+    Form_Login& login() { return *loginForm; }
+    Form_Header& header();
+    Form_Test& test();
+    Form_Rack& rackView();
+    ui::MainForms& forms() { return mainForms; }
+
+    // Creates the weighing form, the header panel and the rack view (first reference).
+    void createWorkingForms();
+
+signals:
+    // Emitted once the program has unloaded its forms; main() ends the event loop.
+    void programEnded();
+
+private:
+    Services run;
+    ui::MainForms mainForms;
+    std::unique_ptr<Form_Login> loginForm;
+};
+
+} // namespace ws::station

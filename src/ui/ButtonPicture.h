@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QPixmap>
+#include <QString>
+
+namespace ws::ui {
+
+struct Palette;
+
+// The station's button pictures, drawn in the palette's colours: index 0 is the "on" look,
+// index 1 the "idle" or "off" look, as the picture stores of the forms hold them.
+class ButtonPicture {
+public:
+    static QPixmap paint(const QSize& size, const QString& caption, int index, const Palette& colours);
+};
+
+} // namespace ws::ui
