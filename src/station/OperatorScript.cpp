@@ -1,0 +1,243 @@
+#include "station/OperatorScript.h"
+
+#include "station/ScriptBalanceLink.h"
+#include "station/ScriptInput.h"
+#include "station/ScriptParser.h"
+#include "station/ScriptScreenshot.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace ws::station {
+
+namespace {
+
+using Kind = ScriptCommand::Kind;
+
+const QString keyboardBox = QStringLiteral("txt_Input");
+constexpr int pollMs = 20;
+
+} // namespace
+
+OperatorScript::OperatorScript(const QString& scriptPath, const QString& balanceSocket, Quit quit, QObject* parent)
+    : QObject(parent)
+    , path(scriptPath)
+    , quit(std::move(quit))
+    , balanceLink(new ScriptBalanceLink(balanceSocket, this))
+{
+}
+
+void OperatorScript::start()
+{
+    QMetaObject::invokeMethod(this, [this] { begin(); }, Qt::QueuedConnection);
+}
+
+void OperatorScript::begin()
+{
+    if (load())
+        runNext();
+}
+
+// The whole script is read first, so that a bad line stops it before anything has been done.
+bool OperatorScript::load()
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        report(QStringLiteral("%1: cannot read the script: %2\n").arg(path, file.errorString()));
+        finish(1);
+        return false;
+    }
+    const QStringList texts = QString::fromUtf8(file.readAll()).split(u'\n');
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const QString text = texts.at(i).trimmed();
+        if (ScriptParser::isSkipped(text))
+            continue;
+        QString error;
+        const std::optional<ScriptCommand> command = ScriptParser::parse(text, &error);
+        if (!command) {
+            failAt(int(i + 1), text, error);
+            return false;
+        }
+        lines.append({int(i + 1), text, *command});
+    }
+    return true;
+}
+
+void OperatorScript::runNext()
+{
+    if (finished)
+        return;
+    if (++current == lines.size())
+        return finish(0);
+    run(lines.at(current).command);
+}
+
+// The next line runs two passes of the event loop later: after the events this line posted (a touch,
+// key strokes), and after what those posted in turn. By then an event loop that one of them ended
+// (a dialog answered, a wait cancelled) has returned, and one that one of them started is running
+// the next line.
+void OperatorScript::next()
+{
+    QMetaObject::invokeMethod(
+        this, [this] { QMetaObject::invokeMethod(this, [this] { runNext(); }, Qt::QueuedConnection); },
+        Qt::QueuedConnection);
+}
+
+void OperatorScript::run(const ScriptCommand& command)
+{
+    switch (command.kind) {
+    case Kind::Click:
+        return click(ScriptControlFinder::byName(command.name));
+    case Kind::ClickText:
+        return click(ScriptControlFinder::byCaption(command.text));
+    case Kind::Type:
+        return type(command.text);
+    case Kind::Expect:
+    case Kind::ExpectContains:
+        return expect(command);
+    case Kind::ExpectVisible:
+        return expectVisible(command);
+    case Kind::Wait:
+        QTimer::singleShot(command.milliseconds, this, [this] { runNext(); });
+        return;
+    case Kind::WaitUntil:
+        return waitUntil(command, QDeadlineTimer(command.milliseconds));
+    case Kind::Balance:
+        return balance(command.text);
+    case Kind::Screenshot:
+        return screenshot(command.text);
+    case Kind::Quit:
+        return finish(0);
+    }
+}
+
+void OperatorScript::click(const ScriptControlFinder::Result& found)
+{
+    if (!found.control)
+        return fail(found.error);
+    if (const QString problem = unreachable(found.control); !problem.isEmpty())
+        return fail(problem);
+    if (!ScriptInput::click(found.control))
+        return fail(QStringLiteral("%1 cannot be touched: its window takes no input")
+                        .arg(ScriptControlFinder::qualifiedName(found.control)));
+    next();
+}
+
+void OperatorScript::type(const QString& text)
+{
+    const ScriptControlFinder::Result found = ScriptControlFinder::byName(keyboardBox);
+    if (!found.control)
+        return fail(found.error);
+    if (!qobject_cast<QLineEdit*>(found.control))
+        return fail(QStringLiteral("%1 is not a text box").arg(ScriptControlFinder::qualifiedName(found.control)));
+    if (const QString problem = unreachable(found.control); !problem.isEmpty())
+        return fail(problem);
+    ScriptInput::type(found.control, text);
+    next();
+}
+
+QString OperatorScript::unreachable(const QWidget* control)
+{
+    const QWidget* dialog = ScriptInput::blockingDialog(control);
+    if (!dialog)
+        return QString();
+    return QStringLiteral("%1 is behind the open dialog %2")
+        .arg(ScriptControlFinder::qualifiedName(control), ScriptControlFinder::qualifiedName(dialog));
+}
+
+std::optional<QString> OperatorScript::shownBy(const QString& name, QString* problem)
+{
+    const ScriptControlFinder::Result found = ScriptControlFinder::byName(name);
+    if (!found.control) {
+        *problem = found.error;
+        return std::nullopt;
+    }
+    const std::optional<QString> shown = ScriptControlFinder::caption(found.control);
+    if (!shown)
+        *problem = QStringLiteral("%1 shows no text").arg(name);
+    else
+        *problem = QStringLiteral("%1 shows %2").arg(name, ScriptControlFinder::quoted(*shown));
+    return shown;
+}
+
+void OperatorScript::expect(const ScriptCommand& command)
+{
+    QString problem;
+    const std::optional<QString> shown = shownBy(command.name, &problem);
+    const bool met = shown && (command.kind == Kind::Expect ? *shown == command.text : shown->contains(command.text));
+    if (!met)
+        return fail(problem);
+    next();
+}
+
+void OperatorScript::expectVisible(const ScriptCommand& command)
+{
+    const ScriptControlFinder::Result found = ScriptControlFinder::byName(command.name);
+    if (command.visible && !found.control)
+        return fail(found.error);
+    if (!command.visible && found.control)
+        return fail(QStringLiteral("%1 is visible").arg(ScriptControlFinder::qualifiedName(found.control)));
+    if (!command.visible && found.matches > 1)
+        return fail(found.error);
+    next();
+}
+
+void OperatorScript::waitUntil(const ScriptCommand& command, const QDeadlineTimer& deadline)
+{
+    QString problem;
+    const std::optional<QString> shown = shownBy(command.name, &problem);
+    if (shown && shown->contains(command.text))
+        return next();
+    if (deadline.hasExpired())
+        return fail(QStringLiteral("after %1 ms, %2").arg(command.milliseconds).arg(problem));
+    QTimer::singleShot(pollMs, this, [this, command, deadline] { waitUntil(command, deadline); });
+}
+
+void OperatorScript::balance(const QString& command)
+{
+    balanceLink->send(command, [this](const QString& problem) {
+        if (!problem.isEmpty())
+            return fail(problem);
+        next();
+    });
+}
+
+void OperatorScript::screenshot(const QString& file)
+{
+    QString error;
+    if (!ScriptScreenshot::save(file, &error))
+        return fail(error);
+    next();
+}
+
+void OperatorScript::report(const QString& message)
+{
+    std::fputs(message.toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+}
+
+void OperatorScript::fail(const QString& problem)
+{
+    const Line& line = lines.at(current);
+    failAt(line.number, line.text, problem);
+}
+
+void OperatorScript::failAt(int number, const QString& text, const QString& problem)
+{
+    report(QStringLiteral("%1:%2: %3\n  %4\n").arg(path).arg(number).arg(text, problem));
+    finish(1);
+}
+
+// The quit call comes last: the station may end the program, and this object with it.
+void OperatorScript::finish(int exitStatus)
+{
+    if (finished)
+        return;
+    finished = true;
+    quit(exitStatus);
+}
+
+} // namespace ws::station

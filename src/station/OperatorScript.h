@@ -1,0 +1,74 @@
+#pragma once
+
+#include "station/ScriptCommand.h"
+#include "station/ScriptControlFinder.h"
+
+#include <QDeadlineTimer>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace ws::station {
+
+class ScriptBalanceLink;
+
+// Plays an operator script on the station's screens, one line after the other from the event
+// loop, so that a line can answer the modal dialog that the line before it opened. The first
+// unmet expectation, unknown control or bad line is printed on standard error (script, line
+// number, the line, and what was found instead) and ends the script with status 1; after the
+// last line, or at "quit", it ends with status 0. Either way the station is asked to quit.
+class OperatorScript : public QObject {
+public:
+    // Ends the program as its Exit control does, with the given exit status.
+    using Quit = std::function<void(int exitStatus)>;
+
+    // balanceSocket: the control socket of balance-sim, empty when the script has none.
+    OperatorScript(const QString& scriptPath, const QString& balanceSocket, Quit quit, QObject* parent = nullptr);
+
+    // Reads the script and plays it once the event loop runs.
+    void start();
+
+private:
+    struct Line {
+        int number;
+        QString text;
+        ScriptCommand command;
+    };
+
+    void begin();
+    bool load();
+    void runNext();
+    void run(const ScriptCommand& command);
+    void next();
+
+    void click(const ScriptControlFinder::Result& found);
+    void type(const QString& text);
+    void expect(const ScriptCommand& command);
+    void expectVisible(const ScriptCommand& command);
+    void waitUntil(const ScriptCommand& command, const QDeadlineTimer& deadline);
+    void balance(const QString& command);
+    void screenshot(const QString& file);
+
+    // What the named control shows (nullopt for none); *problem says what was found, for a failure.
+    static std::optional<QString> shownBy(const QString& name, QString* problem);
+    // Why the operator cannot touch the control, or an empty text.
+    static QString unreachable(const QWidget* control);
+
+    static void report(const QString& message);
+    // Stops the script at the line being played, or at the given line.
+    void fail(const QString& problem);
+    void failAt(int number, const QString& text, const QString& problem);
+    void finish(int exitStatus);
+
+    QString path;
+    Quit quit;
+    ScriptBalanceLink* balanceLink;
+    QList<Line> lines;
+    qsizetype current = -1;
+    bool finished = false;
+};
+
+} // namespace ws::station

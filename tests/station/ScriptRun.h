@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <string>
+
+// How a played script ended.
+struct ScriptOutcome {
+    int status = -1;    // the exit status given to the quit call; -1 if it never came
+    int quitCalls = 0;
+    std::string errors; // what was written on standard error
+};
+
+// Plays scripts written to a temporary folder, with a quit call that closes what is still open as
+// the station's exit would.
+class ScriptRun {
+public:
+    // Only guards against a hang; tests assert on what happened, not on how long it took.
+    static constexpr int guardMs = 20000;
+
+    QString path() const { return folder.filePath("test.script"); }
+    QString file(const QString& name) const { return folder.filePath(name); }
+
+    ScriptOutcome play(const QString& script, const QString& balanceSocket = QString());
+    ScriptOutcome playFile(const QString& scriptPath, const QString& balanceSocket = QString());
+
+private:
+    QTemporaryDir folder;
+};
