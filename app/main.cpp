@@ -3,9 +3,13 @@
 #include "platform/SiteConfig.h"
 #include "platform/SystemClock.h"
 #include "station/CommandLine.h"
-#include "station/Form_Login.h"
-#include "platform/IniFile.h"
-#include "ui/MainForms.h"
+#include "station/OperatorScript.h"
+#include "station/Station.h"
+#include "balance/QtSerialPort.h"
+#include "db/OdbcConnectionFactory.h"
+#include "db/dbModule.h"
+#include "labdb/StationConnectionFactory.h"
+#include "platform/ProcessBrowserLauncher.h"
 #include "ui/QtDialogs.h"
 #include "ui/ScreenMode.h"
 #include "core/Session.h"
@@ -15,6 +19,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <memory>
 
 using namespace ws;
 
@@ -67,17 +72,17 @@ int main(int argc, char** argv)
     const bool siteRead = site.load(folder.filePath(platform::SiteConfig::FileName));
     core::Session session;
     session.ConnectString = site.connectString();
-    session.InstrumentID = platform::Read_INI(folder.path(), QStringLiteral("Software.ini"), QStringLiteral("instrument"),
-                                           QStringLiteral("ID"));
 
     platform::SystemClock clock;
     ui::Palette colours;
     ui::QtDialogs dialogs(session, colours, clock);
-    ui::MainForms forms;
+    db::OdbcConnectionFactory odbc;
+    labdb::StationConnectionFactory connections(&odbc);
+    db::dbModule db(session, dialogs, connections);
+    db.setFallbackFolder(site.fallbackDatabaseFolder());
     const ui::ScreenMode screenMode(commandLine.windowed());
-    station::Form_Login login(session, colours, forms, clock, screenMode);
-    QObject::connect(&login, &station::Form_Login::programEnded, &app, &QApplication::quit, Qt::QueuedConnection);
-    screenMode.show(&login);
+    platform::ProcessBrowserLauncher browser;
+    const balance::QtSerialPort::DeviceResolver resolver = [&site](int port) { return site.serialDevice(port); };
 
     if (!siteRead)
         core::Show_Alert(dialogs, site.error());
@@ -85,5 +90,21 @@ int main(int argc, char** argv)
         core::Show_Alert(dialogs, QStringLiteral("No database connection is set: add \"connection\" under "
                                                   "[database] in %1.")
                                        .arg(folder.filePath(platform::SiteConfig::FileName)));
+
+    station::Station station({session, dialogs, colours, clock, db, screenMode, site, browser,
+                              balance::QtSerialPort::factory(resolver), folder.path(), commandLine.debug()});
+    QObject::connect(&station, &station::Station::programEnded, &app, &QApplication::quit, Qt::QueuedConnection);
+
+    std::unique_ptr<station::OperatorScript> script;
+    if (!commandLine.script().isEmpty()) {
+        // A script ends the program as the Exit control would: the rack is given back first.
+        script = std::make_unique<station::OperatorScript>(commandLine.script(), commandLine.balanceControl(),
+                                                           [&station](int status) {
+                                                               station.exit();
+                                                               QCoreApplication::exit(status);
+                                                           });
+        script->start();
+    }
+    station.Start();
     return app.exec();
 }

@@ -11,6 +11,13 @@ CommandLine::CommandLine()
     , windowedOption(QStringLiteral("windowed"),
                      QStringLiteral("Run in a window of WIDTHxHEIGHT pixels instead of the whole screen."),
                      QStringLiteral("WxH"))
+    , scriptOption(QStringLiteral("script"),
+                   QStringLiteral("Play the operator actions of FILE on the station's screens, then exit."),
+                   QStringLiteral("FILE"))
+    , balanceControlOption(QStringLiteral("balance-control"),
+                           QStringLiteral("Control socket of the balance-sim that a script's balance lines drive."),
+                           QStringLiteral("SOCKET"))
+    , debugOption(QStringLiteral("debug"), QStringLiteral("Start in debug mode (no balance or verification checks)."))
     , helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."))
 {
     parser.setApplicationDescription(QStringLiteral(
@@ -19,6 +26,9 @@ CommandLine::CommandLine()
         "opens the balance as the station does and prints every line it sends."));
     parser.addOption(homeOption);
     parser.addOption(windowedOption);
+    parser.addOption(scriptOption);
+    parser.addOption(balanceControlOption);
+    parser.addOption(debugOption);
     parser.addOption(helpOption);
 }
 
@@ -64,6 +74,21 @@ bool CommandLine::helpRequested() const
 QString CommandLine::home() const
 {
     return parser.value(homeOption);
+}
+
+QString CommandLine::script() const
+{
+    return parser.value(scriptOption);
+}
+
+QString CommandLine::balanceControl() const
+{
+    return parser.value(balanceControlOption);
+}
+
+bool CommandLine::debug() const
+{
+    return parser.isSet(debugOption);
 }
 
 QSize CommandLine::windowed() const

@@ -7,7 +7,7 @@
 
 namespace ws::station {
 
-// The station's command line: weighstation [--home DIR] [--windowed WxH].
+// The station's command line: weighstation [--home DIR] [--windowed WxH] [--script FILE [--balance-control SOCKET]] [--debug].
 class CommandLine {
 public:
     CommandLine();
@@ -22,11 +22,20 @@ public:
     QString home() const;
     // The window size asked for, or an invalid size for the whole screen.
     QSize windowed() const;
+    // An operator script to play, or "".
+    QString script() const;
+    // The control socket of the balance simulator a script drives, or "".
+    QString balanceControl() const;
+    // Debug mode: the weighing form's debug check box ticked at start-up.
+    bool debug() const;
 
 private:
     QCommandLineParser parser;
     QCommandLineOption homeOption;
     QCommandLineOption windowedOption;
+    QCommandLineOption scriptOption;
+    QCommandLineOption balanceControlOption;
+    QCommandLineOption debugOption;
     QCommandLineOption helpOption;
     QString error;
     QSize windowSize;

@@ -84,6 +84,7 @@ Form_Test::Form_Test(Station& station, QWidget* parent)
 {
     setObjectName(QStringLiteral("Form_Test"));
     createControls();
+    chk_debug->setChecked(station.services().debug);
     Timer1.setSingleShot(true);
     Timer1.setInterval(500);
     connect(&Timer1, &QTimer::timeout, this, &Form_Test::Timer1_Timer);

@@ -49,8 +49,14 @@ QStringList sortedNames(const QList<QWidget*>& controls, QString (*name)(const Q
     return names;
 }
 
+// The form a control is on: its window, or a form laid on another form's window (the weighing
+// form and the header panel lie on the rack view).
 QString formOf(const QWidget* control)
 {
+    for (const QWidget* widget = control->parentWidget(); widget; widget = widget->parentWidget()) {
+        if (widget->isWindow() || widget->objectName().startsWith(QLatin1String("Form_")))
+            return nameOf(widget);
+    }
     return nameOf(control->window());
 }
 
@@ -74,11 +80,10 @@ ScriptControlFinder::Result ScriptControlFinder::byName(const QString& name)
     QList<QWidget*> found;
     bool formShown = false;
     for (QWidget* window : visibleWindows()) {
-        if (!form.isEmpty() && window->objectName() != form)
-            continue;
-        formShown = true;
         for (QWidget* control : visibleControls(window)) {
-            if (control->objectName() == controlName)
+            const bool onForm = form.isEmpty() || (control->isWindow() ? nameOf(control) : formOf(control)) == form;
+            formShown = formShown || onForm;
+            if (onForm && control->objectName() == controlName)
                 found.append(control);
         }
     }

@@ -24,6 +24,7 @@ struct Services {
     platform::BrowserLauncher& browser;
     balance::SerialPortFactory ports; // the balance's port
     QString programFolder;            // where "Software.ini" lives
+    bool debug = false;               // the weighing form's debug check box at start-up
 };
 
 } // namespace ws::station

@@ -52,6 +52,14 @@ void Station::Start()
     run.screenMode.show(loginForm.get());
 }
 
+void Station::exit()
+{
+    if (mainForms.Form_Rack)
+        rackView().img_Exit_Click();
+    else
+        loginForm->App_Exit();
+}
+
 void Station::createWorkingForms()
 {
     test();

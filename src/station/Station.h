@@ -42,6 +42,8 @@ public:
 
     // Creates the weighing form, the header panel and the rack view (first reference).
     void createWorkingForms();
+    // Ends the program as its Exit control does: from the rack view the rack is given back first.
+    void exit();
 
 signals:
     // Emitted once the program has unloaded its forms; main() ends the event loop.
