@@ -681,7 +681,8 @@ void Form_Test::Layout_Screen()
     const QRect screen = run.screenMode.area(&rack);
     const double mm = ui::ScreenMode::pixelsPerMm(this);
     const QSize button = buttonSize();
-    const int headerHeight = qMax(qRound(22 * mm), screen.height() / 9);
+    Form_Header& header = station.header();
+    const int headerHeight = header.height();
 
     img_Weight->setGeometry(10, 10, button.width(), button.height());
     lbl_Weight->setGeometry(img_Weight->geometry().right() + 9, 10, qRound(75 * mm), button.height());
@@ -718,8 +719,10 @@ void Form_Test::Layout_Screen()
     const int formHeight = qMax(screen.height() - headerHeight, y + (run.session.DebugMode ? qRound(32 * mm) : 0));
     setGeometry(0, headerHeight, width, formHeight);
 
-    station.header().setGeometry(0, 0, screen.width(), headerHeight);
-    station.header().Resize_Panel(static_cast<qint16>(screen.width()));
+    header.setGeometry(0, 0, screen.width(), headerHeight);
+    const QWidget* panel = header.findChild<QWidget*>(QStringLiteral("shp_mainPanel"));
+    const int margin = panel ? panel->x() : 0;
+    header.Resize_Panel(static_cast<qint16>(screen.width() - 2 * margin));
     rack.fitCells(QSize(screen.width() - width - 2 * Form_Rack::Gap, screen.height() - headerHeight));
     rack.Resize_Rack(width, headerHeight);
 }

@@ -78,10 +78,9 @@ Form_Test& Station::test()
 Form_Header& Station::header()
 {
     if (!mainForms.Form_Header) {
-        auto* form = new Form_Header(run);
+        auto* form = new Form_Header(run, [this]() -> const results::Operator* { return run.session.oEmployee.get(); });
         mainForms.Form_Header = form;
         connect(form, &Form_Header::sleepRequested, loginForm.get(), &Form_Login::showSplash);
-        form->Form_Load();
     }
     return static_cast<Form_Header&>(*mainForms.Form_Header);
 }
