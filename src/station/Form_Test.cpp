@@ -421,7 +421,9 @@ bool Form_Test::OpenBatch(const QString& Mode)
     session.AppState = QStringLiteral("IDLE");
     session.Batch_Mode = Mode;
     Load_Active_Batch();
-    const bool result = session.Curr_TestGroup == QLatin1String("TAN Man") ? true : session.Batch_Active;
+    // A test group without a batch form has nothing to place: its samples may be weighed. (The
+    // batch forms of KF, TAN AUTO and TBN set Batch_Active themselves.)
+    const bool result = true;
     session.Batch_Mode.clear();
     session.AppState = QStringLiteral("ACTIVE");
     session.LastActivity = station.services().clock.now();
@@ -539,7 +541,7 @@ void Form_Test::img_save_Click()
         return;
     session.AppState = QStringLiteral("IDLE");
     setFormsEnabled(false);
-    waiting = new Form_StableResult(station.services(), *scale, station.employee().Station, this);
+    waiting = new Form_StableResult(station.services(), *scale, [this] { return station.employee().Station; }, this);
     connect(waiting, &Form_StableResult::stableWeight, this, &Form_Test::Save_Weight);
     connect(waiting, &Form_StableResult::cancelled, this, [this] {
         finishWaiting();

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "balance/MemorySerialPort.h"
+#include "balance/ScaleObj.h"
+#include "platform/ManualClock.h"
+#include "platform/SiteConfig.h"
+#include "racks/Rack.h"
+#include "results/Employee.h"
+#include "station/Form_Header.h"
+#include "station/Form_Login.h"
+#include "station/Form_Rack.h"
+#include "station/Form_Test.h"
+#include "station/Station.h"
+#include "support/DemoLab.h"
+#include "support/QtPrinters.h"
+#include "support/RecordingBrowser.h"
+#include "ui/Palette.h"
+#include "ui/ScreenMode.h"
+#include "ui/TouchLabel.h"
+
+#include <QFile>
+#include <QTest>
+
+#include <memory>
+
+namespace ws::station::test {
+
+// A whole station on a fresh demo laboratory: the real forms, scripted dialogs, a test clock,
+// the balance on an in-memory port, a 1280 x 1024 window.
+class StationFixture : public DemoLab {
+protected:
+    void SetUp() override
+    {
+        DemoLab::SetUp();
+        QFile ini(home.filePath(QStringLiteral("Software.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[instrument]\r\nID=BAL01\r\n[communication]\r\nport=1\r\n"
+                  "[weight tolerance]\r\n2g=0.002\r\n10g=0.005\r\n100g=0.02\r\n");
+        ini.close();
+        factory.setClock(clock);
+        station = std::make_unique<Station>(Services{session, dialogs, colours, *clock, db, screenMode, site, browser,
+                                                     [this] {
+                                                         auto made = std::make_unique<balance::MemorySerialPort>();
+                                                         port = made.get();
+                                                         return made;
+                                                     },
+                                                     home.path(), debug});
+    }
+
+    void TearDown() override
+    {
+        station.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Starts the station with a balance that answers and runs its initialisation to the end.
+    void start()
+    {
+        station->Start();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !test().oScale()->initializing(); }, 10000));
+        reading(QStringLiteral("S D      0.0000 g"));
+    }
+
+    // One line from the balance: "S S" stable, "S D" moving.
+    void reading(const QString& line) { port->feed(line.toLatin1() + "\r\n"); }
+
+    // Logs in with a passed verification recorded today, so that no check is asked for.
+    void loginVerified(const QString& password = QStringLiteral("ann-scale-1"))
+    {
+        station->batch().Save_Check(QStringLiteral("BAL01"), QStringLiteral("PASS"), QStringLiteral("test"));
+        dialogs.keyInputAnswers.append({true, false, password});
+        station->login().cmd_Login_Click();
+    }
+
+    // Chooses the test group shown with this code.
+    void chooseGroup(const QString& code)
+    {
+        for (int i = 0; i < Form_Test::TestGroupSlots; ++i) {
+            if (test().lbl_tg[i]->text() == code) {
+                test().img_TG_Click(i);
+                return;
+            }
+        }
+        FAIL() << "no test group button " << code.toStdString();
+    }
+
+    // The weight the tracking table holds for a work order's current run in a test group.
+    QVariant storedWeight(const QString& workOrder, const QString& testGroup)
+    {
+        return stored(QStringLiteral("SELECT t.WEIGHT FROM lab_tracking t JOIN lab_samples s ON s.LAB_ID = t.LAB_ID"
+                                     " WHERE s.WORK_ORDER_NO = ? AND t.TEST_GROUP = ? ORDER BY t.RUN_NO DESC"),
+                      {workOrder, testGroup});
+    }
+
+    // The index of the first position shown with this status, or -1.
+    int firstPosition(const QString& status)
+    {
+        for (int i = 0; i < Form_Rack::Positions; ++i) {
+            if (rack().lbl_sample[i]->property("tag").toString() == status)
+                return i;
+        }
+        return -1;
+    }
+
+    // The work order shown in a position.
+    QString workOrder(int index) { return rack().lbl_sample[index]->text().mid(2); }
+
+    Form_Test& test() { return station->test(); }
+    Form_Rack& rack() { return station->rackView(); }
+    Form_Login& login() { return station->login(); }
+
+    std::shared_ptr<platform::ManualClock> clock =
+        std::make_shared<platform::ManualClock>(QDateTime::currentDateTime());
+    ui::Palette colours;
+    ui::ScreenMode screenMode{QSize(1280, 1024)};
+    platform::SiteConfig site;
+    support::RecordingBrowser browser;
+    bool debug = false;
+    balance::MemorySerialPort* port = nullptr;
+    std::unique_ptr<Station> station;
+};
+
+} // namespace ws::station::test
