@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace ws::station {
@@ -64,6 +65,8 @@ Form_StableResult::Form_StableResult(Services& services, balance::ScaleObj& scal
     // The weighing form stays on screen and keeps showing the live weight behind this window.
     setModal(false);
     img_Scale->setObjectName(QStringLiteral("img_Scale"));
+    img_Scale->setAlignment(Qt::AlignTop);
+    img_PQM->setAlignment(Qt::AlignTop);
     img_PQM->setObjectName(QStringLiteral("img_PQM"));
     lbl_Wait->setObjectName(QStringLiteral("lbl_Wait"));
     lbl_Reading->setObjectName(QStringLiteral("lbl_Reading"));
@@ -75,8 +78,11 @@ Form_StableResult::Form_StableResult(Services& services, balance::ScaleObj& scal
     img_PQM->setPixmap(balancePicture(mm(40), colours, QStringLiteral("PQM")));
     lbl_Wait->setWordWrap(true);
     lbl_Wait->setFixedWidth(mm(90));
-    lbl_Wait->setMinimumHeight(mm(18));
     ui::Set_Font(lbl_Wait, WaitText, QStringLiteral("Arial"), 16, true, colours.clrWhite);
+    // Room for the longer of the two texts, so the window keeps its size when they change.
+    lbl_Wait->setMinimumHeight(lbl_Wait->fontMetrics()
+                                   .boundingRect(QRect(0, 0, mm(90), 0), Qt::TextWordWrap, SilentText)
+                                   .height());
     lbl_Reading->setMinimumHeight(mm(12));
     ui::Set_Font(lbl_Reading, QString(), QStringLiteral("Eurostile"), 26, true, colours.clrGold);
 
@@ -86,8 +92,11 @@ Form_StableResult::Form_StableResult(Services& services, balance::ScaleObj& scal
     text->addWidget(lbl_Reading);
     auto* middle = new QHBoxLayout;
     middle->setSpacing(mm(6));
-    middle->addWidget(img_Scale, 0, Qt::AlignTop);
-    middle->addWidget(img_PQM, 0, Qt::AlignTop);
+    // One place for the two pictures, so the window keeps its size whichever is shown.
+    pictures = new QStackedLayout;
+    pictures->addWidget(img_Scale);
+    pictures->addWidget(img_PQM);
+    middle->addLayout(pictures);
     middle->addLayout(text);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(mm(8), mm(8), mm(8), mm(6));
@@ -104,8 +113,7 @@ void Form_StableResult::Form_Load()
 {
     handedOver = false;
     const bool pqm = stationCode && stationCode() == QLatin1String("PQM");
-    img_PQM->setVisible(pqm);
-    img_Scale->setVisible(!pqm);
+    pictures->setCurrentWidget(pqm ? img_PQM : img_Scale);
     lbl_Wait->setText(WaitText);
     showReading(scale ? scale->Weight() : QString());
     Timer1.start();

@@ -8,6 +8,7 @@
 #include <functional>
 
 class QLabel;
+class QStackedLayout;
 
 namespace ws::balance { class ScaleObj; }
 namespace ws::ui { class TouchLabel; }
@@ -55,6 +56,7 @@ private:
     QTimer Timer1;
     QLabel* img_Scale;
     QLabel* img_PQM;
+    QStackedLayout* pictures;
     QLabel* lbl_Wait;
     QLabel* lbl_Reading;
     ui::TouchLabel* cmd_Cancel;

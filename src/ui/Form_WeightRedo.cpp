@@ -57,6 +57,8 @@ Form_WeightRedo::Form_WeightRedo(core::Session& session, const Palette& colours,
                             "Re-weigh: clear the previous result and weigh it again."),
              QStringLiteral("Arial"), 14, true, colours.clrWhite);
     lbl_Exit->setFixedSize(mm(13), mm(13));
+    for (TouchLabel* choice : {lbl_Append, lbl_ReWeigh, lbl_Cancel})
+        choice->setMinimumWidth(mm(36));
 
     auto* top = new QHBoxLayout;
     top->addStretch();
