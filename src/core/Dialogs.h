@@ -24,6 +24,9 @@ public:
     virtual int yesNo(const QString& sMessage, int iAlignment = 0, int iFontSize = 0) = 0;
     // Form_KeyInput: prompt in lbl_Desc; masked shows "*" for every character typed.
     virtual KeyInputResult keyInput(const QString& prompt, bool masked) = 0;
+    // Form_WeightRedo: what to do with a sample that already has a weight: "APPEND", "REWEIGH",
+    // or "" when the choice is cancelled or left.
+    virtual QString weightRedo() = 0;
 };
 
 } // namespace ws::core

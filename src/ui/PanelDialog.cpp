@@ -36,10 +36,12 @@ TouchLabel* PanelDialog::makeButton(const QString& name, const QString& caption)
     font.setPointSize(16);
     font.setBold(true);
     button->setFont(font);
+    // A button that cannot be touched now is greyed.
     button->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border: 2px solid %3;"
-                                         " border-radius: 10px; }")
+                                         " border-radius: 10px; }"
+                                         " QLabel:disabled { color: %4; border-color: %4; }")
                               .arg(colours.clrNavy.name(), colours.clrWhite.name(),
-                                   colours.clrGold.name()));
+                                   colours.clrGold.name(), colours.clrSteel.name()));
     return button;
 }
 

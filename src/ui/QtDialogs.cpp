@@ -3,6 +3,7 @@
 #include "ui/Form_Alert.h"
 #include "ui/Form_AlertYesNo.h"
 #include "ui/Form_KeyInput.h"
+#include "ui/Form_WeightRedo.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -40,6 +41,13 @@ core::KeyInputResult QtDialogs::keyInput(const QString& prompt, bool masked)
     form.setPasswordChar(masked ? QStringLiteral("*") : QString());
     form.exec();
     return core::KeyInputResult{form.bOK, form.bCancel, form.sInput};
+}
+
+QString QtDialogs::weightRedo()
+{
+    Form_WeightRedo form(session, colours, QApplication::activeWindow());
+    form.exec();
+    return form.sAction;
 }
 
 } // namespace ws::ui

@@ -18,6 +18,7 @@ public:
     void alert(const QString& sMessage) override;
     int yesNo(const QString& sMessage, int iAlignment = 0, int iFontSize = 0) override;
     core::KeyInputResult keyInput(const QString& prompt, bool masked) override;
+    QString weightRedo() override;
 
 private:
     core::Session& session;

@@ -21,4 +21,10 @@ core::KeyInputResult ScriptedDialogs::keyInput(const QString& prompt, bool)
     return keyInputAnswers.takeFirst();
 }
 
+QString ScriptedDialogs::weightRedo()
+{
+    ++weightRedoAsked;
+    return weightRedoAnswers.isEmpty() ? QString() : weightRedoAnswers.takeFirst();
+}
+
 } // namespace ws::support

@@ -14,14 +14,18 @@ public:
     void alert(const QString& sMessage) override;
     int yesNo(const QString& sMessage, int iAlignment = 0, int iFontSize = 0) override;
     core::KeyInputResult keyInput(const QString& prompt, bool masked) override;
+    QString weightRedo() override;
 
-    // Answers given in order; when a queue is empty, yesNo answers 2 and keyInput cancels.
+    // Answers given in order; when a queue is empty, yesNo answers 2, keyInput cancels and
+    // weightRedo answers "".
     QList<int> yesNoAnswers;
     QList<core::KeyInputResult> keyInputAnswers;
+    QStringList weightRedoAnswers;
 
     QStringList alerts;
     QStringList questions;
     QStringList prompts;
+    int weightRedoAsked = 0;
 };
 
 } // namespace ws::support

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "ui/PanelDialog.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+
+class QLabel;
+class QStackedLayout;
+
+namespace ws::balance { class ScaleObj; }
+namespace ws::ui { class TouchLabel; }
+
+namespace ws::station {
+
+struct Services;
+
+// The wait for a stable weight after save: a window over the weighing form that does not block
+// it. Every 100 ms it looks at the balance; the first stable reading of a live balance is handed
+// over once with stableWeight(), and the owner closes the window (closing it then is no cancel).
+// Cancel, or closing the window before a reading was handed over, emits cancelled(): nothing is
+// saved and the owner gives the operator the forms back. The owner may disable itself while the
+// window is up: the window stays usable, as it is the operator's one way out.
+class Form_StableResult : public ui::PanelDialog {
+    Q_OBJECT
+public:
+    static constexpr int TimerMs = 100;
+
+    // stationCode is asked on each load: "PQM" shows the PQM picture, anything else the scale.
+    Form_StableResult(Services& services, balance::ScaleObj& scale,
+                      std::function<QString()> stationCode, QWidget* owner);
+
+    void Form_Load();
+    void Timer1_Timer();
+    void cmd_Cancel_Click();
+
+    void reject() override;
+
+signals:
+    void stableWeight(const QString& weight);
+    void cancelled();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void showReading(const QString& weight);
+
+    QPointer<balance::ScaleObj> scale;
+    std::function<QString()> stationCode;
+    bool handedOver = false;
+    QTimer Timer1;
+    QLabel* img_Scale;
+    QLabel* img_PQM;
+    QStackedLayout* pictures;
+    QLabel* lbl_Wait;
+    QLabel* lbl_Reading;
+    ui::TouchLabel* cmd_Cancel;
+};
+
+} // namespace ws::station

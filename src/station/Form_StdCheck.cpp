@@ -1,0 +1,333 @@
+#include "station/Form_StdCheck.h"
+
+#include "balance/ScaleObj.h"
+#include "batches/Batch.h"
+#include "core/Dialogs.h"
+#include "core/Session.h"
+#include "platform/Clock.h"
+#include "platform/IniFile.h"
+#include "station/Services.h"
+#include "ui/FormHelpers.h"
+#include "ui/Palette.h"
+#include "ui/TouchLabel.h"
+
+#include <QEventLoop>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <iterator>
+#include <cmath>
+#include <optional>
+
+namespace ws::station {
+
+namespace {
+
+const QString LineBreaks = QStringLiteral("\r\n\r\n");
+const QString Names[] = {QStringLiteral("2g"), QStringLiteral("10g"), QStringLiteral("100g")};
+const int Nominal[] = {0, 2, 10, 100};
+const QString StepLines[] = {QStringLiteral("Step 1:"), QStringLiteral("Step 2:"),
+                             QStringLiteral("Step 3:"), QStringLiteral("Step 4:")};
+const QString Instructions[] = {
+    QStringLiteral("Remove all items from the scale then click the next button"),
+    QStringLiteral("Place the 2g weight then click the next button"),
+    QStringLiteral("Place the 10g weight then click the next button"),
+    QStringLiteral("Place the 100g weight then click the next button")};
+const QString Pass = QStringLiteral("PASS");
+const QString Fail = QStringLiteral("FAIL");
+const QString PassMessage = Pass + LineBreaks
+    + QStringLiteral("The scale accuracy test was successful.  The scale software is now accessible");
+const QString FailQuestion = QStringLiteral("The test to confirm scale accuracy FAILED!") + LineBreaks
+    + QStringLiteral("Do you want to re-run the test?");
+const QString ToleranceQuestion =
+    QStringLiteral("One or more tolerance values could not be found or are invalid values.") + LineBreaks
+    + QStringLiteral("Modify the configuration values then click Yes to continue or click No to exit");
+const QString WaitText = QStringLiteral("Waiting for a stable weight\u2026");
+constexpr int No = 7;
+
+// A decimal number with an optional sign, blanks around it allowed.
+std::optional<double> numberOf(const QString& text)
+{
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// The balance's latest reading when it is stable and numeric.
+std::optional<QString> stableReading(const balance::ScaleObj& scale)
+{
+    if (!scale.is_Stable_Weight() || !numberOf(scale.Weight()))
+        return std::nullopt;
+    return scale.Weight();
+}
+
+} // namespace
+
+Form_StdCheck::Form_StdCheck(Services& services, balance::ScaleObj& scale, batches::Batch& batch,
+                             std::function<void(const QString&)> showWeight, QWidget* parent)
+    : PanelDialog(services.session, services.colours, parent)
+    , services(services)
+    , scale(&scale)
+    , batch(batch)
+    , showWeight(std::move(showWeight))
+    , lblTitle(new QLabel(this))
+    , lblInfo(new QLabel(this))
+    , lblStatus(new QLabel(this))
+    , FrameTare(new QFrame(this))
+    , cmdTare(makeButton(QStringLiteral("cmdTare"), QStringLiteral("Tare")))
+    , lblTare(new QLabel(FrameTare))
+    , FrameButtons(new QFrame(this))
+    , cmdAction{makeButton(QStringLiteral("cmdAction(0)"), QStringLiteral("\u25C0  Back")),
+                makeButton(QStringLiteral("cmdAction(1)"), QStringLiteral("Next  \u25B6"))}
+    , cmdClose(makeButton(QStringLiteral("cmdClose"), QStringLiteral("Close")))
+{
+    setObjectName(QStringLiteral("Form_StdCheck"));
+    lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    lblInfo->setObjectName(QStringLiteral("lblInfo"));
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    FrameTare->setObjectName(QStringLiteral("FrameTare"));
+    lblTare->setObjectName(QStringLiteral("lblTare"));
+    FrameButtons->setObjectName(QStringLiteral("FrameButtons"));
+    Timer1.setParent(this);
+    Timer1.setObjectName(QStringLiteral("Timer1"));
+    Timer1.setInterval(TimerMs);
+
+    ui::Set_Font(lblTitle, QStringLiteral("Scale Weight Verification"), QStringLiteral("Arial"), 20,
+                 true, colours.clrGold);
+    lblTitle->setAlignment(Qt::AlignCenter);
+    lblInfo->setWordWrap(true);
+    lblInfo->setFixedWidth(mm(160));
+    lblInfo->setMinimumHeight(mm(30));
+    lblInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ui::Set_Font(lblInfo, QString(), QStringLiteral("Arial"), 18, true, colours.clrWhite);
+    lblStatus->setMinimumHeight(mm(8));
+    ui::Set_Font(lblStatus, QString(), QStringLiteral("Arial"), 14, true, colours.clrSky);
+    lblTare->setWordWrap(true);
+    ui::Set_Font(lblTare,
+                 QStringLiteral("Remove the weight and press Tare if the balance does not read zero."),
+                 QStringLiteral("Arial"), 12, true, colours.clrWhite);
+
+    auto* tare = new QHBoxLayout(FrameTare);
+    tare->setContentsMargins(0, 0, 0, 0);
+    tare->setSpacing(mm(5));
+    cmdTare->setParent(FrameTare);
+    tare->addWidget(cmdTare);
+    tare->addWidget(lblTare, 1);
+    auto* buttons = new QHBoxLayout(FrameButtons);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(mm(8));
+    for (ui::TouchLabel* button : cmdAction) {
+        button->setParent(FrameButtons);
+        buttons->addWidget(button);
+    }
+    // The panel keeps its size while parts of it come and go from step to step.
+    for (QWidget* part : {static_cast<QWidget*>(FrameTare), static_cast<QWidget*>(FrameButtons),
+                          static_cast<QWidget*>(cmdAction[0])}) {
+        QSizePolicy policy = part->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        part->setSizePolicy(policy);
+    }
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(FrameButtons);
+    bottom->addStretch();
+    bottom->addWidget(cmdClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(mm(8), mm(6), mm(8), mm(6));
+    layout->setSpacing(mm(4));
+    layout->addWidget(lblTitle);
+    layout->addWidget(lblInfo);
+    layout->addWidget(lblStatus);
+    layout->addWidget(FrameTare);
+    layout->addLayout(bottom);
+    // Shown by the timer once the tolerances are known to be valid.
+    FrameButtons->hide();
+
+    connect(&Timer1, &QTimer::timeout, this, &Form_StdCheck::Timer1_Timer);
+    connect(cmdAction[0], &ui::TouchLabel::clicked, this, [this] { cmdAction_Click(0); });
+    connect(cmdAction[1], &ui::TouchLabel::clicked, this, [this] { cmdAction_Click(1); });
+    connect(cmdTare, &ui::TouchLabel::clicked, this, &Form_StdCheck::cmdTare_Click);
+    connect(cmdClose, &ui::TouchLabel::clicked, this, &Form_StdCheck::cmdClose_Click);
+}
+
+Form_StdCheck::~Form_StdCheck()
+{
+    if (captureLoop)
+        captureLoop->quit();
+    if (loaded)
+        Form_Unload();
+}
+
+void Form_StdCheck::Form_Load()
+{
+    if (showWeight)
+        showWeight(QStringLiteral("VERIFYING"));
+    session.StdCheck_Open = true;
+    loaded = true;
+    step = 0;
+    Read_Tolerances();
+    Show_Step();
+    Timer1.start();
+}
+
+void Form_StdCheck::Form_Unload()
+{
+    Timer1.stop();
+    session.StdCheck_Open = false;
+    loaded = false;
+}
+
+void Form_StdCheck::Read_Tolerances()
+{
+    for (int i = 0; i < Weights; ++i)
+        tolerances[i] = platform::Read_INI(services.programFolder, QStringLiteral("Software.ini"),
+                                           QStringLiteral("weight tolerance"), Names[i]);
+    tolerancesValid = std::all_of(tolerances.cbegin(), tolerances.cend(),
+                                  [](const QString& value) { return numberOf(value).has_value(); });
+}
+
+void Form_StdCheck::Show_Step()
+{
+    cmdAction[0]->setVisible(step > 0);
+    cmdAction[1]->setVisible(true);
+    FrameTare->setVisible(step > 0);
+    lblInfo->setText(StepLines[step] + LineBreaks + Instructions[step]);
+}
+
+void Form_StdCheck::cmdAction_Click(int Index)
+{
+    // One wait at a time: a second touch during a capture would capture the same weight twice.
+    if (captureLoop)
+        return;
+    const int direction = Index == 1 ? 1 : -1;
+    const int next = step + direction;
+    if (next < 0)
+        return;
+    if (direction > 0 && step > 0 && !Capture_Check(step - 1))
+        return;
+    if (next < int(std::size(StepLines))) {
+        step = qint16(next);
+        Show_Step();
+        return;
+    }
+    Evaluate();
+}
+
+bool Form_StdCheck::Capture_Check(int index)
+{
+    if (!scale)
+        return false;
+    std::optional<QString> reading = stableReading(*scale);
+    if (!reading) {
+        QPointer<Form_StdCheck> self(this);
+        QEventLoop loop;
+        connect(scale, &balance::ScaleObj::WeightOnChange, &loop, [&] {
+            if ((reading = stableReading(*scale)))
+                loop.quit();
+        });
+        connect(scale, &QObject::destroyed, &loop, &QEventLoop::quit);
+        captureLoop = &loop;
+        lblStatus->setText(WaitText);
+        for (ui::TouchLabel* button : cmdAction)
+            button->setEnabled(false);
+        // Ends with a reading, when the screen closes, or when the application quits.
+        loop.exec();
+        if (!self)
+            return false;
+        captureLoop = nullptr;
+        lblStatus->clear();
+        for (ui::TouchLabel* button : cmdAction)
+            button->setEnabled(true);
+        if (!reading || !isVisible())
+            return false;
+    }
+    const double weight = *numberOf(*reading);
+    const std::optional<double> tolerance = numberOf(tolerances[index]);
+    const double nominal = Nominal[index + 1];
+    const bool within = tolerance && nominal - *tolerance <= weight && weight <= nominal + *tolerance;
+    measured[index] = *reading;
+    results[index] = within ? Pass : Fail;
+    return true;
+}
+
+void Form_StdCheck::Evaluate()
+{
+    const bool passed = std::all_of(results.cbegin(), results.cend(),
+                                    [](const QString& result) { return result == Pass; });
+    if (passed) {
+        services.dialogs.alert(PassMessage);
+        batch.Save_Check(session.InstrumentID, Pass, Result_Text());
+        done(Accepted);
+        return;
+    }
+    if (services.dialogs.yesNo(FailQuestion) == No) {
+        done(Rejected);
+        return;
+    }
+    measured.fill(QString());
+    results.fill(QString());
+    step = 0;
+    Show_Step();
+}
+
+QString Form_StdCheck::Result_Text() const
+{
+    QString text;
+    for (int i = 0; i < Weights; ++i)
+        text += Names[i] + QStringLiteral("_RESULT=") + measured[i].trimmed() + QLatin1Char(';')
+            + Names[i] + QStringLiteral("_TOLERANCE=") + tolerances[i] + QLatin1Char(';');
+    return text;
+}
+
+void Form_StdCheck::cmdTare_Click()
+{
+    if (scale)
+        scale->Tare_Scale();
+}
+
+void Form_StdCheck::cmdClose_Click()
+{
+    done(Rejected);
+}
+
+void Form_StdCheck::Timer1_Timer()
+{
+    if (tolerancesValid) {
+        FrameButtons->show();
+        if (scale && scale->LastCall().secsTo(services.clock.now()) > SilenceSeconds)
+            scale->do_Initialization();
+        return;
+    }
+    Timer1.stop();
+    if (services.dialogs.yesNo(ToleranceQuestion) == No) {
+        done(Rejected);
+        return;
+    }
+    Form_Load();
+}
+
+void Form_StdCheck::done(int result)
+{
+    Form_Unload();
+    PanelDialog::done(result);
+}
+
+void Form_StdCheck::showEvent(QShowEvent* event)
+{
+    Form_Load();
+    PanelDialog::showEvent(event);
+}
+
+void Form_StdCheck::hideEvent(QHideEvent* event)
+{
+    if (captureLoop)
+        captureLoop->quit();
+    PanelDialog::hideEvent(event);
+}
+
+} // namespace ws::station

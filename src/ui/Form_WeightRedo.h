@@ -1,0 +1,41 @@
+#pragma once
+
+#include "ui/PanelDialog.h"
+
+class QLabel;
+
+namespace ws::ui {
+
+class TouchLabel;
+
+// What to do with a sample that already has a weight: sAction is "APPEND" (the previous result
+// stays on show), "REWEIGH", or "" when the choice is cancelled or left. The answer is kept
+// after the dialog has closed until it is shown again.
+class Form_WeightRedo : public PanelDialog {
+public:
+    Form_WeightRedo(core::Session& session, const Palette& colours, QWidget* parent = nullptr);
+
+    QString sAction;
+
+    void Form_Load();
+    void lbl_Append_Click();
+    void lbl_ReWeigh_Click();
+    void lbl_Cancel_Click();
+    void lbl_Exit_Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void choose(const QString& action);
+
+    QLabel* img_redoWeight;
+    QLabel* lbl_Message;
+    TouchLabel* lbl_Append;
+    TouchLabel* lbl_ReWeigh;
+    TouchLabel* lbl_Cancel;
+    TouchLabel* lbl_Exit;
+};
+
+} // namespace ws::ui

@@ -1,0 +1,127 @@
+#include "station/Form_StableResult.h"
+#include "station/Form_StdCheck.h"
+
+#include "BalanceFormsFixture.h"
+#include "ui/Form_WeightRedo.h"
+#include "ui/TouchLabel.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+
+using namespace ws;
+using namespace ws::station;
+
+namespace {
+
+// What the operator needs of a window on this screen: all of it on the screen, every control
+// inside it, captions of at least 12 points that fit their labels, touch targets of at least
+// 10 mm. With WS_SCREENSHOT_DIR set, the screen is also saved there as NAME-WxH.png.
+class Look : public station::testing::BalanceFormsFixture {
+protected:
+    Look()
+    {
+        // The weighing form under the dialogs.
+        owner.setAutoFillBackground(true);
+        QPalette back = owner.palette();
+        back.setColor(QPalette::Window, colours.clrSlate);
+        owner.setPalette(back);
+        owner.setGeometry(owner.screen()->geometry());
+        owner.show();
+    }
+
+    void check(QWidget* window, const QString& name)
+    {
+        SCOPED_TRACE(name.toStdString());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(window->screen()->geometry().contains(window->frameGeometry()));
+        const double pixelsPerMm = window->screen()->physicalDotsPerInch() / 25.4;
+        for (QWidget* child : window->findChildren<QWidget*>()) {
+            if (!child->isVisibleTo(window))
+                continue;
+            SCOPED_TRACE(child->objectName().toStdString());
+            EXPECT_TRUE(window->rect().contains(QRect(child->mapTo(window, QPoint()), child->size())));
+            if (qobject_cast<ui::TouchLabel*>(child)) {
+                EXPECT_GE(child->width() / pixelsPerMm, 10.0);
+                EXPECT_GE(child->height() / pixelsPerMm, 10.0);
+            }
+            auto* label = qobject_cast<QLabel*>(child);
+            if (!label || label->text().isEmpty())
+                continue;
+            EXPECT_GE(label->font().pointSize(), 12);
+            if (label->wordWrap()) {
+                EXPECT_LE(label->heightForWidth(label->width()), label->height());
+            } else {
+                EXPECT_LE(label->sizeHint().width(), label->width());
+                EXPECT_LE(label->sizeHint().height(), label->height());
+            }
+        }
+        save(window, name);
+    }
+
+    void save(QWidget* window, const QString& name)
+    {
+        const QString folder = qEnvironmentVariable("WS_SCREENSHOT_DIR");
+        if (folder.isEmpty())
+            return;
+        QPixmap screen = owner.grab();
+        QPainter painter(&screen);
+        painter.drawPixmap(window->geometry().topLeft() - owner.geometry().topLeft(), window->grab());
+        painter.end();
+        const QSize size = owner.size();
+        const QString file = QDir(folder).filePath(
+            QStringLiteral("%1-%2x%3.png").arg(name).arg(size.width()).arg(size.height()));
+        EXPECT_TRUE(screen.save(file)) << file.toStdString();
+    }
+
+    QWidget owner;
+};
+
+TEST_F(Look, VerificationSteps)
+{
+    send(false, "0.0001");
+    Form_StdCheck form(services, scale, batch, {}, &owner);
+    form.show();
+    form.Timer1_Timer();
+    const char* readings[] = {"2.0001", "10.0000", "100.0002"};
+    for (int step = 0; step < 4; ++step) {
+        check(&form, QStringLiteral("verification-step%1").arg(step + 1));
+        if (step > 0)
+            send(true, readings[step - 1]);
+        if (step < 3)
+            form.cmdAction_Click(1);
+    }
+    // Waiting for the 100 g weight to settle.
+    send(false, "99.8000");
+    QTimer::singleShot(0, [&] {
+        check(&form, QStringLiteral("verification-waiting"));
+        form.cmdClose_Click();
+    });
+    form.cmdAction_Click(1);
+}
+
+TEST_F(Look, StableWeightWait)
+{
+    send(false, "12.3400");
+    for (const char* station : {"SCALE", "PQM"}) {
+        Form_StableResult form(services, scale, [station] { return QString::fromLatin1(station); },
+                               &owner);
+        form.show();
+        check(&form, QStringLiteral("stable-wait-%1").arg(QString::fromLatin1(station).toLower()));
+    }
+    Form_StableResult form(services, scale, [] { return QStringLiteral("SCALE"); }, &owner);
+    form.show();
+    clock.advanceMs(6000);
+    form.Timer1_Timer();
+    check(&form, QStringLiteral("stable-wait-silent"));
+}
+
+TEST_F(Look, WeightRedoChoice)
+{
+    ui::Form_WeightRedo form(session, colours, &owner);
+    form.show();
+    check(&form, QStringLiteral("weight-redo"));
+}
+
+} // namespace

@@ -1,0 +1,444 @@
+#include "station/Form_StdCheck.h"
+
+#include "BalanceFormsFixture.h"
+#include "ui/TouchLabel.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPointer>
+#include <QSignalSpy>
+
+using namespace ws;
+using namespace ws::station;
+
+namespace {
+
+const QString PassMessage =
+    "PASS\r\n\r\nThe scale accuracy test was successful.  The scale software is now accessible";
+const QString FailQuestion =
+    "The test to confirm scale accuracy FAILED!\r\n\r\nDo you want to re-run the test?";
+const QString ToleranceQuestion =
+    "One or more tolerance values could not be found or are invalid values.\r\n\r\n"
+    "Modify the configuration values then click Yes to continue or click No to exit";
+
+QString checkStatement(const QString& result)
+{
+    return "insert into labrack.dbo.instrument_checkStd (       INSTRUMENT_ID,        LAB_CODE, "
+           "       DATE_CREATED,        EMP_NUM,        STATUS,        RESULT ) "
+           "values('BAL01',        'VELMOR',        getdate(),        1234,        'PASS', "
+           "       '" + result + "' )";
+}
+
+class StdCheck : public station::testing::BalanceFormsFixture {
+protected:
+    void SetUp() override
+    {
+        BalanceFormsFixture::SetUp();
+        // The balance has just spoken, so the screen does not start it again.
+        send(false, "0.0000");
+    }
+
+    // The screen, shown; a wait it starts ends at the latest when this guard closes it.
+    Form_StdCheck& open()
+    {
+        form = std::make_unique<Form_StdCheck>(services, scale, batch,
+                                               [this](const QString& text) { weightLabel = text; });
+        form->show();
+        QTimer::singleShot(20000, form.get(), [this] {
+            ADD_FAILURE() << "a capture did not end";
+            form->cmdClose_Click();
+        });
+        return *form;
+    }
+
+    template <typename T = QWidget>
+    T* part(const char* name)
+    {
+        T* found = form->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    QString info() { return part<QLabel>("lblInfo")->text(); }
+
+    // Forward from step 0 through the three weights, each placed and stable before Next.
+    void runCheck(const char* g2, const char* g10, const char* g100)
+    {
+        form->cmdAction_Click(1);
+        for (const char* value : {g2, g10, g100}) {
+            send(true, value);
+            form->cmdAction_Click(1);
+        }
+    }
+
+    std::unique_ptr<Form_StdCheck> form;
+    QString weightLabel;
+};
+
+TEST_F(StdCheck, LoadShowsVerifyingMarksTheScreenOpenAndShowsStepOne)
+{
+    open();
+    EXPECT_EQ(weightLabel, "VERIFYING");
+    EXPECT_TRUE(session.StdCheck_Open);
+    auto* title = part<QLabel>("lblTitle");
+    EXPECT_EQ(title->text(), "Scale Weight Verification");
+    EXPECT_EQ(title->font().family(), "Arial");
+    EXPECT_EQ(title->font().pointSize(), 20);
+    EXPECT_TRUE(title->font().bold());
+    EXPECT_EQ(info(), "Step 1:\r\n\r\nRemove all items from the scale then click the next button");
+    EXPECT_FALSE(part("FrameButtons")->isVisible());
+    EXPECT_FALSE(part("FrameTare")->isVisible());
+
+    form->cmdClose_Click();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(session.StdCheck_Open);
+    EXPECT_TRUE(factory.statements.isEmpty());
+}
+
+TEST_F(StdCheck, StepsShowTheirTextsAndControls)
+{
+    struct Shown {
+        QString info;
+        bool back;
+        bool tare;
+    };
+    const Shown steps[] = {
+        {"Step 1:\r\n\r\nRemove all items from the scale then click the next button", false, false},
+        {"Step 2:\r\n\r\nPlace the 2g weight then click the next button", true, true},
+        {"Step 3:\r\n\r\nPlace the 10g weight then click the next button", true, true},
+        {"Step 4:\r\n\r\nPlace the 100g weight then click the next button", true, true},
+    };
+    const char* readings[] = {"2.0000", "10.0000", "100.0000"};
+    open();
+    form->Timer1_Timer();
+    EXPECT_TRUE(part("FrameButtons")->isVisible());
+    for (int step = 0; step < 4; ++step) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(info(), steps[step].info);
+        EXPECT_EQ(part("cmdAction(0)")->isVisible(), steps[step].back);
+        EXPECT_TRUE(part("cmdAction(1)")->isVisible());
+        EXPECT_EQ(part("FrameTare")->isVisible(), steps[step].tare);
+        if (step > 0)
+            send(true, readings[step - 1]);
+        if (step < 3)
+            form->cmdAction_Click(1);
+    }
+    // Back walks to step 1 without waiting for the balance; once more does nothing.
+    send(false, "55.0000");
+    for (int step = 2; step >= 0; --step) {
+        form->cmdAction_Click(0);
+        EXPECT_EQ(info(), steps[step].info);
+    }
+    form->cmdAction_Click(0);
+    EXPECT_EQ(info(), steps[0].info);
+    EXPECT_FALSE(part("cmdAction(0)")->isVisible());
+}
+
+TEST_F(StdCheck, APassIsAnnouncedThenRecordedAndTheScreenCloses)
+{
+    writeSettings(QStringLiteral("0.0010"), QStringLiteral("0.002"), QStringLiteral("0.01"));
+    qsizetype alertsAtInsert = -1;
+    factory.responder = [&](const QString& sql) {
+        if (sql.startsWith("insert"))
+            alertsAtInsert = dialogs.alerts.size();
+        return db::ScriptedReply{};
+    };
+    open();
+    runCheck("2.0004", "9.9990", "100.0050");
+
+    EXPECT_EQ(dialogs.alerts, QStringList{PassMessage});
+    EXPECT_EQ(alertsAtInsert, 1);
+    ASSERT_EQ(factory.statements.size(), 2);
+    EXPECT_EQ(factory.statements[0],
+              checkStatement("2g_RESULT=2.0004;2g_TOLERANCE=0.0010;10g_RESULT=9.9990;"
+                             "10g_TOLERANCE=0.002;100g_RESULT=100.0050;100g_TOLERANCE=0.01;"));
+    EXPECT_EQ(factory.statements[1], "exec labrack.dbo.check_standard_required @labcode = 'VELMOR', "
+                                     "@instrumentId = 'BAL01'");
+    EXPECT_TRUE(dialogs.questions.isEmpty());
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(session.StdCheck_Open);
+}
+
+TEST_F(StdCheck, ADatabaseFailureWhileRecordingStillClosesTheScreen)
+{
+    factory.replies.append(db::ScriptedReply{false, false, {{547, "constraint"}}, {}, {}});
+    open();
+    runCheck("2.0000", "10.0000", "100.0000");
+    ASSERT_EQ(dialogs.alerts.size(), 2);
+    EXPECT_EQ(dialogs.alerts[0], PassMessage);
+    EXPECT_TRUE(dialogs.alerts[1].contains("constraint"));
+    EXPECT_EQ(factory.statements.size(), 1);
+    EXPECT_FALSE(form->isVisible());
+}
+
+struct LimitCase {
+    const char* name;
+    const char* tolerance;
+    const char* reading;
+    bool passes;
+};
+
+void PrintTo(const LimitCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class Limits : public StdCheck, public ::testing::WithParamInterface<LimitCase> {};
+
+TEST_P(Limits, DecideTheTwoGramResult)
+{
+    const LimitCase& c = GetParam();
+    writeSettings(QString::fromLatin1(c.tolerance), QStringLiteral("0.5"), QStringLiteral("0.5"));
+    dialogs.yesNoAnswers = {7};
+    open();
+    runCheck(c.reading, "10.0000", "100.0000");
+    if (c.passes) {
+        EXPECT_TRUE(dialogs.questions.isEmpty());
+        ASSERT_FALSE(factory.statements.isEmpty());
+        EXPECT_TRUE(factory.statements[0].contains(QString("'2g_RESULT=%1;2g_TOLERANCE=%2;")
+                                                       .arg(c.reading, c.tolerance)))
+            << factory.statements[0].toStdString();
+    } else {
+        EXPECT_EQ(dialogs.questions, QStringList{FailQuestion});
+        EXPECT_TRUE(factory.statements.isEmpty());
+        EXPECT_TRUE(dialogs.alerts.isEmpty());
+    }
+    EXPECT_FALSE(form->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Limits,
+    ::testing::Values(LimitCase{"UpperLimitIncluded", "0.5", "2.5", true},
+                      LimitCase{"AboveUpperLimit", "0.5", "2.5001", false},
+                      LimitCase{"LowerLimitIncluded", "0.5", "1.5", true},
+                      LimitCase{"BelowLowerLimit", "0.5", "1.4999", false},
+                      LimitCase{"ZeroToleranceExact", "0", "2.0000", true},
+                      LimitCase{"NegativeToleranceFailsEvenTheNominal", "-0.5", "2.0000", false},
+                      LimitCase{"NegativeReading", "0.5", "-2.0000", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// 7 closes the screen with nothing recorded; any other answer starts again at step 1.
+class FailAnswer : public StdCheck, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FailAnswer, ClosesOnNoAndRunsAgainOtherwise)
+{
+    dialogs.yesNoAnswers = {GetParam()};
+    open();
+    runCheck("2.0000", "10.9000", "100.0000");
+    EXPECT_EQ(dialogs.questions, QStringList{FailQuestion});
+    EXPECT_TRUE(factory.statements.isEmpty());
+    if (GetParam() == 7) {
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_FALSE(session.StdCheck_Open);
+        return;
+    }
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(session.StdCheck_Open);
+    EXPECT_EQ(info(), "Step 1:\r\n\r\nRemove all items from the scale then click the next button");
+    EXPECT_FALSE(part("cmdAction(0)")->isVisible());
+
+    // The second run is recorded with its own readings under the same names.
+    runCheck("2.0001", "10.0002", "99.9997");
+    ASSERT_FALSE(factory.statements.isEmpty());
+    EXPECT_EQ(factory.statements[0],
+              checkStatement("2g_RESULT=2.0001;2g_TOLERANCE=0.5;10g_RESULT=10.0002;"
+                             "10g_TOLERANCE=0.5;100g_RESULT=99.9997;100g_TOLERANCE=0.5;"));
+    EXPECT_FALSE(form->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, FailAnswer, ::testing::Values(7, 6, 2));
+
+TEST_F(StdCheck, GoingBackAndForwardCapturesTheWeightAgain)
+{
+    open();
+    form->cmdAction_Click(1);
+    send(true, "2.7000");
+    form->cmdAction_Click(1);
+    EXPECT_EQ(info(), "Step 3:\r\n\r\nPlace the 10g weight then click the next button");
+    // Back captures nothing, so an unsettled balance does not hold it up.
+    send(false, "10.3000");
+    form->cmdAction_Click(0);
+    EXPECT_EQ(info(), "Step 2:\r\n\r\nPlace the 2g weight then click the next button");
+    send(true, "2.0002");
+    form->cmdAction_Click(1);
+    send(true, "10.0000");
+    form->cmdAction_Click(1);
+    send(true, "100.0000");
+    form->cmdAction_Click(1);
+    EXPECT_TRUE(dialogs.questions.isEmpty());
+    ASSERT_FALSE(factory.statements.isEmpty());
+    EXPECT_TRUE(factory.statements[0].contains("'2g_RESULT=2.0002;2g_TOLERANCE=0.5;10g_RESULT="));
+}
+
+TEST_F(StdCheck, CaptureWaitsForAStableNumericReading)
+{
+    open();
+    form->cmdAction_Click(1);
+    send(false, "1.2000");
+    QStringList seen;
+    QTimer::singleShot(0, [&] {
+        seen << part<QLabel>("lblStatus")->text();
+        seen << (part("cmdAction(1)")->isEnabled() ? "enabled" : "disabled");
+        send(false, "2.0100");
+        // A second touch while waiting is not a second capture.
+        form->cmdAction_Click(1);
+        seen << info().left(7);
+        // A stable line in another unit carries no number.
+        port->feed("S S      2.0000 kg\r\n");
+        QTimer::singleShot(0, [&] {
+            seen << info().left(7);
+            send(true, "2.0003");
+        });
+    });
+    form->cmdAction_Click(1);
+
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("Waiting for a stable weight\u2026"), "disabled",
+                                 "Step 2:", "Step 2:"}));
+    EXPECT_EQ(info(), "Step 3:\r\n\r\nPlace the 10g weight then click the next button");
+    EXPECT_TRUE(part<QLabel>("lblStatus")->text().isEmpty());
+    EXPECT_TRUE(part("cmdAction(1)")->isEnabled());
+    send(true, "10.0000");
+    form->cmdAction_Click(1);
+    send(true, "100.0000");
+    form->cmdAction_Click(1);
+    ASSERT_FALSE(factory.statements.isEmpty());
+    EXPECT_TRUE(factory.statements[0].contains("'2g_RESULT=2.0003;"));
+}
+
+TEST_F(StdCheck, ClosingDuringAWaitEndsItAndRecordsNothing)
+{
+    open();
+    form->cmdAction_Click(1);
+    QTimer::singleShot(0, [&] { form->cmdClose_Click(); });
+    form->cmdAction_Click(1);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(session.StdCheck_Open);
+    EXPECT_EQ(info(), "Step 2:\r\n\r\nPlace the 2g weight then click the next button");
+    send(true, "2.0000");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(factory.statements.isEmpty());
+    EXPECT_TRUE(dialogs.alerts.isEmpty());
+}
+
+TEST_F(StdCheck, DestroyingTheScreenDuringAWaitEndsIt)
+{
+    open();
+    form->cmdAction_Click(1);
+    Form_StdCheck* screen = form.release();
+    QPointer<Form_StdCheck> watch(screen);
+    QTimer::singleShot(0, [screen] { delete screen; });
+    screen->cmdAction_Click(1);
+    EXPECT_TRUE(watch.isNull());
+    EXPECT_FALSE(session.StdCheck_Open);
+    send(true, "2.0000");
+    EXPECT_TRUE(factory.statements.isEmpty());
+}
+
+TEST_F(StdCheck, TareGoesToTheBalance)
+{
+    open();
+    form->cmdAction_Click(1);
+    form->cmdTare_Click();
+    EXPECT_EQ(port->written(), QByteArray("TI\r\n"));
+    EXPECT_EQ(session.LastActivity, clock.now());
+}
+
+struct SettingsCase {
+    const char* name;
+    std::optional<QString> g2, g10, g100;
+};
+
+void PrintTo(const SettingsCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class BadTolerances : public StdCheck, public ::testing::WithParamInterface<SettingsCase> {};
+
+TEST_P(BadTolerances, AreQuestionedOnTheFirstTickAndNoCloses)
+{
+    const SettingsCase& c = GetParam();
+    writeSettings(c.g2, c.g10, c.g100);
+    dialogs.yesNoAnswers = {7};
+    open();
+    form->Timer1_Timer();
+    EXPECT_EQ(dialogs.questions, QStringList{ToleranceQuestion});
+    EXPECT_FALSE(part("FrameButtons")->isVisible());
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(session.StdCheck_Open);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadTolerances,
+    ::testing::Values(SettingsCase{"Missing100g", "0.5", "0.5", std::nullopt},
+                      SettingsCase{"Empty2g", "", "0.5", "0.5"},
+                      SettingsCase{"Letters10g", "0.5", "abc", "0.5"},
+                      SettingsCase{"Infinite100g", "0.5", "0.5", "inf"},
+                      SettingsCase{"BlanksJoinDigits2g", "0.5 0.1", "0.5", "0.5"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StdCheck, AnythingButNoToTheToleranceQuestionReadsTheSettingsAgain)
+{
+    writeSettings(QStringLiteral("0.5"), QStringLiteral("0.5"), std::nullopt);
+    dialogs.yesNoAnswers = {2, 6};
+    open();
+    weightLabel.clear();
+    form->Timer1_Timer();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(weightLabel, "VERIFYING");
+    auto* timer = form->findChild<QTimer*>("Timer1");
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->isActive());
+
+    // The operator mends the file while the question is up, then answers Yes.
+    writeSettings(QStringLiteral("0.5"), QStringLiteral("0.5"), QStringLiteral("0.25"));
+    form->Timer1_Timer();
+    EXPECT_EQ(dialogs.questions, (QStringList{ToleranceQuestion, ToleranceQuestion}));
+    EXPECT_FALSE(part("FrameButtons")->isVisible());
+    form->Timer1_Timer();
+    EXPECT_EQ(dialogs.questions.size(), 2);
+    EXPECT_TRUE(part("FrameButtons")->isVisible());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(session.StdCheck_Open);
+}
+
+struct SilenceCase {
+    qint64 ms;
+    bool restarts;
+};
+
+class Silence : public StdCheck, public ::testing::WithParamInterface<SilenceCase> {};
+
+TEST_P(Silence, OfMoreThanThreeWholeSecondsStartsTheBalanceAgain)
+{
+    open();
+    form->Timer1_Timer();
+    ASSERT_EQ(scale.Status(), "CONNECTED");
+    clock.advanceMs(GetParam().ms);
+    form->Timer1_Timer();
+    EXPECT_EQ(scale.Status(), GetParam().restarts ? "INITIALIZING" : "CONNECTED");
+}
+
+INSTANTIATE_TEST_SUITE_P(Gaps, Silence,
+                         ::testing::Values(SilenceCase{0, false}, SilenceCase{3000, false},
+                                           SilenceCase{3999, false}, SilenceCase{4000, true},
+                                           SilenceCase{60000, true}));
+
+TEST_F(StdCheck, ARestartedBalanceIsLeftAloneOnceItSpeaksAgain)
+{
+    int starts = 0;
+    QObject::connect(&scale, &balance::ScaleObj::EventLog, [&](qint16, bool, const QString& message) {
+        starts += message == "Initialization Started";
+    });
+    open();
+    clock.advanceMs(5000);
+    form->Timer1_Timer();
+    send(false, "0.0000");
+    form->Timer1_Timer();
+    EXPECT_EQ(starts, 1);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !scale.initializing(); }, 10000));
+    EXPECT_EQ(scale.Status(), "CONNECTED");
+    EXPECT_EQ(starts, 1);
+}
+
+} // namespace

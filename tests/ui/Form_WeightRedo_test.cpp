@@ -1,0 +1,105 @@
+#include "ui/Form_WeightRedo.h"
+
+#include "OpenDialog.h"
+#include "core/Session.h"
+#include "platform/ManualClock.h"
+#include "support/QtPrinters.h"
+#include "support/ScriptedDialogs.h"
+#include "ui/Palette.h"
+#include "ui/QtDialogs.h"
+
+#include <QLabel>
+#include <QTest>
+
+using namespace ws;
+using namespace ws::ui;
+
+namespace {
+
+class WeightRedo : public ::testing::Test {
+protected:
+    WeightRedo() { Init_Colours(colours); }
+
+    core::Session session;
+    platform::ManualClock clock;
+    Palette colours;
+    QtDialogs dialogs{session, colours, clock};
+};
+
+void click(QDialog* dialog, const char* name)
+{
+    QTest::mouseClick(control(dialog, QString::fromLatin1(name)), Qt::LeftButton);
+}
+
+struct ChoiceCase {
+    const char* name;
+    std::function<void(QDialog*)> act;
+    const char* sAction;
+};
+
+void PrintTo(const ChoiceCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class Choices : public WeightRedo, public ::testing::WithParamInterface<ChoiceCase> {};
+
+TEST_P(Choices, GiveTheirAction)
+{
+    whenOpen([&](QDialog* dialog) {
+        EXPECT_EQ(dialog->objectName(), "Form_WeightRedo");
+        EXPECT_FALSE(control<QLabel>(dialog, "img_redoWeight")->pixmap().isNull());
+        GetParam().act(dialog);
+    });
+    EXPECT_EQ(dialogs.weightRedo(), QString::fromLatin1(GetParam().sAction));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, Choices,
+    ::testing::Values(
+        ChoiceCase{"Append", [](QDialog* d) { click(d, "lbl_Append"); }, "APPEND"},
+        ChoiceCase{"ReWeigh", [](QDialog* d) { click(d, "lbl_ReWeigh"); }, "REWEIGH"},
+        ChoiceCase{"Cancel", [](QDialog* d) { click(d, "lbl_Cancel"); }, ""},
+        ChoiceCase{"Exit", [](QDialog* d) { click(d, "lbl_Exit"); }, ""},
+        ChoiceCase{"AltY", [](QDialog* d) { QTest::keyClick(d, Qt::Key_Y, Qt::AltModifier); }, "APPEND"},
+        ChoiceCase{"AltN", [](QDialog* d) { QTest::keyClick(d, Qt::Key_N, Qt::AltModifier); }, "REWEIGH"},
+        ChoiceCase{"AltO", [](QDialog* d) { QTest::keyClick(d, Qt::Key_O, Qt::AltModifier); }, ""},
+        ChoiceCase{"Escape", [](QDialog* d) { QTest::keyClick(d, Qt::Key_Escape); }, ""},
+        ChoiceCase{"KeysWithoutAltAreIgnored",
+                   [](QDialog* d) {
+                       QTest::keyClick(d, Qt::Key_Y);
+                       QTest::keyClick(d, Qt::Key_N);
+                       QTest::keyClick(d, Qt::Key_Y, Qt::ControlModifier);
+                       QTest::keyClick(d, Qt::Key_N, Qt::AltModifier | Qt::ShiftModifier);
+                       EXPECT_TRUE(d->isVisible());
+                       click(d, "lbl_ReWeigh");
+                   },
+                   "REWEIGH"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WeightRedo, TheAnswerStaysUntilTheNextLoad)
+{
+    Form_WeightRedo form(session, colours);
+    whenOpen([](QDialog* d) { click(d, "lbl_Append"); });
+    form.exec();
+    EXPECT_EQ(form.sAction, "APPEND");
+
+    whenOpen([&](QDialog* d) {
+        EXPECT_EQ(form.sAction, "");
+        click(d, "lbl_Exit");
+    });
+    form.exec();
+    EXPECT_EQ(form.sAction, "");
+}
+
+TEST(ScriptedWeightRedo, AnswersFromItsQueueThenNothingAndCountsTheQuestions)
+{
+    support::ScriptedDialogs scripted;
+    scripted.weightRedoAnswers = {"REWEIGH", "APPEND"};
+    EXPECT_EQ(scripted.weightRedo(), "REWEIGH");
+    EXPECT_EQ(scripted.weightRedo(), "APPEND");
+    EXPECT_EQ(scripted.weightRedo(), "");
+    EXPECT_EQ(scripted.weightRedoAsked, 3);
+}
+
+} // namespace
