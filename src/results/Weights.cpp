@@ -68,8 +68,12 @@ QString Weights::sqlWeight() const
 {
     if (m_Weight.isEmpty())
         return QStringLiteral(" null ");
-    return QStringLiteral(" '") + core::quoteDoubled(m_Weight.trimmed().left(5))
-        + QStringLiteral("' ");
+    return QStringLiteral(" '") + core::quoteDoubled(storedText(m_Weight)) + QStringLiteral("' ");
+}
+
+QString Weights::storedText(const QString& weight)
+{
+    return weight.trimmed().left(5);
 }
 
 bool Weights::Save_Weight(const QVariant& Emp_Num)

@@ -35,6 +35,8 @@ public:
     int Field_Value_Get(const QString& sField) const;
     void Field_Value_Set(const QString& sField, int iValue);
 
+    // What the laboratory keeps of a weight text: its first five characters, blanks trimmed.
+    static QString storedText(const QString& weight);
     // The result table's name ends in this for the test group; "" when it has none.
     static QString tableSuffix(const QString& testGroup);
 

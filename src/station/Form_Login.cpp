@@ -2,6 +2,7 @@
 
 #include "core/Dialogs.h"
 #include "core/Session.h"
+#include "core/commonModule.h"
 #include "platform/Clock.h"
 #include "results/Employee.h"
 #include "station/Form_Header.h"
@@ -13,6 +14,7 @@
 #include "ui/Palette.h"
 #include "ui/ScreenMode.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 

@@ -23,6 +23,7 @@
 #include "ui/FormHelpers.h"
 #include "ui/Palette.h"
 #include "ui/ScreenMode.h"
+#include "ui/Shape.h"
 #include "ui/TouchLabel.h"
 
 #include <QCheckBox>
@@ -31,6 +32,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace ws::station {
 
@@ -591,7 +594,8 @@ void Form_Test::Save_Weight(const QString& strWeight)
             weightText = strWeight;
             session.Curr_Weight = weightText;
             if (selected) {
-                station.rackView().lbl_Result[index]->setText(weightText.trimmed());
+                // The label shows the weight as the laboratory keeps it.
+                station.rackView().lbl_Result[index]->setText(results::Weights::storedText(weightText));
                 position->setStatus(weights->Status());
                 position->setPriority(weights->Priority());
             }
@@ -715,7 +719,7 @@ void Form_Test::Layout_Screen()
     for (int i = 0; i < 2; ++i)
         img_std[i]->setGeometry(standardLeft, rowTop + qRound(button.height() * 1.1) * (i + 1), step * 2 - 10,
                                 button.height());
-    const int width = qMax({lbl_Weight->geometry().right(), x, standardLeft + step * 2}) + 10;
+    const int width = std::max({lbl_Weight->geometry().right(), x, standardLeft + step * 2}) + 10;
     frame_debug->setGeometry(10, y, width - 20, qRound(30 * mm));
     frame_debug->setVisible(run.session.DebugMode);
     const int formHeight = qMax(screen.height() - headerHeight, y + (run.session.DebugMode ? qRound(32 * mm) : 0));

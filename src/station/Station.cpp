@@ -8,6 +8,7 @@
 #include "station/Form_Login.h"
 #include "station/Form_Rack.h"
 #include "station/Form_Test.h"
+#include "ui/ScreenMode.h"
 
 namespace ws::station {
 

@@ -2,6 +2,7 @@
 
 #include "balance/MemorySerialPort.h"
 #include "balance/ScaleObj.h"
+#include "batches/Batch.h"
 #include "platform/ManualClock.h"
 #include "platform/SiteConfig.h"
 #include "racks/Rack.h"

@@ -1,6 +1,7 @@
 #include "StationFixture.h"
 
 #include "core/Session.h"
+#include "station/Form_StableResult.h"
 
 #include <QSignalSpy>
 
@@ -170,8 +171,8 @@ TEST_F(Station_Weighing, StableWeightIsStoredShownAndTheSampleDone)
     reading("S S      1.2345 g");
     ASSERT_TRUE(QTest::qWaitFor([this] { return test().stableResult() == nullptr; }, 5000));
 
-    EXPECT_EQ(storedWeight(order, "KF").toString().trimmed(), "1.2345");
-    EXPECT_EQ(rack().lbl_Result[index]->text(), "1.2345");
+    EXPECT_EQ(storedWeight(order, "KF").toString().trimmed(), "1.234");
+    EXPECT_EQ(rack().lbl_Result[index]->text(), "1.234");
     EXPECT_EQ(rack().lbl_sample[index]->property("tag").toString(), "DONE");
     EXPECT_EQ(session.Curr_PosIndex, -1);
     EXPECT_EQ(test().img_tare->property("tag").toString(), "OFF");
@@ -253,10 +254,10 @@ INSTANTIATE_TEST_SUITE_P(Choices, Station_Reweigh,
 
 TEST_F(Station_Weighing, TanStandardIsNamedAfterTheTimeOfDayAndSavesNothingOfItsOwn)
 {
+    clock->setNow(QDateTime(clock->now().date(), QTime(10, 5, 7)));
     start();
     loginVerified();
     chooseGroup("TAN Auto");
-    clock->setNow(QDateTime(clock->now().date(), QTime(10, 5, 7)));
     ASSERT_TRUE(test().img_std[1]->isVisibleTo(&test()));
     test().img_std_Click(1);
     EXPECT_EQ(session.Curr_SampleId, "PCS6057");
