@@ -126,6 +126,7 @@ void Form_StableResult::Timer1_Timer()
     // The last reading of a balance that has gone quiet is not this sample's weight.
     if (!scale->Scale_Active()) {
         lbl_Wait->setText(SilentText);
+        lbl_Reading->clear();
         return;
     }
     lbl_Wait->setText(WaitText);

@@ -118,10 +118,12 @@ TEST_F(StableResult, ASilentBalanceHandsOverNothingAndSaysSo)
     EXPECT_EQ(label("lbl_Wait")->text(),
               "The balance is not sending readings. Check that it is switched on and connected, "
               "or press Cancel.");
+    EXPECT_TRUE(label("lbl_Reading")->text().isEmpty());
     send(true, "7.1000");
     form->Timer1_Timer();
     ASSERT_EQ(handed->count(), 1);
     EXPECT_EQ(handed->at(0).at(0).toString(), "      7.1000");
+    EXPECT_EQ(label("lbl_Reading")->text(), "7.1000 g");
 }
 
 TEST_F(StableResult, StaysUsableWhileItsOwnerIsDisabled)
