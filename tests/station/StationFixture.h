@@ -7,6 +7,7 @@
 #include "platform/SiteConfig.h"
 #include "racks/Rack.h"
 #include "results/Employee.h"
+#include "results/Weights.h"
 #include "station/Form_Header.h"
 #include "station/Form_Login.h"
 #include "station/Form_Rack.h"
@@ -43,6 +44,7 @@ protected:
                                                      [this] {
                                                          auto made = std::make_unique<balance::MemorySerialPort>();
                                                          port = made.get();
+                                                         ++portsMade;
                                                          return made;
                                                      },
                                                      home.path(), debug});
@@ -85,12 +87,13 @@ protected:
         FAIL() << "no test group button " << code.toStdString();
     }
 
-    // The weight the tracking table holds for a work order's current run in a test group.
+    // The weight a test group's result table holds for a work order's latest run.
     QVariant storedWeight(const QString& workOrder, const QString& testGroup)
     {
-        return stored(QStringLiteral("SELECT t.WEIGHT FROM lab_tracking t JOIN lab_samples s ON s.LAB_ID = t.LAB_ID"
-                                     " WHERE s.WORK_ORDER_NO = ? AND t.TEST_GROUP = ? ORDER BY t.RUN_NO DESC"),
-                      {workOrder, testGroup});
+        return stored(QStringLiteral("SELECT r.WEIGHT FROM lab_testgroup_%1 r JOIN lab_samples s ON s.LAB_ID = r.LAB_ID"
+                                     " WHERE s.WORK_ORDER_NO = ? ORDER BY r.RUN_NO DESC")
+                          .arg(results::Weights::tableSuffix(testGroup)),
+                      {workOrder});
     }
 
     // The index of the first position shown with this status, or -1.
@@ -118,6 +121,7 @@ protected:
     support::RecordingBrowser browser;
     bool debug = false;
     balance::MemorySerialPort* port = nullptr;
+    int portsMade = 0;
     std::unique_ptr<Station> station;
 };
 

@@ -105,11 +105,11 @@ TEST_F(Station_Balance, SilentBalanceAsksToRetryOrExit)
     clock->advanceMs(6000);
     const QString question = "ERROR - Scale inactive\r\n\r\nChange port [1] settings or turn off/on the scale or check "
                              "connectivity then click yes to continue or press No to exit software";
-    balance::ScaleObj* before = test().oScale();
+    const int portsBefore = portsMade;
     dialogs.yesNoAnswers = {6};
     test().Timer1_Timer();
     EXPECT_EQ(dialogs.questions.last(), question);
-    EXPECT_NE(test().oScale(), before);
+    EXPECT_EQ(portsMade, portsBefore + 1); // a new driver opened the port again
 
     clock->advanceMs(6000);
     QSignalSpy ended(station.get(), &Station::programEnded);
@@ -241,8 +241,10 @@ TEST_P(Station_Reweigh, ChoiceDecidesWhatHappensToTheOldWeight)
 
     dialogs.weightRedoAnswers = {QString::fromLatin1(GetParam().action)};
     rack().lbl_Sample_Click(index);
+    EXPECT_EQ(dialogs.weightRedoAsked, 1) << dialogs.alerts.join("|").toStdString();
     EXPECT_EQ(session.Curr_PosIndex, GetParam().selected ? index : -1);
-    EXPECT_EQ(storedWeight(order, "KF").toString().trimmed().isEmpty(), GetParam().cleared);
+    EXPECT_EQ(storedWeight(order, "KF").toString().trimmed().isEmpty(), GetParam().cleared)
+        << dialogs.alerts.join("|").toStdString();
     EXPECT_EQ(rack().lbl_Result[index]->text(), QString::fromLatin1(GetParam().resultLabel));
 }
 
