@@ -179,6 +179,8 @@ ExecutionResult LabDatabase::execute(const QString& statement)
     }
     try {
         result.table = run(statement);
+    } catch (const ProcedureRefusal& e) {
+        result.errors.append(db::DbError{e.number, e.message});
     } catch (const SqlError& e) {
         result.raised = true;
         result.errors.append(db::DbError{e.number, e.message});
