@@ -35,10 +35,14 @@ QString batchIdParameter(const QVariant& id)
     return core::isWholeNumber(text) ? text : Null;
 }
 
-// ERROR of the current row; a missing or null column counts as success.
-int errorOf(const db::Recordset& rows)
+// Whether the current row reports success: an ERROR of 0 or less. A missing, null or
+// unreadable ERROR is a failure, as for the rack.
+bool succeeded(const db::Recordset& rows)
 {
-    return rows.field(QStringLiteral("ERROR")).toInt();
+    const QVariant error = rows.field(QStringLiteral("ERROR"));
+    bool number = false;
+    const int value = error.toInt(&number);
+    return !error.isNull() && number && value <= 0;
 }
 
 QString messageOf(const db::Recordset& rows)
@@ -212,7 +216,7 @@ bool Batch::Del_Sample_Position(const QVariant& vBatch_id, const QVariant& vPosi
     db::Recordset rows = db.Get_Recordset(sql, true);
     bool deleted = false;
     if (!rows.eof()) {
-        deleted = errorOf(rows) <= 0;
+        deleted = succeeded(rows);
         if (!deleted)
             core::Show_Alert(dialogs, messageOf(rows));
     }
@@ -279,7 +283,7 @@ bool Batch::Set_Batch_Closed(const QVariant& vBatchId, const QVariant& vFileName
     // No answer at all is a failed call (already reported), not a closed batch.
     bool closed = false;
     if (!rows.eof()) {
-        closed = errorOf(rows) <= 0;
+        closed = succeeded(rows);
         if (!closed)
             core::Show_Alert(dialogs, messageOf(rows));
     }
@@ -315,7 +319,7 @@ QList<QVariantList> Batch::loadSamples(db::Recordset& rows)
         for (const QString& column : columns)
             row.append(rows.field(column));
         read.append(row);
-        if (errorOf(rows) > 0)
+        if (!succeeded(rows))
             continue;
         Add_New_Batch_Sample(rows.field(QStringLiteral("BATCH_ID")),
                              rows.field(QStringLiteral("POSITION")),
@@ -396,7 +400,7 @@ bool Batch::Save_Batch(const QVariant& vBatch_id, const QVariant& vBatch_Name,
     db::Recordset rows = db.Get_Recordset(sql, true);
     bool saved = false;
     if (!rows.eof()) {
-        if (errorOf(rows) <= 0) {
+        if (succeeded(rows)) {
             batchId = rows.field(QStringLiteral("BATCH_ID"));
             batchName = rows.text(QStringLiteral("BATCH_NAME"));
             saved = true;
