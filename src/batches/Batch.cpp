@@ -373,8 +373,6 @@ bool Batch::Save_Batch(const QVariant& vBatch_id, const QVariant& vBatch_Name,
         return false;
 
     const PositionLists lists = positionLists(samples);
-    if (lists.weighed == samples.size())
-        session.Batch_AllWeighed = true;
     if (lists.positionWithComma > 0) {
         core::Show_Alert(dialogs,
                           QStringLiteral("The batch was not saved: position %1 holds a comma in "
@@ -404,6 +402,9 @@ bool Batch::Save_Batch(const QVariant& vBatch_id, const QVariant& vBatch_Name,
             batchId = rows.field(QStringLiteral("BATCH_ID"));
             batchName = rows.text(QStringLiteral("BATCH_NAME"));
             saved = true;
+            // Only a stored batch may lead to its import file.
+            if (lists.weighed == samples.size())
+                session.Batch_AllWeighed = true;
         } else {
             core::Show_Alert(dialogs, QLatin1String("Error occured during save:\r\n\r\n")
                                            + messageOf(rows));
