@@ -155,6 +155,11 @@ ResultTable insertTest(LabDatabase& db, const ProcedureArgs& args)
     const qlonglong runNo = last.isEmpty() ? 1 : last.at(0).toLongLong() + 1;
     const QString priority = runNo > 1 ? QStringLiteral("RETEST") : QStringLiteral("NORMAL");
     const QString storedGroup = known.rows.first().at(0).toString();
+    // The new run replaces the open one, which ends as by a test action: a sample has one
+    // current run per test.
+    db.sql().exec(QStringLiteral("UPDATE lab_tracking SET STATUS = 'DONE', TEST_ACTION = ?, DATE_COMPLETED = ? "
+                                 "WHERE LAB_ID = ? AND TEST_GROUP = ? AND DATE_COMPLETED IS NULL"),
+                  {args.value("class"), db.now(), labId, storedGroup});
     db.sql().exec(QStringLiteral("INSERT INTO lab_tracking (LAB_ID, TEST_GROUP, RUN_NO, STATUS, PRIORITY, DATE_ADDED, "
                                  "COMMENTS) VALUES (?, ?, ?, 'READY', ?, ?, ?)"),
                   {labId, storedGroup, runNo, priority, db.now(), args.value("comments")});

@@ -2,6 +2,7 @@
 #include "results/Screen.h"
 
 #include "support/DemoLab.h"
+#include "support/QtPrinters.h"
 
 #include <functional>
 
