@@ -17,15 +17,15 @@ namespace {
 const QString LabCode = QStringLiteral("VELMOR");
 const QString Null = QStringLiteral("null");
 
-// The trimmed text of a value placed between single quotes, its own quotes doubled.
+// A value placed between single quotes: trimmed of blanks, its own quotes doubled.
 QString quoted(const QString& value)
 {
-    return QLatin1Char('\'') + core::quoteDoubled(value.trimmed()) + QLatin1Char('\'');
+    return QLatin1Char('\'') + core::quoteDoubled(core::trimBlanks(value)) + QLatin1Char('\'');
 }
 
 QString trimmedText(const QVariant& value)
 {
-    return value.isNull() ? QString() : value.toString().trimmed();
+    return value.isNull() ? QString() : core::trimBlanks(value.toString());
 }
 
 // A batch id as sent unquoted: the trimmed id when it is a whole number, else the word null.
@@ -47,13 +47,13 @@ bool succeeded(const db::Recordset& rows)
 
 QString messageOf(const db::Recordset& rows)
 {
-    return rows.text(QStringLiteral("MESSAGE")).trimmed();
+    return core::trimBlanks(rows.text(QStringLiteral("MESSAGE")));
 }
 
-// The text stays null when the value is null; otherwise it is trimmed.
+// The text stays null when the value is null; otherwise it is trimmed of blanks.
 QVariant trimmedVariant(const QVariant& value)
 {
-    return value.isNull() ? QVariant() : QVariant(value.toString().trimmed());
+    return value.isNull() ? QVariant() : QVariant(core::trimBlanks(value.toString()));
 }
 
 // Reads a date column: a date value, or a text such as "2026-12-01 08:00:00.000".
@@ -63,7 +63,7 @@ QDateTime dateOf(const QVariant& value)
         return value.toDateTime();
     if (value.typeId() == QMetaType::QDate)
         return value.toDate().startOfDay();
-    QString text = trimmedText(value).replace(QLatin1Char('T'), QLatin1Char(' '));
+    QString text = value.toString().trimmed().replace(QLatin1Char('T'), QLatin1Char(' '));
     text = text.section(QLatin1Char('.'), 0, 0);
     for (const char* format : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd"}) {
         const QDateTime when = QDateTime::fromString(text, QLatin1String(format));
@@ -88,7 +88,7 @@ void appendValue(QString& list, const QVariant& value, qsizetype position, Posit
 {
     if (value.isNull())
         return;
-    const QString text = value.toString().remove(QLatin1Char('\'')).trimmed();
+    const QString text = core::trimBlanks(value.toString().remove(QLatin1Char('\'')));
     if (text.contains(QLatin1Char(',')) && lists.positionWithComma == 0)
         lists.positionWithComma = position;
     list += text;
@@ -190,12 +190,12 @@ bool Batch::Remove_Sample(const QString& Test_Group, const QString& Lab_Number,
         + core::quoteDoubled(Lab_Number) + QLatin1String("', ")
         + QLatin1String("@empnum = ") + empNumText() + QLatin1String(", ")
         + QLatin1String("@labcode = '") + LabCode + QLatin1String("', ")
-        + QLatin1String("@testgrp = '") + core::quoteDoubled(Test_Group.trimmed())
+        + QLatin1String("@testgrp = '") + core::quoteDoubled(core::trimBlanks(Test_Group))
         + QLatin1String("', ")
         + QLatin1String("@testaction = '") + core::quoteDoubled(Action) + QLatin1String("' ");
     db::Recordset rows = db.Get_Recordset(sql, true);
     const bool done = !rows.eof()
-        && rows.text(QStringLiteral("LAB_STATUS")).trimmed() == QLatin1String("DONE");
+        && core::trimBlanks(rows.text(QStringLiteral("LAB_STATUS"))) == QLatin1String("DONE");
     rows.close();
     return done;
 }
@@ -366,7 +366,7 @@ bool Batch::Save_Batch(const QVariant& vBatch_id, const QVariant& vBatch_Name,
     static const QStringList batchTestGroups = {QStringLiteral("TAN Auto"), QStringLiteral("TBN"),
                                                 QStringLiteral("PrtCount"), QStringLiteral("KF")};
     rackFull = false;
-    if (vInstrument_Id.isNull() || vtest_group.trimmed().isEmpty()
+    if (vInstrument_Id.isNull() || core::trimBlanks(vtest_group).isEmpty()
         || !batchTestGroups.contains(vtest_group))
         return false;
     if (samples.isEmpty())

@@ -32,6 +32,7 @@ bool Weights::Weight_Assigned(const QVariant& vWeight)
         m_Weight.clear();
         return true;
     }
+    // Only a number is kept, so white space of any kind around it may go.
     QString s = vWeight.toString().trimmed();
     if (!s.contains(QLatin1Char('g')) && !isNumericText(s))
         return false;
@@ -68,7 +69,7 @@ QString Weights::sqlWeight() const
 {
     if (m_Weight.isEmpty())
         return QStringLiteral(" null ");
-    return QStringLiteral(" '") + core::quoteDoubled(m_Weight.trimmed().left(5))
+    return QStringLiteral(" '") + core::quoteDoubled(core::trimBlanks(m_Weight).left(5))
         + QStringLiteral("' ");
 }
 
@@ -76,15 +77,15 @@ bool Weights::Save_Weight(const QVariant& Emp_Num)
 {
     if (session.DebugMode) {
         // Nothing is sent: the weight is only marked as it would be written, even when cleared.
-        m_Weight = QStringLiteral(" '") + m_Weight.trimmed().left(5) + QStringLiteral("' ");
+        m_Weight = QStringLiteral(" '") + core::trimBlanks(m_Weight).left(5) + QStringLiteral("' ");
         m_dflt_Weight = m_Weight;
         setStatus(QStringLiteral("DONE"));
         return true;
     }
     if (!isChanged())
         return false;
-    const QString empNum = Emp_Num.toString().trimmed();
-    const QString labId = Lab_Id().trimmed();
+    const QString empNum = core::trimBlanks(Emp_Num.toString());
+    const QString labId = core::trimBlanks(Lab_Id());
     if (!unquotedValuesValid(dialogs, {{QStringLiteral("employee number"), empNum},
                                        {QStringLiteral("lab id"), labId}}))
         return false;
@@ -108,7 +109,7 @@ bool Weights::Save_Weight(const QVariant& Emp_Num)
     const QString trackingUpdate = QStringLiteral("update lab.dbo.lab_tracking ")
         + "set    weight = " + m_Weight + " "
         + "where  lab_id = " + labId + " "
-        + "and    test_group = '" + core::quoteDoubled(session.Curr_TestGroup.trimmed()) + "' "
+        + "and    test_group = '" + core::quoteDoubled(core::trimBlanks(session.Curr_TestGroup)) + "' "
         + "and    status = 'READY' "
         + "and    isNumeric(weight) = 0 ";
     if (!db.Exec_SQL(trackingUpdate, true))
