@@ -49,6 +49,10 @@ Rack::Rack(db::dbModule& db, core::Session& session, core::Dialogs& dialogs,
     , clock(clock)
     , oEmployee(oEmployee)
 {
+    // Back to the site's connection string, so a fallback that a call put in its place does not
+    // outlive the rack. Without a site string the fallback is all there is, and it stays.
+    if (!session.SiteConnectString.isEmpty())
+        session.ConnectString = session.SiteConnectString;
     Initialize_pos();
 }
 
