@@ -1,6 +1,7 @@
 #include "db/OdbcResultReader.h"
 
 #include "db/OdbcText.h"
+#include "db/WallClock.h"
 
 #include <QDateTime>
 
@@ -28,16 +29,6 @@ std::optional<QVariant> getFixed(SQLHANDLE statement, SQLUSMALLINT column, SQLSM
 QTime timeOf(SQLUSMALLINT hour, SQLUSMALLINT minute, SQLUSMALLINT second, SQLUINTEGER nanoseconds = 0)
 {
     return QTime(hour, minute, second, int(nanoseconds / 1000000));
-}
-
-// A stored date and time as the wall clock showed it. A reading that falls in the hour the
-// clocks skip in spring has no local time; it keeps its reading at the offset in force before.
-QDateTime wallClock(QDate date, QTime time)
-{
-    const QDateTime local(date, time);
-    if (local.isValid())
-        return local;
-    return QDateTime(date, time, Qt::OffsetFromUTC, QDateTime(date.addDays(-1), time).offsetFromUtc());
 }
 
 // A 4-byte float as the decimal it was written as (1.0234, not 1.0233999490737915).
@@ -178,7 +169,7 @@ std::optional<QVariant> OdbcResultReader::readFixed(SQLUSMALLINT column, SQLSMAL
         });
     case SQL_TYPE_TIMESTAMP:
         return getFixed<SQL_TIMESTAMP_STRUCT>(handle, column, SQL_C_TYPE_TIMESTAMP, [](const SQL_TIMESTAMP_STRUCT& stamp) {
-            return wallClock(QDate(stamp.year, stamp.month, stamp.day),
+            return WallClock::at(QDate(stamp.year, stamp.month, stamp.day),
                              timeOf(stamp.hour, stamp.minute, stamp.second, stamp.fraction));
         });
     default:

@@ -98,9 +98,9 @@ TEST_F(FaultTest, FaultsSetFromTheCommandLineReachARunningStation)
     EXPECT_EQ(tool({"fault", dbPath(), "add", "error", "--number", "547", "--message", "Refused"}), 0);
     QString listed;
     EXPECT_EQ(tool({"fault", dbPath(), "list"}, &listed), 0);
-    EXPECT_EQ(listed, "ID\tKIND\tMATCH\tNUMBER\tMESSAGE\tREMAINING\n"
-                      "1\ttimeout\track_acquisition_upd\t-2147217871\tQuery timeout expired\t1\n"
-                      "2\terror\t\t547\tRefused\talways\n");
+    EXPECT_EQ(listed, "ID\tKIND\tMATCH\tNUMBER\tMESSAGE\tREMAINING\tPLACE\n"
+                      "1\ttimeout\track_acquisition_upd\t-2147217871\tQuery timeout expired\t1\tinstead\n"
+                      "2\terror\t\t547\tRefused\talways\tinstead\n");
     ExecutionResult result = run(acquire());
     EXPECT_EQ(result.errors.first().number, db::DB_TIMEOUT_ERROR);
     result = run(acquire());
