@@ -75,11 +75,12 @@ bool OdbcResultReader::readResult(DbErrorList& errors)
         describeColumns(count);
     haveRows = true;
     for (;;) {
+        // Messages that follow the last row come with the fetch that finds no more.
         const SQLRETURN rc = SQLFetch(statement.get());
-        if (rc == SQL_NO_DATA)
-            return true;
         if (!check(rc, errors))
             return false;
+        if (rc == SQL_NO_DATA)
+            return true;
         if (!keep)
             continue;
         QVariantList row;

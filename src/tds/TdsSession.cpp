@@ -150,9 +150,11 @@ bool TdsSession::answer(const labdb::ExecutionResult& result)
     TokenWriter out;
     const std::optional<labdb::LabFault>& fault = result.fault;
     if (!result.raised) {
-        writeRows(out, result, result.table.rows.size());
+        // Messages go before the rows: after the last row a driver reports "no more rows" and
+        // nothing else, so a message there would never reach the station.
         for (const db::DbError& warning : result.errors)
             out.message(warning.number, std::min<quint8>(severityOf(warning.number), 10), warning.description);
+        writeRows(out, result, result.table.rows.size());
         const bool counted = !result.table.columns.isEmpty();
         out.done(counted ? TokenWriter::DoneCount : TokenWriter::DoneFinal, quint64(result.table.rows.size()));
         return channel.write(out.bytes());
