@@ -349,9 +349,9 @@ int LabdbTool::serve(const QStringList& given)
         err << "Cannot listen on " << listen << " port " << port << ": " << server.errorString() << "\n";
         return 1;
     }
+    err.flush();
     out << "Serving " << args.first() << " on " << listen << " port " << server.serverPort() << "\n";
     out.flush();
-    err.flush();
     return QCoreApplication::exec();
 }
 
