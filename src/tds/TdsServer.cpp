@@ -2,6 +2,7 @@
 
 #include "tds/TdsSession.h"
 
+#include <QScopeGuard>
 #include <QTcpSocket>
 #include <QThread>
 
@@ -15,7 +16,15 @@ TdsServer::TdsServer(QString databasePath, QObject* parent)
 
 void TdsServer::incomingConnection(qintptr descriptor)
 {
-    QThread* thread = QThread::create([descriptor, path = databasePath] {
+    if (clients->fetch_add(1) >= MAX_CLIENTS) {
+        clients->fetch_sub(1);
+        QTcpSocket refused;
+        refused.setSocketDescriptor(descriptor);
+        refused.abort();
+        return;
+    }
+    QThread* thread = QThread::create([descriptor, path = databasePath, count = clients] {
+        const auto leave = qScopeGuard([&count] { count->fetch_sub(1); });
         QTcpSocket socket;
         if (!socket.setSocketDescriptor(descriptor))
             return;

@@ -233,8 +233,8 @@ TEST_F(OdbcTest, ErrorWhileRowsAreReadFailsTheWholeCommand)
     EXPECT_TRUE(connection->errors().first().description.contains(QStringLiteral("integer overflow")))
         << connection->errors().first().description.toStdString();
 
-    ws::shell::Session session;
-    ws::shell::ScriptedDialogs dialogs;
+    ws::core::Session session;
+    ws::support::ScriptedDialogs dialogs;
     dbModule db(session, dialogs, factory);
     session.ConnectString = stepping;
     Recordset rs = db.Get_Recordset(query, true);
@@ -245,8 +245,8 @@ TEST_F(OdbcTest, ErrorWhileRowsAreReadFailsTheWholeCommand)
 
 TEST_F(OdbcTest, ColumnNamesWithLettersBeyondAsciiAreFoundByName)
 {
-    ws::shell::Session session;
-    ws::shell::ScriptedDialogs dialogs;
+    ws::core::Session session;
+    ws::support::ScriptedDialogs dialogs;
     dbModule db(session, dialogs, factory);
     session.ConnectString = connectString();
     Recordset rs = db.Get_Recordset(QStringLiteral("select 1 as \"Größe\", 2 as \"中文\", 3 as \"Probe Nr\""), true);

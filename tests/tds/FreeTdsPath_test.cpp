@@ -1,8 +1,8 @@
-#include "ServedLab.h"
+#include "support/ServedLab.h"
 
 #include "db/OdbcConnectionFactory.h"
 #include "db/dbModule.h"
-#include "shell/ScriptedDialogs.h"
+#include "support/ScriptedDialogs.h"
 
 #include <QDateTime>
 #include <QThread>
@@ -16,6 +16,9 @@ using namespace ws::db;
 using ws::labdb::LabFault;
 
 namespace ws::tds::test {
+
+using support::ServedLab;
+
 namespace {
 
 const QString RackQuery = QStringLiteral(
@@ -89,8 +92,8 @@ struct FreeTdsTest : ::testing::Test {
 
     ServedLab served;
     OdbcConnectionFactory factory;
-    ws::shell::Session session;
-    ws::shell::ScriptedDialogs dialogs;
+    ws::core::Session session;
+    ws::support::ScriptedDialogs dialogs;
 };
 
 bool hasError(const DbErrorList& errors, qint32 number, const QString& text)

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-namespace ws::tds::test {
+namespace ws::support {
 
 // A fresh demo laboratory served by a `labdb serve` process of its own on a free loopback
 // port, with one account whose password is made for the run. `lab` looks into the same file
@@ -21,9 +21,11 @@ public:
     // What starting the server said when it did not start.
     QString failure() const { return problem; }
 
-    // A site's connect string through FreeTDS, with the right or another password.
+    // A site's connect string through FreeTDS (the driver named by its file unless another
+    // name is given), with the station's account or another.
     QString connectString() const;
-    QString connectString(const QString& user, const QString& password) const;
+    QString connectString(const QString& user, const QString& password,
+                          const QString& driver = QStringLiteral(WS_TDSODBC)) const;
     QString password() const { return secret; }
     QString path() const;
 
@@ -39,4 +41,4 @@ private:
     QString problem;
 };
 
-} // namespace ws::tds::test
+} // namespace ws::support

@@ -1,11 +1,11 @@
-#include "ServedLab.h"
+#include "support/ServedLab.h"
 
 #include "labdb/DemoLaboratory.h"
 
 #include <QRegularExpression>
 #include <QUuid>
 
-namespace ws::tds::test {
+namespace ws::support {
 
 ServedLab::ServedLab()
     : secret(QUuid::createUuid().toString(QUuid::WithoutBraces))
@@ -53,12 +53,12 @@ QString ServedLab::connectString() const
     return connectString(QStringLiteral("station"), secret);
 }
 
-QString ServedLab::connectString(const QString& user, const QString& password) const
+QString ServedLab::connectString(const QString& user, const QString& password, const QString& driver) const
 {
     return QStringLiteral("Driver=%1;Server=127.0.0.1;Port=%2;TDS_Version=7.4;UID=%3;PWD=%4")
-        .arg(QStringLiteral(WS_TDSODBC))
+        .arg(driver)
         .arg(port)
         .arg(user, password);
 }
 
-} // namespace ws::tds::test
+} // namespace ws::support
