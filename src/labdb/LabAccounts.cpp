@@ -46,4 +46,12 @@ bool LabAccounts::check(const QString& name, const QString& password)
     return PasswordHasher::matches(password, row.at(0).toByteArray(), row.at(2).toInt(), row.at(1).toByteArray());
 }
 
+std::optional<QByteArray> LabAccounts::storedHash(const QString& name)
+{
+    const ResultTable found = db.query(QStringLiteral("SELECT PASSWORD_HASH FROM labdb_accounts WHERE NAME = ?"), {name});
+    if (found.rows.isEmpty())
+        return std::nullopt;
+    return found.rows.first().at(0).toByteArray();
+}
+
 } // namespace ws::labdb

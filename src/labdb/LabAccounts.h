@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QStringList>
+
+#include <optional>
 
 namespace ws::labdb {
 
@@ -18,6 +21,8 @@ public:
     bool remove(const QString& name);
     QStringList names();
     bool check(const QString& name, const QString& password);
+    // The account's stored hash, which changes with its password; nothing for no such account.
+    std::optional<QByteArray> storedHash(const QString& name);
 
 private:
     SqliteDb& db;

@@ -7,6 +7,8 @@
 
 namespace ws::tds {
 
+class LoginCache;
+
 // The embedded laboratory database served over TDS, so that a station reaches it through its
 // ODBC driver as it reaches the laboratory's server. Each client gets its own thread and its
 // own handle on the file, which is shared as between station processes. Clients beyond
@@ -25,6 +27,7 @@ private:
     QString databasePath;
     // Shared with the sessions' threads, which may end after the server.
     std::shared_ptr<std::atomic<int>> clients = std::make_shared<std::atomic<int>>(0);
+    std::shared_ptr<LoginCache> logins;
 };
 
 } // namespace ws::tds

@@ -4,6 +4,7 @@
 #include "labdb/LabDatabase.h"
 #include "tds/ColumnEncoder.h"
 #include "tds/Login7.h"
+#include "tds/LoginCache.h"
 #include "tds/PreLogin.h"
 #include "tds/TokenWriter.h"
 
@@ -49,9 +50,10 @@ std::optional<QString> batchText(const QByteArray& payload)
 
 } // namespace
 
-TdsSession::TdsSession(QTcpSocket& socket, QString databasePath)
+TdsSession::TdsSession(QTcpSocket& socket, QString databasePath, LoginCache& logins)
     : channel(socket)
     , databasePath(std::move(databasePath))
+    , logins(logins)
 {
 }
 
@@ -101,7 +103,7 @@ bool TdsSession::logIn(const QByteArray& payload)
         return refuseLogin(CannotOpenDatabase, reason);
     if (const std::optional<db::DbError> refused = opened->openFault())
         return refuseLogin(refused->number, refused->description);
-    if (!opened->accounts().check(login->userName, login->password))
+    if (!accountAccepts(*opened, login->userName, login->password))
         return refuseLogin(LoginFailed, QStringLiteral("Login failed for user '%1'.").arg(login->userName));
     opened->setBusyTimeout(StatementWait);
     database = std::move(opened);
@@ -120,6 +122,18 @@ bool TdsSession::logIn(const QByteArray& payload)
     out.envChange(TokenWriter::PacketSize, packetSize, packetSize);
     out.done(TokenWriter::DoneFinal);
     return channel.write(out.bytes());
+}
+
+bool TdsSession::accountAccepts(labdb::LabDatabase& opened, const QString& name, const QString& password)
+{
+    const std::optional<QByteArray> stored = opened.accounts().storedHash(name);
+    if (stored && logins.knows(name, password, *stored))
+        return true;
+    if (!opened.accounts().check(name, password))
+        return false;
+    if (stored)
+        logins.remember(name, password, *stored);
+    return true;
 }
 
 // The client is told why, and the connection closes.

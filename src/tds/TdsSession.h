@@ -15,6 +15,7 @@ struct ExecutionResult;
 
 namespace ws::tds {
 
+class LoginCache;
 class TokenWriter;
 
 // One client of the served laboratory database, from its pre-login to its going away: the
@@ -22,13 +23,14 @@ class TokenWriter;
 // on the session's own handle on the file, and an attention cancels what is running.
 class TdsSession {
 public:
-    TdsSession(QTcpSocket& socket, QString databasePath);
+    TdsSession(QTcpSocket& socket, QString databasePath, LoginCache& logins);
     ~TdsSession();
 
     void run();
 
 private:
     bool logIn(const QByteArray& payload);
+    bool accountAccepts(labdb::LabDatabase& opened, const QString& name, const QString& password);
     bool refuseLogin(qint32 number, const QString& text);
     bool answerBatch(const QByteArray& payload);
     // A time-out played by the database: what is sent so far stays unfinished until the
@@ -40,6 +42,7 @@ private:
 
     PacketChannel channel;
     QString databasePath;
+    LoginCache& logins;
     std::unique_ptr<labdb::LabDatabase> database;
 };
 

@@ -255,6 +255,22 @@ TEST_F(FreeTdsTest, WrongLoginIsRefused)
     EXPECT_FALSE(dialogs.alerts.first().contains(QStringLiteral("Wr0ngPassw0rd")));
 }
 
+TEST_F(FreeTdsTest, ANewPasswordTakesEffectAtTheNextLogin)
+{
+    EXPECT_NE(opened()->execute(RackQuery), nullptr);
+    const QString oldText = served.connectString();
+    served.lab->accounts().set(QStringLiteral("station"), QStringLiteral("N3w password"));
+    std::unique_ptr<Connection> old = factory.create(oldText);
+    EXPECT_FALSE(old->open(oldText, 20, 300));
+    EXPECT_TRUE(hasError(old->errors(), 18456, QStringLiteral("Login failed for user 'station'.")));
+    const QString newText = served.connectString(QStringLiteral("STATION"), QStringLiteral("N3w password"));
+    for (int login = 0; login < 2; ++login) {
+        std::unique_ptr<Connection> renewed = factory.create(newText);
+        EXPECT_TRUE(renewed->open(newText, 20, 300)) << shown(renewed->errors()).toStdString();
+    }
+    EXPECT_FALSE(old->open(oldText, 20, 300));
+}
+
 TEST_F(FreeTdsTest, FailedOpenFaultRefusesTheLogin)
 {
     LabFault fault = LabFault::withDefaults(LabFault::Open);

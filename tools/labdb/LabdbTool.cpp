@@ -340,7 +340,8 @@ int LabdbTool::serve(const QStringList& given)
         return 1;
     if (db->accounts().names().isEmpty())
         err << "No account can log in yet: add one with labdb account " << args.first() << " add NAME\n";
-    db.reset();
+    // This handle stays open while serving: when the last handle on the file closes, its
+    // write-ahead log is written back and removed, which would cost every short session.
     if (!address.isLoopback())
         err << "Warning: listening on " << listen << ": the traffic is not encrypted, passwords included. "
             << "labdb serve is a training and test stand-in, never a laboratory's database.\n";
