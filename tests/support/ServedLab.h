@@ -27,6 +27,7 @@ public:
     QString connectString(const QString& user, const QString& password,
                           const QString& driver = QStringLiteral(WS_TDSODBC)) const;
     QString password() const { return secret; }
+    int serverPort() const { return port; }
     QString path() const;
 
     std::unique_ptr<labdb::LabDatabase> lab;

@@ -5,6 +5,7 @@
 #include "support/ScriptedDialogs.h"
 
 #include <QDateTime>
+#include <QTcpSocket>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -318,6 +319,29 @@ TEST_F(FreeTdsTest, SeveralClientsAtOnce)
     EXPECT_TRUE(a->fetch());
     EXPECT_TRUE(b->fetch());
     EXPECT_EQ(stalledAnswer, nullptr);
+}
+
+TEST_F(FreeTdsTest, BrokenClientsAreDroppedAndTheServerGoesOn)
+{
+    const QByteArray sends[] = {
+        QByteArray("\x10\x01\x00\x0c\x00\x00\x01\x00abcd", 12),   // a login record cut short
+        QByteArray("\x01\x01\x00\x10\x00\x00\x01\x00abcdefgh", 16), // a statement before any login
+        QByteArray("\x12\x01\x00\x04\x00\x00\x01\x00", 8),           // a length below the header's own
+        QByteArray("\xff\x01\x00\x0a\x00\x00\x01\x00zz", 10),        // a packet of no known type
+    };
+    for (const QByteArray& bytes : sends) {
+        SCOPED_TRACE(bytes.toHex().toStdString());
+        QTcpSocket socket;
+        socket.connectToHost(QStringLiteral("127.0.0.1"), served.serverPort());
+        ASSERT_TRUE(socket.waitForConnected(5000));
+        socket.write(bytes);
+        socket.waitForBytesWritten(5000);
+        // The server answers nothing that makes sense of it and closes the connection.
+        while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(5000))
+            socket.readAll();
+        EXPECT_NE(socket.state(), QAbstractSocket::ConnectedState);
+    }
+    EXPECT_NE(opened()->execute(RackQuery), nullptr);
 }
 
 TEST_F(FreeTdsTest, StatementErrorsCarryTheServersNumbers)
