@@ -1,6 +1,6 @@
 #include "batches/Batch.h"
 
-#include "batches/BufferedCursor.h"
+#include "db/BufferedCursor.h"
 #include "db/dbModule.h"
 #include "platform/Clock.h"
 #include "core/Dialogs.h"
@@ -305,7 +305,7 @@ db::Recordset Batch::Get_Batch_Samples(const QVariant& vBatch_id, const QString&
     const QStringList columns = rows.columns();
     QList<QVariantList> read = loadSamples(rows);
     rows.close();
-    return db::Recordset(nullptr, std::make_unique<BufferedCursor>(columns, std::move(read)));
+    return db::Recordset(nullptr, std::make_unique<db::BufferedCursor>(columns, std::move(read)));
 }
 
 QList<QVariantList> Batch::loadSamples(db::Recordset& rows)
