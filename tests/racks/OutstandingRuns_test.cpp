@@ -15,7 +15,7 @@ namespace {
 const QString mixRack = QStringLiteral("VEL-MIX-0001");
 const QString prtCount = QStringLiteral("PrtCount");
 
-struct OutstandingRunsTest : DemoLab {
+struct OutstandingRunsTest : EmbeddedDemoLab {
     platform::SystemClock clock;
     results::Operator pc{QStringLiteral("PC"), 1001, QStringLiteral("VELMOR"), QStringLiteral("Ann Weigher")};
 

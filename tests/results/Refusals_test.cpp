@@ -36,7 +36,7 @@ Outcome outcomeOf(bool accepted, const TestResult& rec)
 }
 
 // Records of the demo laboratory, identified as sample 5001 before each call.
-struct RecordsFixture : DemoLab {
+struct RecordsFixture : EmbeddedDemoLab {
     Operator ann{QStringLiteral("SCREENING"), 1001, QStringLiteral("VELMOR"), QStringLiteral("Ann Weigher")};
 
     Outcome screen(const QString& testAction)

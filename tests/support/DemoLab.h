@@ -29,10 +29,10 @@ inline std::string backendName(const ::testing::TestParamInfo<Backend>& info)
     return info.param == Backend::Embedded ? "Embedded" : "FreeTds";
 }
 
-// A fresh demo laboratory in a temporary folder, reached as a station reaches it over the
-// backend of the test's parameter; lab gives direct access to the file for checking what the
-// statements did. Instantiate a suite with ::testing::Values(Backend::Embedded, Backend::FreeTds).
-struct DemoLab : ::testing::TestWithParam<Backend> {
+// A fresh demo laboratory in a temporary folder, reached as a station reaches it (embedded
+// unless backend() says otherwise); lab gives direct access to the file for checking what the
+// statements did.
+struct EmbeddedDemoLab : ::testing::Test {
     QTemporaryDir home;
     std::unique_ptr<ws::support::ServedLab> served;
     std::unique_ptr<ws::labdb::LabDatabase> lab;
@@ -42,9 +42,11 @@ struct DemoLab : ::testing::TestWithParam<Backend> {
     ws::labdb::StationConnectionFactory factory{&odbc};
     ws::db::dbModule db{session, dialogs, factory};
 
+    virtual Backend backend() const { return Backend::Embedded; }
+
     void SetUp() override
     {
-        if (GetParam() == Backend::FreeTds) {
+        if (backend() == Backend::FreeTds) {
             served = std::make_unique<ws::support::ServedLab>();
             ASSERT_TRUE(served->isRunning()) << served->failure().toStdString();
             lab = std::move(served->lab);
@@ -65,4 +67,10 @@ struct DemoLab : ::testing::TestWithParam<Backend> {
         const ws::labdb::ResultTable table = lab->sql().query(sql, params);
         return table.rows.isEmpty() ? QVariant() : table.rows.first().value(0);
     }
+};
+
+// The same over the backend of the test's parameter. Instantiate a suite with
+// ::testing::Values(Backend::Embedded, Backend::FreeTds).
+struct DemoLab : EmbeddedDemoLab, ::testing::WithParamInterface<Backend> {
+    Backend backend() const override { return GetParam(); }
 };
