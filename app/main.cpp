@@ -71,7 +71,8 @@ int main(int argc, char** argv)
     platform::SiteConfig site;
     const bool siteRead = site.load(folder.filePath(platform::SiteConfig::FileName));
     core::Session session;
-    session.ConnectString = site.connectString();
+    session.SiteConnectString = site.connectString();
+    session.ConnectString = session.SiteConnectString;
 
     platform::SystemClock clock;
     ui::Palette colours;

@@ -1,6 +1,6 @@
 #include "batches/Batch.h"
 
-#include "batches/BufferedCursor.h"
+#include "db/BufferedCursor.h"
 #include "db/dbModule.h"
 #include "platform/Clock.h"
 #include "core/Dialogs.h"
@@ -17,15 +17,15 @@ namespace {
 const QString LabCode = QStringLiteral("VELMOR");
 const QString Null = QStringLiteral("null");
 
-// The trimmed text of a value placed between single quotes, its own quotes doubled.
+// A value placed between single quotes: trimmed of blanks, its own quotes doubled.
 QString quoted(const QString& value)
 {
-    return QLatin1Char('\'') + core::quoteDoubled(value.trimmed()) + QLatin1Char('\'');
+    return QLatin1Char('\'') + core::quoteDoubled(core::trimBlanks(value)) + QLatin1Char('\'');
 }
 
 QString trimmedText(const QVariant& value)
 {
-    return value.isNull() ? QString() : value.toString().trimmed();
+    return value.isNull() ? QString() : core::trimBlanks(value.toString());
 }
 
 // A batch id as sent unquoted: the trimmed id when it is a whole number, else the word null.
@@ -35,21 +35,25 @@ QString batchIdParameter(const QVariant& id)
     return core::isWholeNumber(text) ? text : Null;
 }
 
-// ERROR of the current row; a missing or null column counts as success.
-int errorOf(const db::Recordset& rows)
+// Whether the current row reports success: an ERROR of 0 or less. A missing, null or
+// unreadable ERROR is a failure, as for the rack.
+bool succeeded(const db::Recordset& rows)
 {
-    return rows.field(QStringLiteral("ERROR")).toInt();
+    const QVariant error = rows.field(QStringLiteral("ERROR"));
+    bool number = false;
+    const int value = error.toInt(&number);
+    return !error.isNull() && number && value <= 0;
 }
 
 QString messageOf(const db::Recordset& rows)
 {
-    return rows.text(QStringLiteral("MESSAGE")).trimmed();
+    return core::trimBlanks(rows.text(QStringLiteral("MESSAGE")));
 }
 
-// The text stays null when the value is null; otherwise it is trimmed.
+// The text stays null when the value is null; otherwise it is trimmed of blanks.
 QVariant trimmedVariant(const QVariant& value)
 {
-    return value.isNull() ? QVariant() : QVariant(value.toString().trimmed());
+    return value.isNull() ? QVariant() : QVariant(core::trimBlanks(value.toString()));
 }
 
 // Reads a date column: a date value, or a text such as "2026-12-01 08:00:00.000".
@@ -59,7 +63,7 @@ QDateTime dateOf(const QVariant& value)
         return value.toDateTime();
     if (value.typeId() == QMetaType::QDate)
         return value.toDate().startOfDay();
-    QString text = trimmedText(value).replace(QLatin1Char('T'), QLatin1Char(' '));
+    QString text = value.toString().trimmed().replace(QLatin1Char('T'), QLatin1Char(' '));
     text = text.section(QLatin1Char('.'), 0, 0);
     for (const char* format : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd"}) {
         const QDateTime when = QDateTime::fromString(text, QLatin1String(format));
@@ -84,7 +88,7 @@ void appendValue(QString& list, const QVariant& value, qsizetype position, Posit
 {
     if (value.isNull())
         return;
-    const QString text = value.toString().remove(QLatin1Char('\'')).trimmed();
+    const QString text = core::trimBlanks(value.toString().remove(QLatin1Char('\'')));
     if (text.contains(QLatin1Char(',')) && lists.positionWithComma == 0)
         lists.positionWithComma = position;
     list += text;
@@ -186,12 +190,12 @@ bool Batch::Remove_Sample(const QString& Test_Group, const QString& Lab_Number,
         + core::quoteDoubled(Lab_Number) + QLatin1String("', ")
         + QLatin1String("@empnum = ") + empNumText() + QLatin1String(", ")
         + QLatin1String("@labcode = '") + LabCode + QLatin1String("', ")
-        + QLatin1String("@testgrp = '") + core::quoteDoubled(Test_Group.trimmed())
+        + QLatin1String("@testgrp = '") + core::quoteDoubled(core::trimBlanks(Test_Group))
         + QLatin1String("', ")
         + QLatin1String("@testaction = '") + core::quoteDoubled(Action) + QLatin1String("' ");
     db::Recordset rows = db.Get_Recordset(sql, true);
     const bool done = !rows.eof()
-        && rows.text(QStringLiteral("LAB_STATUS")).trimmed() == QLatin1String("DONE");
+        && core::trimBlanks(rows.text(QStringLiteral("LAB_STATUS"))) == QLatin1String("DONE");
     rows.close();
     return done;
 }
@@ -212,7 +216,7 @@ bool Batch::Del_Sample_Position(const QVariant& vBatch_id, const QVariant& vPosi
     db::Recordset rows = db.Get_Recordset(sql, true);
     bool deleted = false;
     if (!rows.eof()) {
-        deleted = errorOf(rows) <= 0;
+        deleted = succeeded(rows);
         if (!deleted)
             core::Show_Alert(dialogs, messageOf(rows));
     }
@@ -279,7 +283,7 @@ bool Batch::Set_Batch_Closed(const QVariant& vBatchId, const QVariant& vFileName
     // No answer at all is a failed call (already reported), not a closed batch.
     bool closed = false;
     if (!rows.eof()) {
-        closed = errorOf(rows) <= 0;
+        closed = succeeded(rows);
         if (!closed)
             core::Show_Alert(dialogs, messageOf(rows));
     }
@@ -301,7 +305,7 @@ db::Recordset Batch::Get_Batch_Samples(const QVariant& vBatch_id, const QString&
     const QStringList columns = rows.columns();
     QList<QVariantList> read = loadSamples(rows);
     rows.close();
-    return db::Recordset(nullptr, std::make_unique<BufferedCursor>(columns, std::move(read)));
+    return db::Recordset(nullptr, std::make_unique<db::BufferedCursor>(columns, std::move(read)));
 }
 
 QList<QVariantList> Batch::loadSamples(db::Recordset& rows)
@@ -315,7 +319,7 @@ QList<QVariantList> Batch::loadSamples(db::Recordset& rows)
         for (const QString& column : columns)
             row.append(rows.field(column));
         read.append(row);
-        if (errorOf(rows) > 0)
+        if (!succeeded(rows))
             continue;
         Add_New_Batch_Sample(rows.field(QStringLiteral("BATCH_ID")),
                              rows.field(QStringLiteral("POSITION")),
@@ -362,15 +366,13 @@ bool Batch::Save_Batch(const QVariant& vBatch_id, const QVariant& vBatch_Name,
     static const QStringList batchTestGroups = {QStringLiteral("TAN Auto"), QStringLiteral("TBN"),
                                                 QStringLiteral("PrtCount"), QStringLiteral("KF")};
     rackFull = false;
-    if (vInstrument_Id.isNull() || vtest_group.trimmed().isEmpty()
+    if (vInstrument_Id.isNull() || core::trimBlanks(vtest_group).isEmpty()
         || !batchTestGroups.contains(vtest_group))
         return false;
     if (samples.isEmpty())
         return false;
 
     const PositionLists lists = positionLists(samples);
-    if (lists.weighed == samples.size())
-        session.Batch_AllWeighed = true;
     if (lists.positionWithComma > 0) {
         core::Show_Alert(dialogs,
                           QStringLiteral("The batch was not saved: position %1 holds a comma in "
@@ -396,10 +398,13 @@ bool Batch::Save_Batch(const QVariant& vBatch_id, const QVariant& vBatch_Name,
     db::Recordset rows = db.Get_Recordset(sql, true);
     bool saved = false;
     if (!rows.eof()) {
-        if (errorOf(rows) <= 0) {
+        if (succeeded(rows)) {
             batchId = rows.field(QStringLiteral("BATCH_ID"));
             batchName = rows.text(QStringLiteral("BATCH_NAME"));
             saved = true;
+            // Only a stored batch may lead to its import file.
+            if (lists.weighed == samples.size())
+                session.Batch_AllWeighed = true;
         } else {
             core::Show_Alert(dialogs, QLatin1String("Error occured during save:\r\n\r\n")
                                            + messageOf(rows));

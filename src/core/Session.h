@@ -16,7 +16,8 @@ namespace ws::core {
 // passed by reference; nothing else holds run-wide mutable state.
 struct Session {
     // Start-up, login and the operator
-    QString ConnectString;
+    QString ConnectString;     // used by every database call; may fall back to the local database
+    QString SiteConnectString; // the site file's connection string, set at start-up
     QString AppState = QStringLiteral("IDLE"); // "IDLE", "LOGIN", "ACTIVE", "HIBERNATE"
     QDateTime LastActivity;
     bool DebugMode = false;

@@ -4,6 +4,17 @@
 
 namespace ws::core {
 
+QString trimBlanks(const QString& value)
+{
+    qsizetype first = 0;
+    qsizetype last = value.size();
+    while (first < last && value.at(first) == QLatin1Char(' '))
+        ++first;
+    while (last > first && value.at(last - 1) == QLatin1Char(' '))
+        --last;
+    return value.mid(first, last - first);
+}
+
 QString quoteDoubled(const QString& value)
 {
     QString doubled = value;

@@ -2,12 +2,11 @@
 
 #include "core/SqlText.h"
 
-
 namespace ws::core {
 
 QString SQL_Quote(const QVariant& value, const QVariant& defaultValue)
 {
-    const QString trimmed = value.isNull() ? QString() : value.toString().trimmed();
+    const QString trimmed = value.isNull() ? QString() : trimBlanks(value.toString());
     if (trimmed.isEmpty())
         return defaultValue.toString();
     return QLatin1Char('\'') + quoteDoubled(trimmed) + QLatin1String("' ");
@@ -15,7 +14,7 @@ QString SQL_Quote(const QVariant& value, const QVariant& defaultValue)
 
 void Show_Alert(Dialogs& dialogs, const QVariant& message)
 {
-    if (message.isNull() || message.toString().trimmed().isEmpty())
+    if (message.isNull() || trimBlanks(message.toString()).isEmpty())
         return;
     dialogs.alert(message.toString());
 }

@@ -1,6 +1,7 @@
 #include "db/OdbcConnection.h"
 
-#include "db/OdbcCursor.h"
+#include "db/BufferedCursor.h"
+#include "db/OdbcResultReader.h"
 #include "db/OdbcText.h"
 
 #include <sqlext.h>
@@ -66,27 +67,12 @@ std::unique_ptr<Cursor> OdbcConnection::execute(const QString& sql)
         collect(*connection);
         return nullptr;
     }
-    const SQLSMALLINT columns = skipToRows(*statement, rc);
-    if (columns < 0)
+    // The whole answer is read before anyone sees a row: an error or a time-out in a later row
+    // or a later result makes the command fail, never a shorter result.
+    OdbcResultReader reader(*statement);
+    if (!reader.readAll(rc, lastErrors))
         return nullptr;
-    if (columns == 0)
-        return std::make_unique<OdbcCursor>(nullptr);
-    return std::make_unique<OdbcCursor>(std::move(statement));
-}
-
-SQLSMALLINT OdbcConnection::skipToRows(OdbcHandle& statement, SQLRETURN rc)
-{
-    while (rc != SQL_NO_DATA) {
-        SQLSMALLINT columns = 0;
-        SQLNumResultCols(statement.get(), &columns);
-        if (columns > 0)
-            return columns;
-        rc = SQLMoreResults(statement.get());
-        collect(statement);
-        if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA)
-            return -1;
-    }
-    return 0;
+    return std::make_unique<BufferedCursor>(reader.columns(), reader.takeRows());
 }
 
 void OdbcConnection::collect(const OdbcHandle& handle)

@@ -18,9 +18,6 @@ public:
     DbErrorList errors() const override { return lastErrors; }
 
 private:
-    // Moves past leading results that have no columns (row counts of earlier statements).
-    // Returns the column count of the first result with rows, 0 when there is none, -1 on error.
-    SQLSMALLINT skipToRows(OdbcHandle& statement, SQLRETURN rc);
     void collect(const OdbcHandle& handle);
 
     std::shared_ptr<OdbcHandle> environment;

@@ -2,7 +2,7 @@
 
 #include "labdb/LabDatabase.h"
 #include "labdb/LabDatabasePool.h"
-#include "labdb/TableCursor.h"
+#include "db/BufferedCursor.h"
 
 namespace ws::labdb {
 
@@ -68,7 +68,7 @@ std::unique_ptr<db::Cursor> EmbeddedConnection::execute(const QString& sql)
     lastErrors = result.errors;
     if (result.raised)
         return nullptr;
-    return std::make_unique<TableCursor>(std::move(result.table));
+    return std::make_unique<db::BufferedCursor>(std::move(result.table.columns), std::move(result.table.rows));
 }
 
 db::DbErrorList EmbeddedConnection::errors() const

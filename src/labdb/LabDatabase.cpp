@@ -61,6 +61,7 @@ private:
 LabDatabase::LabDatabase()
     : faultStore(db)
     , journalStore(db)
+    , accountStore(db)
     , clock(std::make_shared<platform::SystemClock>())
 {
 }
@@ -77,6 +78,13 @@ std::unique_ptr<LabDatabase> LabDatabase::open(const QString& path, QString* rea
     std::unique_ptr<LabDatabase> lab(new LabDatabase);
     if (!lab->start(path, false, reason))
         return nullptr;
+    try {
+        LabSchema::upgrade(lab->db);
+    } catch (const SqlError& e) {
+        if (reason)
+            *reason = QStringLiteral("Cannot open the laboratory database \"%1\": %2").arg(path, e.message);
+        return nullptr;
+    }
     if (!LabSchema::isLabDatabase(lab->db)) {
         if (reason)
             *reason = QStringLiteral("Cannot open the laboratory database \"%1\": the file is not a laboratory "
@@ -175,10 +183,12 @@ ExecutionResult LabDatabase::execute(const QString& statement)
     }
     for (const LabFault& fault : std::as_const(faults)) {
         if (fault.kind != LabFault::Warning)
-            return faulted(statement, {fault});
+            return faulted(statement, fault);
     }
     try {
         result.table = run(statement);
+    } catch (const ProcedureRefusal& e) {
+        result.errors.append(db::DbError{e.number, e.message});
     } catch (const SqlError& e) {
         result.raised = true;
         result.errors.append(db::DbError{e.number, e.message});
@@ -195,12 +205,22 @@ ExecutionResult LabDatabase::execute(const QString& statement)
     return result;
 }
 
-ExecutionResult LabDatabase::faulted(const QString& statement, const QList<LabFault>& faults)
+ExecutionResult LabDatabase::faulted(const QString& statement, const LabFault& fault)
 {
     ExecutionResult result;
+    if (fault.comesAfterRows()) {
+        try {
+            result.table = run(statement);
+        } catch (const SqlError& e) {
+            // The statement's own error comes before the fault could.
+            result.errors.append(db::DbError{e.number, e.message});
+        }
+    }
     result.raised = true;
-    for (const LabFault& fault : faults)
+    if (result.errors.isEmpty()) {
         result.errors.append(db::DbError{fault.number, fault.message});
+        result.fault = fault;
+    }
     try {
         journalStore.record(now(), statement, QStringLiteral("fault: ") + outcome(result));
     } catch (const SqlError&) {

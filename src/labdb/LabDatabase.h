@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/DbError.h"
+#include "labdb/LabAccounts.h"
 #include "labdb/LabFaults.h"
 #include "labdb/LabJournal.h"
 #include "labdb/ResultTable.h"
@@ -14,11 +15,13 @@ namespace ws::labdb {
 
 struct ParsedStatement;
 
-// What one statement did: its rows, or that it raised; and the error entries it left.
+// What one statement did: its rows, or that it raised; and the error entries it left. A fault
+// that took the statement's place, or came part way through its answer, is named.
 struct ExecutionResult {
     bool raised = false;
     ResultTable table;
     db::DbErrorList errors;
+    std::optional<LabFault> fault;
 };
 
 // The embedded laboratory database: one SQLite file holding the tables of the laboratory's
@@ -50,18 +53,20 @@ public:
     SqliteDb& sql() { return db; }
     LabFaults& faults() { return faultStore; }
     LabJournal& journal() { return journalStore; }
+    LabAccounts& accounts() { return accountStore; }
 
 private:
     LabDatabase();
     bool start(const QString& path, bool create, QString* reason);
     ResultTable run(const QString& statement);
     ResultTable runQuery(const ParsedStatement& statement);
-    ExecutionResult faulted(const QString& statement, const QList<LabFault>& faults);
+    ExecutionResult faulted(const QString& statement, const LabFault& fault);
     static QString outcome(const ExecutionResult& result);
 
     SqliteDb db;
     LabFaults faultStore;
     LabJournal journalStore;
+    LabAccounts accountStore;
     std::shared_ptr<const platform::Clock> clock;
     QString filePath;
 };

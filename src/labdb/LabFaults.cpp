@@ -11,16 +11,18 @@ LabFaults::LabFaults(SqliteDb& db)
 
 qint64 LabFaults::add(const LabFault& fault)
 {
-    db.exec(QStringLiteral("INSERT INTO labdb_faults (KIND, MATCH, NUMBER, MESSAGE, REMAINING) VALUES (?, ?, ?, ?, ?)"),
+    db.exec(QStringLiteral("INSERT INTO labdb_faults (KIND, MATCH, NUMBER, MESSAGE, REMAINING, AFTER_ROWS, LATER_RESULT)"
+                           " VALUES (?, ?, ?, ?, ?, ?, ?)"),
             {LabFault::kindName(fault.kind), fault.match, fault.number, fault.message,
-             fault.remaining ? QVariant(*fault.remaining) : QVariant()});
+             fault.remaining ? QVariant(*fault.remaining) : QVariant(),
+             fault.afterRows ? QVariant(*fault.afterRows) : QVariant(), int(fault.laterResult)});
     return db.lastInsertId();
 }
 
 QList<LabFault> LabFaults::list()
 {
     const ResultTable table = db.query(
-        QStringLiteral("SELECT ID, KIND, MATCH, NUMBER, MESSAGE, REMAINING FROM labdb_faults ORDER BY ID"));
+        QStringLiteral("SELECT ID, KIND, MATCH, NUMBER, MESSAGE, REMAINING, AFTER_ROWS, LATER_RESULT FROM labdb_faults ORDER BY ID"));
     QList<LabFault> faults;
     for (const QVariantList& row : table.rows) {
         LabFault fault;
@@ -31,6 +33,9 @@ QList<LabFault> LabFaults::list()
         fault.message = row.at(4).toString();
         if (!row.at(5).isNull())
             fault.remaining = row.at(5).toInt();
+        if (!row.at(6).isNull())
+            fault.afterRows = row.at(6).toInt();
+        fault.laterResult = row.at(7).toInt() != 0;
         faults.append(fault);
     }
     return faults;

@@ -3,6 +3,7 @@
 #include "labdb/LabDatabase.h"
 #include "labdb/PasswordHasher.h"
 #include "labdb/ProcedureCatalog.h"
+#include "labdb/SqlError.h"
 #include "labdb/SqlFunctions.h"
 #include "labdb/SqliteTransaction.h"
 
@@ -88,8 +89,7 @@ ResultTable screeningUpdate(LabDatabase& db, const ProcedureArgs& args)
         QStringLiteral("SELECT STATUS, PRIORITY FROM lab_tracking WHERE LAB_ID = ? AND TEST_GROUP = ? AND RUN_NO = ?"),
         {labId, group, runNo});
     if (run.rows.isEmpty())
-        return ResultTable::message(1, QStringLiteral("Sample %1 has no %2 test with run %3.").arg(labId).arg(group).arg(runNo),
-                                    extra, {labId, runNo});
+        throw ProcedureRefusal(QStringLiteral("Sample %1 has no %2 test with run %3.").arg(labId).arg(group).arg(runNo));
     QVariantList values{labId, runNo};
     for (const QString& rating : kRatings)
         values.append(args.value(rating.toLower()));
@@ -118,16 +118,14 @@ ResultTable testAction(LabDatabase& db, const ProcedureArgs& args)
     SqliteTransaction transaction(db.sql());
     const QVariantList sample = findSample(db, args, QStringLiteral("labid"), QStringLiteral("labnumber"));
     if (sample.isEmpty())
-        return ResultTable::message(1, QStringLiteral("Sample %1 was not found.")
-                                           .arg(args.text("labnumber").isEmpty() ? args.text("labid") : args.text("labnumber")),
-                                    extra);
+        throw ProcedureRefusal(QStringLiteral("Sample %1 was not found.")
+                                   .arg(args.text("labnumber").isEmpty() ? args.text("labid") : args.text("labnumber")));
     const qlonglong labId = sample.at(0).toLongLong();
     const QVariantList run = latestRun(db, labId, group);
     if (run.isEmpty())
-        return ResultTable::message(2, QStringLiteral("Sample %1 has no %2 test.").arg(labId).arg(group), extra, {labId});
+        throw ProcedureRefusal(QStringLiteral("Sample %1 has no %2 test.").arg(labId).arg(group));
     if (action.isEmpty())
-        return ResultTable::message(3, QStringLiteral("No test action was given."), extra,
-                                    {labId, run.at(0), run.at(1), run.at(2)});
+        throw ProcedureRefusal(QStringLiteral("No test action was given."));
     db.sql().exec(QStringLiteral("INSERT INTO lab_test_actions (LAB_ID, TEST_GROUP, RUN_NO, ACTION, EMP_NUM, "
                                  "DATE_CREATED) VALUES (?, ?, ?, ?, ?, ?)"),
                   {labId, group, run.at(0), action, args.value("empnum"), db.now()});
@@ -146,17 +144,22 @@ ResultTable insertTest(LabDatabase& db, const ProcedureArgs& args)
     SqliteTransaction transaction(db.sql());
     const QVariantList sample = findSample(db, args, QString(), QStringLiteral("labnumber"));
     if (sample.isEmpty())
-        return ResultTable::message(1, QStringLiteral("Sample %1 was not found.").arg(args.text("labnumber")), extra);
+        throw ProcedureRefusal(QStringLiteral("Sample %1 was not found.").arg(args.text("labnumber")));
     const qlonglong labId = sample.at(0).toLongLong();
     const ResultTable known = db.sql().query(
         QStringLiteral("SELECT TEST_GROUP, RESULT_TABLE, WEIGHT_REQUIRED FROM lab_test_groups WHERE TEST_GROUP = ?"),
         {group});
     if (known.rows.isEmpty())
-        return ResultTable::message(2, QStringLiteral("Test group %1 does not exist.").arg(group), extra, {{}, labId});
+        throw ProcedureRefusal(QStringLiteral("Test group %1 does not exist.").arg(group));
     const QVariantList last = latestRun(db, labId, group);
     const qlonglong runNo = last.isEmpty() ? 1 : last.at(0).toLongLong() + 1;
     const QString priority = runNo > 1 ? QStringLiteral("RETEST") : QStringLiteral("NORMAL");
     const QString storedGroup = known.rows.first().at(0).toString();
+    // The new run replaces the open one, which ends as by a test action: a sample has one
+    // current run per test.
+    db.sql().exec(QStringLiteral("UPDATE lab_tracking SET STATUS = 'DONE', TEST_ACTION = ?, DATE_COMPLETED = ? "
+                                 "WHERE LAB_ID = ? AND TEST_GROUP = ? AND DATE_COMPLETED IS NULL"),
+                  {args.value("class"), db.now(), labId, storedGroup});
     db.sql().exec(QStringLiteral("INSERT INTO lab_tracking (LAB_ID, TEST_GROUP, RUN_NO, STATUS, PRIORITY, DATE_ADDED, "
                                  "COMMENTS) VALUES (?, ?, ?, 'READY', ?, ?, ?)"),
                   {labId, storedGroup, runNo, priority, db.now(), args.value("comments")});
@@ -176,20 +179,18 @@ ResultTable importParticleCounts(LabDatabase& db, const ProcedureArgs& args)
     SqliteTransaction transaction(db.sql());
     const QVariantList sample = findSample(db, args, QString(), QStringLiteral("labnumber"));
     if (sample.isEmpty())
-        return ResultTable::message(1, QStringLiteral("Sample %1 was not found.").arg(args.text("labnumber")), extra);
+        throw ProcedureRefusal(QStringLiteral("Sample %1 was not found.").arg(args.text("labnumber")));
     const qlonglong labId = sample.at(0).toLongLong();
     const QVariantList run = latestRun(db, labId, QStringLiteral("PrtCount"));
     if (run.isEmpty())
-        return ResultTable::message(2, QStringLiteral("Sample %1 has no PrtCount test.").arg(labId), extra,
-                                    {{}, labId, sample.at(1)});
+        throw ProcedureRefusal(QStringLiteral("Sample %1 has no PrtCount test.").arg(labId));
     bool complete = true;
     QVariantList values{labId, run.at(0), args.text("method"), args.text("instrumentid"), args.text("filename"),
                         args.text("samplevolume"), args.value("factorvolume")};
     for (const QString& name : counts) {
         const QString value = args.text(name);
         if (!value.isEmpty() && !SqlFunctions::isNumericText(value))
-            return ResultTable::message(3, QStringLiteral("The count '%1' for %2 is not a number.").arg(value, name),
-                                        extra, {run.at(1), labId, sample.at(1), run.at(0)});
+            throw ProcedureRefusal(QStringLiteral("The count '%1' for %2 is not a number.").arg(value, name));
         complete = complete && !value.isEmpty();
         values.append(value);
     }

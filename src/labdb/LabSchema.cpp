@@ -1,6 +1,7 @@
 #include "labdb/LabSchema.h"
 
 #include "labdb/SqliteDb.h"
+#include "labdb/SqliteTransaction.h"
 
 namespace ws::labdb {
 
@@ -24,7 +25,15 @@ CREATE TABLE labdb_faults (
     MATCH     TEXT NOT NULL DEFAULT '',
     NUMBER    INTEGER NOT NULL,
     MESSAGE   TEXT NOT NULL,
-    REMAINING INTEGER);
+    REMAINING INTEGER,
+    AFTER_ROWS   INTEGER,
+    LATER_RESULT INTEGER NOT NULL DEFAULT 0);
+
+CREATE TABLE labdb_accounts (
+    NAME            TEXT COLLATE NOCASE PRIMARY KEY,
+    PASSWORD_SALT   BLOB NOT NULL,
+    PASSWORD_HASH   BLOB NOT NULL,
+    PASSWORD_ROUNDS INTEGER NOT NULL);
 
 CREATE TABLE kavro_employees (
     EMP_NUM         INTEGER PRIMARY KEY,
@@ -197,6 +206,29 @@ QString weighedTrigger(const QString& table, const QString& testGroup)
         + QStringLiteral("CREATE TRIGGER %1_new AFTER INSERT ON %1").arg(table) + body;
 }
 
+// What a file of the first format lacks: where a fault comes in the answer, and the accounts
+// that may log in over the network.
+const char* const kFormat1To2 = R"SQL(
+ALTER TABLE labdb_faults ADD COLUMN AFTER_ROWS INTEGER;
+ALTER TABLE labdb_faults ADD COLUMN LATER_RESULT INTEGER NOT NULL DEFAULT 0;
+CREATE TABLE labdb_accounts (
+    NAME            TEXT COLLATE NOCASE PRIMARY KEY,
+    PASSWORD_SALT   BLOB NOT NULL,
+    PASSWORD_HASH   BLOB NOT NULL,
+    PASSWORD_ROUNDS INTEGER NOT NULL);
+UPDATE labdb_info SET VALUE = '2' WHERE NAME = 'format';
+)SQL";
+
+int formatOf(SqliteDb& db)
+{
+    try {
+        const ResultTable info = db.query(QStringLiteral("SELECT VALUE FROM labdb_info WHERE NAME = 'format'"));
+        return info.rows.isEmpty() ? 0 : info.rows.first().value(0).toInt();
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
 } // namespace
 
 void LabSchema::create(SqliteDb& db)
@@ -213,12 +245,20 @@ void LabSchema::create(SqliteDb& db)
 
 bool LabSchema::isLabDatabase(SqliteDb& db)
 {
-    try {
-        const ResultTable info = db.query(QStringLiteral("SELECT VALUE FROM labdb_info WHERE NAME = 'format'"));
-        return !info.rows.isEmpty() && info.rows.first().value(0).toInt() == FORMAT_VERSION;
-    } catch (const std::exception&) {
+    return formatOf(db) == FORMAT_VERSION;
+}
+
+bool LabSchema::upgrade(SqliteDb& db)
+{
+    if (formatOf(db) != 1)
         return false;
-    }
+    SqliteTransaction transaction(db);
+    // Another process may have upgraded the file while this one waited for the lock.
+    if (formatOf(db) != 1)
+        return false;
+    db.script(QString::fromUtf8(kFormat1To2));
+    transaction.commit();
+    return true;
 }
 
 } // namespace ws::labdb

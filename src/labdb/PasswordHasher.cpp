@@ -1,6 +1,6 @@
 #include "labdb/PasswordHasher.h"
 
-#include <QMessageAuthenticationCode>
+#include <QPasswordDigestor>
 #include <QRandomGenerator>
 
 namespace ws::labdb {
@@ -14,20 +14,8 @@ QByteArray PasswordHasher::newSalt()
 
 QByteArray PasswordHasher::hash(const QString& password, const QByteArray& salt, int rounds)
 {
-    // One block of PBKDF2: 32 bytes are all that is stored.
-    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password.toUtf8());
-    mac.addData(salt);
-    mac.addData(QByteArray::fromHex("00000001"));
-    QByteArray u = mac.result();
-    QByteArray result = u;
-    for (int i = 1; i < rounds; ++i) {
-        mac.reset();
-        mac.addData(u);
-        u = mac.result();
-        for (int k = 0; k < result.size(); ++k)
-            result[k] = char(result.at(k) ^ u.at(k));
-    }
-    return result;
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, rounds,
+                                              HASH_BYTES);
 }
 
 bool PasswordHasher::matches(const QString& password, const QByteArray& salt, int rounds, const QByteArray& expected)

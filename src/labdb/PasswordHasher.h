@@ -10,6 +10,8 @@ namespace ws::labdb {
 class PasswordHasher {
 public:
     static constexpr int DEFAULT_ROUNDS = 4096;
+    // One block of HMAC-SHA-256: the length of every stored hash.
+    static constexpr int HASH_BYTES = 32;
 
     static QByteArray newSalt();
     static QByteArray hash(const QString& password, const QByteArray& salt, int rounds);

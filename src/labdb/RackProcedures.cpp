@@ -124,13 +124,16 @@ ResultTable rackTests(LabDatabase& db, const ProcedureArgs& args)
             + QLatin1String(kShownStatus)
             + QStringLiteral(
                 " AS STATUS, g.DESIRED_WEIGHT "
-                // CROSS JOIN keeps this order: one rack, its positions, their tests.
+                // CROSS JOIN keeps this order: one rack, its positions, their tests. A position
+                // shows its sample's current run only: earlier runs would take the next slots.
                 "FROM labrack_racks r CROSS JOIN lab_samples s ON s.RACK_ID = r.RACK_ID "
                 "CROSS JOIN lab_tracking t ON t.LAB_ID = s.LAB_ID AND t.TEST_GROUP = ?2 "
+                "AND t.RUN_NO = (SELECT MAX(c.RUN_NO) FROM lab_tracking c WHERE c.LAB_ID = s.LAB_ID "
+                "AND c.TEST_GROUP = ?2) "
                 "JOIN lab_test_groups g ON g.TEST_GROUP = t.TEST_GROUP "
                 "WHERE r.RACK_DESC = ?1 AND (?3 = 0 OR g.WEIGHT_REQUIRED = 1) "
                 "AND (?4 = 1 OR t.DATE_COMPLETED IS NULL) "
-                "ORDER BY s.POSITION, t.RUN_NO"),
+                "ORDER BY s.POSITION"),
         {args.text("rack_desc"), args.text("test_group"), args.number("weight_required").value_or(0),
          args.number("showweighed").value_or(1)});
 }

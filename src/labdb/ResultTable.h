@@ -11,6 +11,8 @@ namespace ws::labdb {
 struct ResultTable {
     QStringList columns;
     QList<QVariantList> rows;
+    // The columns' types as their table declares them, where it does ("" for an expression).
+    QStringList declaredTypes;
 
     // The one-row answer of a procedure that changes data: ERROR (0 = done) and MESSAGE, with
     // further columns of that row.

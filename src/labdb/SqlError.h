@@ -21,6 +21,19 @@ public:
     QString message;
 };
 
+// The server's number for an error a procedure raises with its own text.
+constexpr int USER_ERROR = 50000;
+
+// A procedure's own refusal (RAISERROR): the call answers no rows and leaves the error in the
+// connection's list for the station to show; the statement itself does not fail.
+class ProcedureRefusal : public SqlError {
+public:
+    explicit ProcedureRefusal(const QString& message)
+        : SqlError(USER_ERROR, message)
+    {
+    }
+};
+
 // The server's usual complaints, with their numbers and texts.
 SqlError syntaxErrorNear(const QString& token);                 // 102
 SqlError unknownProcedure(const QString& nameAsWritten);        // 2812

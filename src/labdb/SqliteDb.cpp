@@ -1,6 +1,7 @@
 #include "labdb/SqliteDb.h"
 
 #include "db/DbError.h"
+#include "db/WallClock.h"
 #include "labdb/SqlError.h"
 
 #include <QDateTime>
@@ -52,7 +53,7 @@ QVariant columnValue(sqlite3_stmt* statement, int i)
                                            sqlite3_column_bytes(statement, i));
     const char* declared = sqlite3_column_decltype(statement, i);
     if (declared && qstricmp(declared, "DATETIME") == 0) {
-        const QDateTime when = QDateTime::fromString(text, kDateFormat);
+        const QDateTime when = SqliteDb::dateFrom(text);
         if (when.isValid())
             return when;
     }
@@ -149,8 +150,10 @@ ResultTable SqliteDb::collect(sqlite3_stmt* statement)
 {
     ResultTable table;
     const int count = sqlite3_column_count(statement);
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
         table.columns.append(QString::fromUtf8(sqlite3_column_name(statement, i)));
+        table.declaredTypes.append(QString::fromUtf8(sqlite3_column_decltype(statement, i)));
+    }
     for (;;) {
         const int rc = sqlite3_step(statement);
         if (rc == SQLITE_DONE)
@@ -200,7 +203,13 @@ QDateTime SqliteDb::dateFrom(const QVariant& value)
 {
     if (value.typeId() == QMetaType::QDateTime)
         return value.toDateTime();
-    return QDateTime::fromString(value.toString(), kDateFormat);
+    // Read field by field: a time in the spring gap has no local time, but is still the one stored.
+    const QString text = value.toString();
+    const QDate date = QDate::fromString(text.left(10), Qt::ISODate);
+    const QTime time = QTime::fromString(text.mid(11), QStringLiteral("HH:mm:ss.zzz"));
+    if (text.size() != kDateFormat.size() || text.at(10) != u' ' || !date.isValid() || !time.isValid())
+        return {};
+    return db::WallClock::at(date, time);
 }
 
 void SqliteDb::fail(int code) const

@@ -49,6 +49,10 @@ Rack::Rack(db::dbModule& db, core::Session& session, core::Dialogs& dialogs,
     , clock(clock)
     , oEmployee(oEmployee)
 {
+    // Back to the site's connection string, so a fallback that a call put in its place does not
+    // outlive the rack. Without a site string the fallback is all there is, and it stays.
+    if (!session.SiteConnectString.isEmpty())
+        session.ConnectString = session.SiteConnectString;
     Initialize_pos();
 }
 
@@ -74,7 +78,7 @@ bool Rack::Rack_Status_Update(const QString& sAction)
         return false;
     if (!results::unquotedValuesValid(dialogs, {{QStringLiteral("rack id"), m_Rack_id}}))
         return false;
-    const QString station = oEmployee.Station.trimmed();
+    const QString station = core::trimBlanks(oEmployee.Station);
     db::Recordset rs = db.Get_Recordset(
         QStringLiteral("exec labrack.dbo.rack_acquisition_upd @rack_id = ") + m_Rack_id + ", "
             + "@emp_num = " + QString::number(oEmployee.Emp_Num) + ", "
@@ -99,7 +103,7 @@ bool Rack::Rack_Status_Update(const QString& sAction)
         if (!user.isNull())
             m_Curr_User = user;
         if (!holder.isNull())
-            m_Curr_Station = holder.toString().trimmed();
+            m_Curr_Station = core::trimBlanks(holder.toString());
     }
     // The hold is what the last answer to GET said; a granted PUT gives it up.
     if (sAction == QLatin1String("GET"))
@@ -139,7 +143,7 @@ db::Recordset Rack::Get_Rack_Priority(const QString& sLabCode, const QString& sT
     const QString scale = oEmployee.Station == QLatin1String("SCALE") ? QStringLiteral(", 1, 0 ")
                                                                        : QString();
     return db.Get_Recordset(QStringLiteral("labrack.dbo.get_rack_priority ")
-                                + "'" + core::quoteDoubled(sLabCode.trimmed()) + "' "
+                                + "'" + core::quoteDoubled(core::trimBlanks(sLabCode)) + "' "
                                 + group + ", 0" + ", 0" + scale + ", 0",
                             true);
 }
@@ -151,7 +155,7 @@ db::Recordset Rack::Get_Samples(const QString& sTestGroup, const QString& sPrior
         : QStringLiteral(", @test_group = '") + core::quoteDoubled(sTestGroup) + "' ";
     const QString priority = sPriority.isEmpty()
         ? QStringLiteral(", @priority = null")
-        : QStringLiteral(", @priority = '") + core::quoteDoubled(sPriority.trimmed()) + "'";
+        : QStringLiteral(", @priority = '") + core::quoteDoubled(core::trimBlanks(sPriority)) + "'";
     QString station;
     if (isOneOf(oEmployee.Station, {"SCALE", "PARTICLE COUNT BATCH"}))
         station = QStringLiteral(", @weight_required = 1, @isWeighed = 0 ");
@@ -159,7 +163,7 @@ db::Recordset Rack::Get_Samples(const QString& sTestGroup, const QString& sPrior
         station = QStringLiteral(", @spat = -1, @visual = null ");
     else if (oEmployee.Station == QLatin1String("VISUAL"))
         station = QStringLiteral(", @spat = null, @visual = -1 ");
-    const QString labCode = core::quoteDoubled(oEmployee.Lab_Code.trimmed());
+    const QString labCode = core::quoteDoubled(core::trimBlanks(oEmployee.Lab_Code));
     return db.Get_Recordset(QStringLiteral("labrack.dbo.outstanding_racks ")
                                 + " @lab_code = '" + labCode + "' " + group + priority + station,
                             true);
@@ -168,7 +172,7 @@ db::Recordset Rack::Get_Samples(const QString& sTestGroup, const QString& sPrior
 db::Recordset Rack::Rack_Outstanding_Tests(bool isWeighed)
 {
     QString sql = QStringLiteral("select * from labrack.dbo.TBL_TestGroup_Count('")
-        + core::quoteDoubled(m_Lab_Code.trimmed()) + "',null) ";
+        + core::quoteDoubled(core::trimBlanks(m_Lab_Code)) + "',null) ";
     if (isWeighed)
         sql += QStringLiteral("where isWeighed = 1 ");
     return db.Get_Recordset(sql, true);
@@ -179,17 +183,17 @@ QString Rack::Sample_Found(const QVariant& Lab_Number, const QVariant& Test_Grou
     QString found = m_Rack_Desc;
     db::Recordset rs = db.Get_Recordset(
         QStringLiteral("exec labrack.dbo.Get_RackSample  ")
-            + "@lab_number = '" + core::quoteDoubled(Lab_Number.toString().trimmed()) + "', "
-            + "@lab_code = '" + core::quoteDoubled(m_Lab_Code.trimmed()) + "', "
+            + "@lab_number = '" + core::quoteDoubled(core::trimBlanks(Lab_Number.toString())) + "', "
+            + "@lab_code = '" + core::quoteDoubled(core::trimBlanks(m_Lab_Code)) + "', "
             + "@lab_id = null, "
-            + "@test_group = '" + core::quoteDoubled(Test_Group.toString().trimmed()) + "', "
+            + "@test_group = '" + core::quoteDoubled(core::trimBlanks(Test_Group.toString())) + "', "
             + "@weight_required = 0, "
             + "@showWeighed = 0, "
             + "@status = 'READY', "
             + "@test = 'n' ",
         true);
     if (!rs.eof())
-        found = rs.text(QStringLiteral("RACK_DESC")).trimmed();
+        found = core::trimBlanks(rs.text(QStringLiteral("RACK_DESC")));
     rs.close();
     return found;
 }
@@ -204,7 +208,7 @@ void Rack::Rack_Load(const QString& sId, const QString& sTestGroup)
     Pos_Release();
     QString sql = QStringLiteral("exec labrack.dbo.outstanding_rackTests ")
         + "@rack_desc = '" + core::quoteDoubled(sId) + "', "
-        + "@test_group = '" + core::quoteDoubled(sTestGroup.trimmed()) + "'";
+        + "@test_group = '" + core::quoteDoubled(core::trimBlanks(sTestGroup)) + "'";
     if (weighingStation())
         sql += QStringLiteral(", @weight_required = 1, @showWeighed = 0 ");
     db::Recordset rs = db.Get_Recordset(sql, true);
@@ -260,14 +264,14 @@ void Rack::Rack_Set(const db::Recordset* rRS, qint16 vPosition)
         const QVariant kv40Fluid = rRS->field(QStringLiteral("KV40_FLUID"));
         position->setKV40C_Actual(kv40Actual.isNull() ? QVariant(QString()) : kv40Actual);
         position->setKV40C_Fluid(kv40Fluid.isNull() ? QString() : kv40Fluid.toString());
-        position->setTargetWeight(rRS->text(QStringLiteral("DESIRED_WEIGHT")).trimmed());
-        status = rRS->text(QStringLiteral("STATUS")).trimmed();
-        priority = rRS->text(QStringLiteral("PRIORITY")).trimmed();
+        position->setTargetWeight(core::trimBlanks(rRS->text(QStringLiteral("DESIRED_WEIGHT"))));
+        status = core::trimBlanks(rRS->text(QStringLiteral("STATUS")));
+        priority = core::trimBlanks(rRS->text(QStringLiteral("PRIORITY")));
         runNo = qint16(qRound(rRS->field(QStringLiteral("RUN_NO")).toDouble()));
         position->setSample_Desc(rRS->text(QStringLiteral("WORK_ORDER_NO")));
         labId = rRS->text(QStringLiteral("LAB_ID"));
         labCode = rRS->text(QStringLiteral("LAB_CODE"));
-        position->setComponent_Code(rRS->text(QStringLiteral("COMPONENT_CODE")).trimmed());
+        position->setComponent_Code(core::trimBlanks(rRS->text(QStringLiteral("COMPONENT_CODE"))));
         position->setDoPicture(rRS->field(QStringLiteral("DOPICTURE")).toInt() == 1);
     } else {
         position->setKV40C_Actual(QString());

@@ -25,6 +25,7 @@ public:
     // A loaded rack shows at least this many positions.
     static constexpr int MIN_POSITIONS = 20;
 
+    // Resets the session's connection string to the site's.
     Rack(db::dbModule& db, core::Session& session, core::Dialogs& dialogs,
          const platform::Clock& clock, const results::Operator& oEmployee);
 

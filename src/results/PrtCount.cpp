@@ -9,10 +9,10 @@ namespace {
 
 const QString labCode = QStringLiteral("VELMOR");
 
-// A value of the call as quoted text: trimmed, its own quotes doubled.
+// A value of the call as quoted text: trimmed of blanks, its own quotes doubled.
 QString quoted(const QVariant& value)
 {
-    return QLatin1Char('\'') + core::quoteDoubled(value.toString().trimmed()) + QLatin1Char('\'');
+    return QLatin1Char('\'') + core::quoteDoubled(core::trimBlanks(value.toString())) + QLatin1Char('\'');
 }
 
 } // namespace
@@ -40,11 +40,11 @@ bool PrtCount::Redo_Sample(const QVariant& Lab_Number, const QVariant&)
             + "@testgrp = 'PrtCount', "
             + "@class = 'REDO', "
             + "@comments = 'Test inserted by technician ("
-            + core::quoteDoubled(oEmployee.Full_name.trimmed()) + ")',"
+            + core::quoteDoubled(core::trimBlanks(oEmployee.Full_name)) + ")',"
             + "@return_status = 'Y'",
         true);
     const bool ready =
-        !rs.eof() && rs.text(QStringLiteral("STATUS")).trimmed() == QLatin1String("READY");
+        !rs.eof() && core::trimBlanks(rs.text(QStringLiteral("STATUS"))) == QLatin1String("READY");
     rs.close();
     return ready;
 }

@@ -147,13 +147,13 @@ void Screen::Get_Current_Results()
     m_wasViewed = true;
     if (!isNumericText(Lab_Id()))
         return;
-    const QString labId = Lab_Id().trimmed();
+    const QString labId = core::trimBlanks(Lab_Id());
     if (!unquotedValuesValid(dialogs, {{QStringLiteral("lab id"), labId}}))
         return;
     db::Recordset rs = db.Get_Recordset(
         QStringLiteral("exec lab.dbo.tgrp_query @testgroup = 'SCREEN', ")
             + "@labid = " + labId + ", "
-            + "@labcode = '" + core::quoteDoubled(Lab_Code().trimmed()) + "', "
+            + "@labcode = '" + core::quoteDoubled(core::trimBlanks(Lab_Code())) + "', "
             + "@status = 'READY', "
             + "@histories = 'N'",
         true);
@@ -178,13 +178,13 @@ void Screen::Get_Current_Results()
 QString Screen::saveStatement(const QString& empNum, const QString& visual, const QString& spat,
                               const QString& image) const
 {
-    const QString labId = Lab_Id().trimmed();
+    const QString labId = core::trimBlanks(Lab_Id());
     if (!m_Test_Action.isEmpty()) {
         return QStringLiteral("exec lab.dbo.labtrack_testaction ")
             + "@empnum = " + empNum + ", "
             + "@labId = '" + core::quoteDoubled(labId) + "', "
             + "@testgrp = 'SCREEN', "
-            + "@testAction = '" + core::quoteDoubled(m_Test_Action.trimmed()) + "'";
+            + "@testAction = '" + core::quoteDoubled(core::trimBlanks(m_Test_Action)) + "'";
     }
     const auto Q = [this](Rating r) {
         return core::SQL_Quote(ratings.at(r), QStringLiteral("null"));
@@ -221,8 +221,8 @@ bool Screen::Save_Screen(const QVariant& Emp_Num, const QVariant& Station)
     if (!isChanged())
         return false;
 
-    const QString empNum = Emp_Num.toString().trimmed();
-    const QString labId = Lab_Id().trimmed();
+    const QString empNum = core::trimBlanks(Emp_Num.toString());
+    const QString labId = core::trimBlanks(Lab_Id());
     const bool ratingsPath = m_Test_Action.isEmpty();
     const QString visual = Get_Field_Status(QStringLiteral("VISUAL"));
     const QString spat = Get_Field_Status(QStringLiteral("SPAT"));
@@ -236,8 +236,8 @@ bool Screen::Save_Screen(const QVariant& Emp_Num, const QVariant& Station)
         db::Recordset rs = db.Get_Recordset(saveStatement(empNum, visual, spat, image), true);
         if (!rs.eof()) {
             result = true;
-            setStatus(rs.text(QStringLiteral("LAB_STATUS")).trimmed());
-            setPriority(rs.text(QStringLiteral("SAMPLE_PRIORITY")).trimmed());
+            setStatus(core::trimBlanks(rs.text(QStringLiteral("LAB_STATUS"))));
+            setPriority(core::trimBlanks(rs.text(QStringLiteral("SAMPLE_PRIORITY"))));
             const bool partDone = ratingsPath
                 && ((station == QLatin1String("SPAT") && spat == QLatin1String("0"))
                     || (station == QLatin1String("VISUAL") && visual == QLatin1String("0")));

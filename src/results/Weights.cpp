@@ -32,6 +32,7 @@ bool Weights::Weight_Assigned(const QVariant& vWeight)
         m_Weight.clear();
         return true;
     }
+    // Only a number is kept, so white space of any kind around it may go.
     QString s = vWeight.toString().trimmed();
     if (!s.contains(QLatin1Char('g')) && !isNumericText(s))
         return false;
@@ -73,22 +74,22 @@ QString Weights::sqlWeight() const
 
 QString Weights::storedText(const QString& weight)
 {
-    return weight.trimmed().left(5);
+    return core::trimBlanks(weight).left(5);
 }
 
 bool Weights::Save_Weight(const QVariant& Emp_Num)
 {
     if (session.DebugMode) {
         // Nothing is sent: the weight is only marked as it would be written, even when cleared.
-        m_Weight = QStringLiteral(" '") + m_Weight.trimmed().left(5) + QStringLiteral("' ");
+        m_Weight = QStringLiteral(" '") + core::trimBlanks(m_Weight).left(5) + QStringLiteral("' ");
         m_dflt_Weight = m_Weight;
         setStatus(QStringLiteral("DONE"));
         return true;
     }
     if (!isChanged())
         return false;
-    const QString empNum = Emp_Num.toString().trimmed();
-    const QString labId = Lab_Id().trimmed();
+    const QString empNum = core::trimBlanks(Emp_Num.toString());
+    const QString labId = core::trimBlanks(Lab_Id());
     if (!unquotedValuesValid(dialogs, {{QStringLiteral("employee number"), empNum},
                                        {QStringLiteral("lab id"), labId}}))
         return false;
@@ -112,7 +113,7 @@ bool Weights::Save_Weight(const QVariant& Emp_Num)
     const QString trackingUpdate = QStringLiteral("update lab.dbo.lab_tracking ")
         + "set    weight = " + m_Weight + " "
         + "where  lab_id = " + labId + " "
-        + "and    test_group = '" + core::quoteDoubled(session.Curr_TestGroup.trimmed()) + "' "
+        + "and    test_group = '" + core::quoteDoubled(core::trimBlanks(session.Curr_TestGroup)) + "' "
         + "and    status = 'READY' "
         + "and    isNumeric(weight) = 0 ";
     if (!db.Exec_SQL(trackingUpdate, true))

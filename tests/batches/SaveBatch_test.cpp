@@ -131,7 +131,8 @@ TEST_F(SaveBatch, AllWeighedOnlyWhenEveryPositionHasANumericWeight)
         int position = 0;
         for (const QVariant& weight : c.weights)
             addPosition(++position, "A", "SAMPLE", weight, 7);
-        batch.Save_Batch(14223, "PCT1", "TI005", "TAN Auto");
+        answerNext(SaveColumns, {{0, "", 14223, "PCT1"}});
+        ASSERT_TRUE(batch.Save_Batch(14223, "PCT1", "TI005", "TAN Auto"));
         EXPECT_EQ(session.Batch_AllWeighed, c.allWeighed) << c.weights.size();
     }
 }

@@ -218,3 +218,65 @@ TEST_F(OdbcTest, UnfinishedWorkIsRolledBackWhenTheConnectionGoes)
     ASSERT_TRUE(cursor->fetch());
     EXPECT_EQ(cursor->value(0).toInt(), 0);
 }
+
+TEST_F(OdbcTest, ErrorWhileRowsAreReadFailsTheWholeCommand)
+{
+    // Stepping row by row, the driver meets the overflow only when the third row is fetched.
+    const QString stepping = connectString() + QStringLiteral(";StepAPI=1");
+    auto connection = opened(stepping);
+    run(*connection, QStringLiteral("create table t(a integer)"));
+    run(*connection, QStringLiteral("insert into t values(1), (2), (-9223372036854775808), (4)"));
+    const QString query = QStringLiteral("select abs(a) as v from t order by rowid");
+
+    EXPECT_EQ(connection->execute(query), nullptr);
+    ASSERT_FALSE(connection->errors().isEmpty());
+    EXPECT_TRUE(connection->errors().first().description.contains(QStringLiteral("integer overflow")))
+        << connection->errors().first().description.toStdString();
+
+    ws::core::Session session;
+    ws::support::ScriptedDialogs dialogs;
+    dbModule db(session, dialogs, factory);
+    session.ConnectString = stepping;
+    Recordset rs = db.Get_Recordset(query, true);
+    EXPECT_FALSE(rs.isOpen());
+    EXPECT_TRUE(rs.eof());
+    EXPECT_FALSE(db.Exec_SQL(query, true));
+}
+
+TEST_F(OdbcTest, ColumnNamesWithLettersBeyondAsciiAreFoundByName)
+{
+    ws::core::Session session;
+    ws::support::ScriptedDialogs dialogs;
+    dbModule db(session, dialogs, factory);
+    session.ConnectString = connectString();
+    Recordset rs = db.Get_Recordset(QStringLiteral("select 1 as \"Größe\", 2 as \"中文\", 3 as \"Probe Nr\""), true);
+    ASSERT_FALSE(rs.eof());
+    EXPECT_EQ(rs.columns(), QStringList({QStringLiteral("Größe"), QStringLiteral("中文"), QStringLiteral("Probe Nr")}));
+    EXPECT_EQ(rs.field(QStringLiteral("größe")).toInt(), 1);
+    EXPECT_EQ(rs.field(QStringLiteral("中文")).toInt(), 2);
+    EXPECT_EQ(rs.field(QStringLiteral("probe nr")).toInt(), 3);
+}
+
+TEST_F(OdbcTest, TimeInTheSpringGapKeepsItsReading)
+{
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    auto connection = opened(connectString());
+    run(*connection, QStringLiteral("create table t(at datetime)"));
+    run(*connection, QStringLiteral("insert into t values('2024-03-31 02:30:00'), ('2024-03-31 03:30:00')"));
+    std::unique_ptr<Cursor> cursor = connection->execute(QStringLiteral("select at from t order by rowid"));
+    ASSERT_NE(cursor, nullptr);
+    ASSERT_TRUE(cursor->fetch());
+    const QDateTime inGap = cursor->value(0).toDateTime();
+    ASSERT_TRUE(cursor->fetch());
+    const QDateTime after = cursor->value(0).toDateTime();
+    qputenv("TZ", zone);
+    tzset();
+
+    ASSERT_TRUE(inGap.isValid());
+    EXPECT_EQ(inGap.date(), QDate(2024, 3, 31));
+    EXPECT_EQ(inGap.time(), QTime(2, 30));
+    EXPECT_EQ(inGap.toString(QStringLiteral("yyyy-MM-dd HH:mm")), QStringLiteral("2024-03-31 02:30"));
+    EXPECT_LT(inGap, after);
+}

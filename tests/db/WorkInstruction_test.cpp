@@ -146,14 +146,14 @@ TEST_F(ScriptedWorkInstruction, StationWithoutServerOrBrowserSaysSoAndStartsNoth
 }
 
 // On the embedded laboratory database the lookup is the plain substring search of the station's query.
-struct WorkInstructionOnLab : DemoLab {
+struct WorkInstructionOnLab : EmbeddedDemoLab {
     RecordingBrowser browser;
     ws::platform::SiteConfig site = ws::support::siteFrom(Site);
     WorkInstruction documents{db, dialogs, site, browser};
 
     void SetUp() override
     {
-        DemoLab::SetUp();
+        EmbeddedDemoLab::SetUp();
         lab->sql().exec(QStringLiteral("DELETE FROM sop_documents"), {});
         lab->sql().exec(QStringLiteral("INSERT INTO sop_documents (DOC_ID, DOC_TYPE, Test_Group) VALUES (?, ?, ?)"),
                         {QStringLiteral("LWI 7#1"), QStringLiteral("pdf"), QStringLiteral("KF;TBN;")});

@@ -98,15 +98,86 @@ TEST_F(FaultTest, FaultsSetFromTheCommandLineReachARunningStation)
     EXPECT_EQ(tool({"fault", dbPath(), "add", "error", "--number", "547", "--message", "Refused"}), 0);
     QString listed;
     EXPECT_EQ(tool({"fault", dbPath(), "list"}, &listed), 0);
-    EXPECT_EQ(listed, "ID\tKIND\tMATCH\tNUMBER\tMESSAGE\tREMAINING\n"
-                      "1\ttimeout\track_acquisition_upd\t-2147217871\tQuery timeout expired\t1\n"
-                      "2\terror\t\t547\tRefused\talways\n");
+    EXPECT_EQ(listed, "ID\tKIND\tMATCH\tNUMBER\tMESSAGE\tREMAINING\tPLACE\n"
+                      "1\ttimeout\track_acquisition_upd\t-2147217871\tQuery timeout expired\t1\tinstead\n"
+                      "2\terror\t\t547\tRefused\talways\tinstead\n");
     ExecutionResult result = run(acquire());
     EXPECT_EQ(result.errors.first().number, db::DB_TIMEOUT_ERROR);
     result = run(acquire());
     EXPECT_EQ(result.errors.first().number, 547);
     EXPECT_EQ(tool({"fault", dbPath(), "clear", "2"}), 0);
     EXPECT_FALSE(run(acquire()).raised);
+}
+
+TEST_F(FaultTest, AFaultAfterRowsRunsTheStatementAndStillRaises)
+{
+    EXPECT_EQ(tool({"fault", dbPath(), "add", "error", "--match", "rack_acquisition_upd", "--number", "8134",
+                    "--message", "Divide by zero error encountered.", "--after-rows", "0"}),
+              0);
+    EXPECT_EQ(tool({"fault", dbPath(), "add", "timeout", "--match", "settings", "--later-result", "--times", "1"}), 0);
+    QString listed;
+    EXPECT_EQ(tool({"fault", dbPath(), "list"}, &listed), 0);
+    EXPECT_EQ(listed, "ID\tKIND\tMATCH\tNUMBER\tMESSAGE\tREMAINING\tPLACE\n"
+                      "1\terror\track_acquisition_upd\t8134\tDivide by zero error encountered.\talways\tafter 0 row(s)\n"
+                      "2\ttimeout\tsettings\t-2147217871\tQuery timeout expired\t1\tlater result\n");
+
+    // The embedded connection hands over no part of the answer: the statement failed.
+    ExecutionResult result = run(acquire());
+    EXPECT_TRUE(result.raised);
+    ASSERT_EQ(result.errors.size(), 1);
+    EXPECT_EQ(result.errors.first().number, 8134);
+    EXPECT_FALSE(rackIsFree()) << "the statement ran before the fault";
+
+    const ExecutionResult direct = this->direct->execute(texts::settings());
+    EXPECT_TRUE(direct.raised);
+    ASSERT_TRUE(direct.fault.has_value());
+    EXPECT_TRUE(direct.fault->laterResult);
+    EXPECT_FALSE(direct.table.rows.isEmpty());
+    EXPECT_EQ(direct.errors.first().number, db::DB_TIMEOUT_ERROR);
+}
+
+TEST_F(FaultTest, AccountsKeepOnlyAHashAndCheckThePassword)
+{
+    QString input = QStringLiteral("Corr3ct horse\n");
+    QTextStream in(&input);
+    QString out;
+    QString err;
+    QTextStream outStream(&out);
+    QTextStream errStream(&err);
+    EXPECT_EQ(LabdbTool(outStream, errStream, &in).run({"account", dbPath(), "add", "station"}), 0);
+    outStream.flush();
+    EXPECT_EQ(out, "Account station set\n");
+
+    EXPECT_TRUE(direct->accounts().check(QStringLiteral("STATION"), QStringLiteral("Corr3ct horse")));
+    EXPECT_FALSE(direct->accounts().check(QStringLiteral("station"), QStringLiteral("corr3ct horse")));
+    EXPECT_FALSE(direct->accounts().check(QStringLiteral("other"), QStringLiteral("Corr3ct horse")));
+    const ResultTable stored = direct->sql().query(QStringLiteral("SELECT * FROM labdb_accounts"));
+    for (const QVariant& value : stored.rows.first())
+        EXPECT_FALSE(value.toString().contains(QStringLiteral("horse")));
+
+    QString listed;
+    EXPECT_EQ(tool({"account", dbPath(), "list"}, &listed), 0);
+    EXPECT_EQ(listed, "station\n");
+    EXPECT_EQ(tool({"account", dbPath(), "remove", "station"}), 0);
+    EXPECT_FALSE(direct->accounts().check(QStringLiteral("station"), QStringLiteral("Corr3ct horse")));
+}
+
+TEST_F(FaultTest, AFileOfTheFirstFormatIsUpgradedWhenOpened)
+{
+    direct->sql().script(QStringLiteral("ALTER TABLE labdb_faults DROP COLUMN AFTER_ROWS;"
+                                        "ALTER TABLE labdb_faults DROP COLUMN LATER_RESULT;"
+                                        "DROP TABLE labdb_accounts;"
+                                        "UPDATE labdb_info SET VALUE = '1' WHERE NAME = 'format';"));
+    direct.reset();
+    QString reason;
+    std::unique_ptr<LabDatabase> reopened = LabDatabase::open(dbPath(), &reason);
+    ASSERT_NE(reopened, nullptr) << reason.toStdString();
+    reopened->accounts().set(QStringLiteral("station"), QStringLiteral("pw"));
+    LabFault fault = LabFault::withDefaults(LabFault::Raise);
+    fault.afterRows = 3;
+    reopened->faults().add(fault);
+    EXPECT_EQ(reopened->faults().list().first().afterRows, 3);
+    EXPECT_TRUE(reopened->accounts().check(QStringLiteral("station"), QStringLiteral("pw")));
 }
 
 TEST_F(FaultTest, TheJournalKeepsEveryStatementWithItsOutcome)
@@ -166,6 +237,15 @@ INSTANTIATE_TEST_SUITE_P(
         ToolCase{{"fault", "DB", "add", "sometimes"}, 2, QString()},
         ToolCase{{"fault", "DB", "add", "timeout", "--times", "0"}, 2, QString()},
         ToolCase{{"journal", "DB", "--last", "x"}, 2, QString()},
+        ToolCase{{"fault", "DB", "add", "warning", "--after-rows", "2"}, 2, QString()},
+        ToolCase{{"fault", "DB", "add", "error", "--after-rows", "2", "--later-result"}, 2, QString()},
+        ToolCase{{"fault", "DB", "add", "error", "--after-rows", "-1"}, 2, QString()},
+        ToolCase{{"account", "DB", "add", "station"}, 1,
+                 "No password was given on the standard input; the account is unchanged.\n"},
+        ToolCase{{"account", "DB", "remove", "nobody"}, 1, "There is no account \"nobody\".\n"},
+        ToolCase{{"account", "DB", "add"}, 2, QString()},
+        ToolCase{{"serve", "DB", "--listen", "lab-server"}, 2, QString()},
+        ToolCase{{"serve", "DB", "--port", "70000"}, 2, QString()},
         ToolCase{{"frobnicate"}, 2, QString()},
         ToolCase{{"exec", "DB.missing", "select 1"}, 1,
                  "Cannot open the laboratory database \"DB.missing\": the file does not exist.\n"}));

@@ -37,9 +37,13 @@ TEST_F(ResultStatementsTest, ScreeningRatingsAreReadAndWritten)
 
 TEST_F(ResultStatementsTest, ScreeningOfASampleWithoutTheTestIsRefused)
 {
-    const ResultTable table = rows(texts::screenUpdate(QStringLiteral("5001"), {}, QStringLiteral("'N'"), 1, "-1",
-                                                       "-1", "-1"));
-    EXPECT_GT(table.value(0, "ERROR").toInt(), 0);
+    const ExecutionResult refused = run(texts::screenUpdate(QStringLiteral("5001"), {}, QStringLiteral("'N'"), 1, "-1",
+                                                            "-1", "-1"));
+    EXPECT_FALSE(refused.raised);
+    EXPECT_TRUE(refused.table.rows.isEmpty());
+    ASSERT_EQ(refused.errors.size(), 1);
+    EXPECT_EQ(refused.errors.first().number, 50000);
+    EXPECT_EQ(refused.errors.first().description, "Sample 5001 has no SCREEN test with run 1.");
     EXPECT_TRUE(rows(texts::screenQuery(QStringLiteral("5001"))).rows.isEmpty());
 }
 
@@ -73,9 +77,11 @@ TEST_F(ResultStatementsTest, ParticleCountsAreImportedRepeatedAndRemoved)
 
     table = rows(texts::removeParticleCount(QStringLiteral("00107010"), 1001, QStringLiteral("CANCEL")));
     EXPECT_EQ(text(table.value(0, "LAB_STATUS")), "DONE");
-    table = rows(texts::removeParticleCount(QStringLiteral("99999999"), 1001, QStringLiteral("CANCEL")));
-    EXPECT_TRUE(table.value(0, "LAB_STATUS").isNull());
-    EXPECT_GT(table.value(0, "ERROR").toInt(), 0);
+    const ExecutionResult refused = run(texts::removeParticleCount(QStringLiteral("99999999"), 1001, QStringLiteral("CANCEL")));
+    EXPECT_TRUE(refused.table.rows.isEmpty());
+    ASSERT_EQ(refused.errors.size(), 1);
+    EXPECT_EQ(refused.errors.first().number, 50000);
+    EXPECT_EQ(refused.errors.first().description, "Sample 99999999 was not found.");
 }
 
 struct DocumentCase {

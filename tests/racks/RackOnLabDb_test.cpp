@@ -27,7 +27,7 @@ struct RackOnLabDbTest : DemoLab {
     }
 };
 
-TEST_F(RackOnLabDbTest, LoadsTheRackWithAWeightRecordPerPosition)
+TEST_P(RackOnLabDbTest, LoadsTheRackWithAWeightRecordPerPosition)
 {
     Rack rack(db, session, dialogs, clock, ann);
     rack.Rack_Load(kfRack, QStringLiteral("KF"));
@@ -44,7 +44,7 @@ TEST_F(RackOnLabDbTest, LoadsTheRackWithAWeightRecordPerPosition)
         EXPECT_NE(dynamic_cast<results::Weights*>(position->Rec()), nullptr);
 }
 
-TEST_F(RackOnLabDbTest, WeightWrittenShowsInBothTablesAndTheCountDrops)
+TEST_P(RackOnLabDbTest, WeightWrittenShowsInBothTablesAndTheCountDrops)
 {
     session.Curr_TestGroup = QStringLiteral("KF");
     Rack rack(db, session, dialogs, clock, ann);
@@ -80,7 +80,7 @@ TEST_F(RackOnLabDbTest, WeightWrittenShowsInBothTablesAndTheCountDrops)
                     .isNull());
 }
 
-TEST_F(RackOnLabDbTest, RackHeldByOneStationIsRefusedToAnother)
+TEST_P(RackOnLabDbTest, RackHeldByOneStationIsRefusedToAnother)
 {
     results::Operator ben{QStringLiteral("WEIGH"), 1002, QStringLiteral("VELMOR"), QStringLiteral("Ben Titrator")};
     Rack first(db, session, dialogs, clock, ann);
@@ -103,7 +103,7 @@ TEST_F(RackOnLabDbTest, RackHeldByOneStationIsRefusedToAnother)
     EXPECT_TRUE(second.isRackLoggedOut(false));
 }
 
-TEST_F(RackOnLabDbTest, QueriesAroundRacksAnswer)
+TEST_P(RackOnLabDbTest, QueriesAroundRacksAnswer)
 {
     Rack rack(db, session, dialogs, clock, ann);
     db::Recordset racks = rack.Get_Samples(QStringLiteral("KF"), QString());
@@ -131,5 +131,7 @@ TEST_F(RackOnLabDbTest, QueriesAroundRacksAnswer)
     EXPECT_EQ(rack.Setting(QStringLiteral("BALANCE_INSTRUMENT"))->Value().toString(), "BAL01");
     EXPECT_TRUE(dialogs.alerts.isEmpty()) << dialogs.alerts.join("|").toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, RackOnLabDbTest, ::testing::Values(Backend::Embedded, Backend::FreeTds), backendName);
 
 } // namespace

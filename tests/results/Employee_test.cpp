@@ -109,7 +109,7 @@ TEST(EmployeeList, DepartmentWithSupervisorsAndDismissedVariants)
                            head + department + ")" + order}));
 }
 
-TEST_F(DemoLab, DemoPasswordLogsTheEmployeeIn)
+TEST_F(EmbeddedDemoLab, DemoPasswordLogsTheEmployeeIn)
 {
     Employee employee(db);
     ASSERT_TRUE(employee.Login("ann-scale-1"));

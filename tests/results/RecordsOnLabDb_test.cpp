@@ -34,7 +34,7 @@ struct RecordsOnLabDbTest : DemoLab {
     }
 };
 
-TEST_F(RecordsOnLabDbTest, ScreeningRatingsAreSavedAndReadBack)
+TEST_P(RecordsOnLabDbTest, ScreeningRatingsAreSavedAndReadBack)
 {
     const QString labId = waitingSample(QStringLiteral("SCREEN"));
     ASSERT_FALSE(labId.isEmpty());
@@ -60,7 +60,7 @@ TEST_F(RecordsOnLabDbTest, ScreeningRatingsAreSavedAndReadBack)
     EXPECT_TRUE(dialogs.alerts.isEmpty()) << dialogs.alerts.join("|").toStdString();
 }
 
-TEST_F(RecordsOnLabDbTest, ParticleCountsAreImported)
+TEST_P(RecordsOnLabDbTest, ParticleCountsAreImported)
 {
     const QString labId = waitingSample(QStringLiteral("PrtCount"));
     ASSERT_FALSE(labId.isEmpty());
@@ -75,7 +75,7 @@ TEST_F(RecordsOnLabDbTest, ParticleCountsAreImported)
     EXPECT_EQ(trackingStatus(labId, QStringLiteral("PrtCount")), "DONE");
 }
 
-TEST_F(RecordsOnLabDbTest, RepeatParticleCountIsOrdered)
+TEST_P(RecordsOnLabDbTest, RepeatParticleCountIsOrdered)
 {
     const QString labId = waitingSample(QStringLiteral("PrtCount"));
     ASSERT_FALSE(labId.isEmpty());
@@ -84,7 +84,7 @@ TEST_F(RecordsOnLabDbTest, RepeatParticleCountIsOrdered)
     EXPECT_EQ(trackingStatus(labId, QStringLiteral("PrtCount")), "READY");
 }
 
-TEST_F(RecordsOnLabDbTest, TestActionRemovesTheSample)
+TEST_P(RecordsOnLabDbTest, TestActionRemovesTheSample)
 {
     const QString labId = waitingSample(QStringLiteral("PrtCount"));
     ASSERT_FALSE(labId.isEmpty());
@@ -92,5 +92,7 @@ TEST_F(RecordsOnLabDbTest, TestActionRemovesTheSample)
     EXPECT_TRUE(rec.Remove_Sample(labNumber(labId), QStringLiteral("CANCEL"))) << dialogs.alerts.join("|").toStdString();
     EXPECT_NE(trackingStatus(labId, QStringLiteral("PrtCount")), "READY");
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, RecordsOnLabDbTest, ::testing::Values(Backend::Embedded, Backend::FreeTds), backendName);
 
 } // namespace

@@ -29,11 +29,11 @@ namespace ws::station::test {
 
 // A whole station on a fresh demo laboratory: the real forms, scripted dialogs, a test clock,
 // the balance on an in-memory port, a 1280 x 1024 window.
-class StationFixture : public DemoLab {
+class StationFixture : public EmbeddedDemoLab {
 protected:
     void SetUp() override
     {
-        DemoLab::SetUp();
+        EmbeddedDemoLab::SetUp();
         QFile ini(home.filePath(QStringLiteral("Software.ini")));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write("[instrument]\r\nID=BAL01\r\n[communication]\r\nport=1\r\n"

@@ -2,8 +2,11 @@
 
 #include "labdb/DemoLaboratory.h"
 #include "labdb/LabDatabase.h"
+#include "tds/TdsServer.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QHostAddress>
 
 namespace ws::labdb {
 
@@ -27,9 +30,10 @@ bool takeFlag(QStringList& args, const QString& name)
 
 } // namespace
 
-LabdbTool::LabdbTool(QTextStream& out, QTextStream& err)
+LabdbTool::LabdbTool(QTextStream& out, QTextStream& err, QTextStream* in)
     : out(out)
     , err(err)
+    , in(in)
 {
 }
 
@@ -53,15 +57,32 @@ QString LabdbTool::usage()
         "  labdb journal PATH [--last N] [--clear]\n"
         "      Shows the statements received (time, text, outcome), or empties the journal.\n"
         "  labdb fault PATH add KIND [--match TEXT] [--number N] [--message TEXT] [--times N]\n"
+        "                            [--after-rows N | --later-result]\n"
         "      Plays a fault on every statement whose text contains TEXT (any case; all\n"
         "      statements when no --match), for N statements (default: until cleared).\n"
-        "      KIND: timeout  the statement raises the driver's time-out (-2147217871), not run\n"
+        "      KIND: timeout  the statement raises the driver's time-out (-2147217871), not run;\n"
+        "                     served over the network, it stalls until the client cancels\n"
         "            error    the statement raises error N with TEXT, not run\n"
         "            warning  the statement runs and leaves error entry N with TEXT\n"
         "            open     opening a connection fails with error N and TEXT\n"
+        "      --after-rows N   (timeout, error) the statement runs and its first N rows are\n"
+        "                       sent before the fault\n"
+        "      --later-result   (timeout, error) the statement's whole result is sent, and the\n"
+        "                       fault follows as a result of its own\n"
         "  labdb fault PATH list\n"
         "  labdb fault PATH clear [ID]\n"
         "      Removes one fault, or all of them.\n"
+        "  labdb account PATH add NAME\n"
+        "      Adds an account that may log in over the network (or gives it a new password).\n"
+        "      The password is read from the standard input; only a hash of it is kept.\n"
+        "  labdb account PATH list\n"
+        "  labdb account PATH remove NAME\n"
+        "  labdb serve PATH [--listen ADDRESS] [--port N]\n"
+        "      Answers over TDS 7.4, so that a station connects through unixODBC and FreeTDS\n"
+        "      (Driver=FreeTDS;Server=...;Port=...;TDS_Version=7.4;UID=...;PWD=...) as to the\n"
+        "      laboratory's server. Listens on 127.0.0.1, port 1433, unless told otherwise\n"
+        "      (port 0: any free port, printed). The traffic is not encrypted: this is a\n"
+        "      training and test stand-in, never a laboratory's database.\n"
         "\n"
         "A running station sees faults at its next statement: they are kept in the database file.\n");
 }
@@ -82,6 +103,10 @@ int LabdbTool::run(const QStringList& args)
         return journal(rest);
     if (command == QLatin1String("fault"))
         return fault(rest);
+    if (command == QLatin1String("account"))
+        return account(rest);
+    if (command == QLatin1String("serve"))
+        return serve(rest);
     return wrongUsage(QStringLiteral("Unknown command \"%1\".").arg(command));
 }
 
@@ -192,10 +217,11 @@ int LabdbTool::fault(const QStringList& args)
     if (action == QLatin1String("add"))
         return faultAdd(*db, args.mid(2));
     if (action == QLatin1String("list")) {
-        out << "ID\tKIND\tMATCH\tNUMBER\tMESSAGE\tREMAINING\n";
+        out << "ID\tKIND\tMATCH\tNUMBER\tMESSAGE\tREMAINING\tPLACE\n";
         for (const LabFault& f : db->faults().list())
             out << f.id << '\t' << LabFault::kindName(f.kind) << '\t' << f.match << '\t' << f.number << '\t'
-                << f.message << '\t' << (f.remaining ? QString::number(*f.remaining) : QStringLiteral("always")) << "\n";
+                << f.message << '\t' << (f.remaining ? QString::number(*f.remaining) : QStringLiteral("always")) << '\t'
+                << placeOf(f) << "\n";
         return 0;
     }
     qlonglong id = 0;
@@ -216,6 +242,8 @@ int LabdbTool::faultAdd(LabDatabase& db, const QStringList& given)
     const std::optional<QString> number = takeOption(args, QStringLiteral("--number"));
     const std::optional<QString> message = takeOption(args, QStringLiteral("--message"));
     const std::optional<QString> times = takeOption(args, QStringLiteral("--times"));
+    const std::optional<QString> afterRows = takeOption(args, QStringLiteral("--after-rows"));
+    const bool laterResult = takeFlag(args, QStringLiteral("--later-result"));
     if (args.size() != 1)
         return wrongUsage(QStringLiteral("fault add needs one kind: timeout, error, warning or open."));
     const std::optional<LabFault::Kind> kind = LabFault::kindFromName(args.first());
@@ -236,8 +264,96 @@ int LabdbTool::faultAdd(LabDatabase& db, const QStringList& given)
             return wrongUsage(QStringLiteral("--times needs a whole number above 0."));
         fault.remaining = count;
     }
+    if (afterRows || laterResult) {
+        if (*kind != LabFault::Timeout && *kind != LabFault::Raise)
+            return wrongUsage(QStringLiteral("--after-rows and --later-result go with timeout and error faults."));
+        if (afterRows && laterResult)
+            return wrongUsage(QStringLiteral("A fault comes either after some rows or in a later result."));
+    }
+    if (afterRows) {
+        const int count = afterRows->toInt(&ok);
+        if (!ok || count < 0)
+            return wrongUsage(QStringLiteral("--after-rows needs a whole number, 0 or more."));
+        fault.afterRows = count;
+    }
+    fault.laterResult = laterResult;
     out << "Fault " << db.faults().add(fault) << " added\n";
     return 0;
+}
+
+QString LabdbTool::placeOf(const LabFault& fault)
+{
+    if (fault.laterResult)
+        return QStringLiteral("later result");
+    if (fault.afterRows)
+        return QStringLiteral("after %1 row(s)").arg(*fault.afterRows);
+    return QStringLiteral("instead");
+}
+
+int LabdbTool::account(const QStringList& args)
+{
+    const QString action = args.value(1);
+    const bool named = action == QLatin1String("add") || action == QLatin1String("remove");
+    if (args.size() != (named ? 3 : 2) || (!named && action != QLatin1String("list")))
+        return wrongUsage(QStringLiteral("account needs a database path and add NAME, list or remove NAME."));
+    std::unique_ptr<LabDatabase> db = openDatabase(args.at(0));
+    if (!db)
+        return 1;
+    if (action == QLatin1String("list")) {
+        for (const QString& name : db->accounts().names())
+            out << name << "\n";
+        return 0;
+    }
+    const QString name = args.at(2);
+    if (action == QLatin1String("remove")) {
+        if (!db->accounts().remove(name)) {
+            err << "There is no account \"" << name << "\".\n";
+            return 1;
+        }
+        out << "Account " << name << " removed\n";
+        return 0;
+    }
+    const QString password = in ? in->readLine() : QString();
+    if (password.isEmpty()) {
+        err << "No password was given on the standard input; the account is unchanged.\n";
+        return 1;
+    }
+    db->accounts().set(name, password);
+    out << "Account " << name << " set\n";
+    return 0;
+}
+
+int LabdbTool::serve(const QStringList& given)
+{
+    QStringList args = given;
+    const QString listen = takeOption(args, QStringLiteral("--listen")).value_or(QStringLiteral("127.0.0.1"));
+    const QString portText = takeOption(args, QStringLiteral("--port")).value_or(QStringLiteral("1433"));
+    bool numeric = false;
+    const int port = portText.toInt(&numeric);
+    if (args.size() != 1 || !numeric || port < 0 || port > 65535)
+        return wrongUsage(QStringLiteral("serve needs one database path (and --port N with N from 0 to 65535)."));
+    const QHostAddress address(listen);
+    if (address.isNull())
+        return wrongUsage(QStringLiteral("\"%1\" is not an IP address.").arg(listen));
+    std::unique_ptr<LabDatabase> db = openDatabase(args.first());
+    if (!db)
+        return 1;
+    if (db->accounts().names().isEmpty())
+        err << "No account can log in yet: add one with labdb account " << args.first() << " add NAME\n";
+    // This handle stays open while serving: when the last handle on the file closes, its
+    // write-ahead log is written back and removed, which would cost every short session.
+    if (!address.isLoopback())
+        err << "Warning: listening on " << listen << ": the traffic is not encrypted, passwords included. "
+            << "labdb serve is a training and test stand-in, never a laboratory's database.\n";
+    tds::TdsServer server(args.first());
+    if (!server.listen(address, quint16(port))) {
+        err << "Cannot listen on " << listen << " port " << port << ": " << server.errorString() << "\n";
+        return 1;
+    }
+    err.flush();
+    out << "Serving " << args.first() << " on " << listen << " port " << server.serverPort() << "\n";
+    out.flush();
+    return QCoreApplication::exec();
 }
 
 } // namespace ws::labdb

@@ -8,12 +8,15 @@
 namespace ws::labdb {
 
 class LabDatabase;
+struct LabFault;
 
 // The labdb command line: create a laboratory database (empty, demo or large), run one
-// statement exactly as a station sends it, show the journal, set faults.
+// statement exactly as a station sends it, show the journal, set faults, keep the accounts of
+// the network service and serve the database over TDS.
 class LabdbTool {
 public:
-    LabdbTool(QTextStream& out, QTextStream& err);
+    // in: where a password is read from (none: passwords cannot be given).
+    LabdbTool(QTextStream& out, QTextStream& err, QTextStream* in = nullptr);
 
     // Runs the command; answers the exit status (0 done, 1 failed, 2 wrong usage).
     int run(const QStringList& args);
@@ -26,6 +29,9 @@ private:
     int journal(const QStringList& args);
     int fault(const QStringList& args);
     int faultAdd(LabDatabase& db, const QStringList& args);
+    int account(const QStringList& args);
+    int serve(const QStringList& args);
+    static QString placeOf(const LabFault& fault);
 
     std::unique_ptr<LabDatabase> openDatabase(const QString& path);
     int wrongUsage(const QString& message);
@@ -33,6 +39,7 @@ private:
 
     QTextStream& out;
     QTextStream& err;
+    QTextStream* in;
 };
 
 } // namespace ws::labdb

@@ -1,6 +1,6 @@
-#include "batches/BufferedCursor.h"
+#include "db/BufferedCursor.h"
 
-namespace ws::batches {
+namespace ws::db {
 
 BufferedCursor::BufferedCursor(QStringList columns, QList<QVariantList> rows)
     : names(std::move(columns))
@@ -27,4 +27,4 @@ QVariant BufferedCursor::value(int column) const
     return data.at(current).value(column);
 }
 
-} // namespace ws::batches
+} // namespace ws::db

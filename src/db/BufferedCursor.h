@@ -5,11 +5,11 @@
 #include <QList>
 #include <QVariantList>
 
-namespace ws::batches {
+namespace ws::db {
 
-// Rows already read from the database, handed out again from the first one: lets a record
-// read a result and still give it to its caller unread.
-class BufferedCursor : public db::Cursor {
+// Rows read in full before anyone looks at them, handed out from the first one: a command is
+// judged on its whole answer, and a record can read a result and still hand it on unread.
+class BufferedCursor : public Cursor {
 public:
     BufferedCursor(QStringList columns, QList<QVariantList> rows);
 
@@ -23,4 +23,4 @@ private:
     qsizetype current = -1;
 };
 
-} // namespace ws::batches
+} // namespace ws::db

@@ -1,0 +1,366 @@
+#include "support/ServedLab.h"
+
+#include "db/OdbcConnectionFactory.h"
+#include "db/dbModule.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QDateTime>
+#include <QTcpSocket>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <thread>
+
+using namespace ws::db;
+using ws::labdb::LabFault;
+
+namespace ws::tds::test {
+
+using support::ServedLab;
+
+namespace {
+
+const QString RackQuery = QStringLiteral(
+    "select LAB_ID, WORK_ORDER_NO, RECEIVED_DATETIME from lab.dbo.samples (nolock) where RACK_ID = 101 order by POSITION");
+
+// Connections whose command time-out is one second, so that a stall ends soon.
+class QuickTimeoutFactory : public ConnectionFactory {
+public:
+    std::unique_ptr<Connection> create(const QString& connectString) override
+    {
+        return std::make_unique<QuickTimeout>(odbc.create(connectString));
+    }
+
+private:
+    class QuickTimeout : public Connection {
+    public:
+        explicit QuickTimeout(std::unique_ptr<Connection> inner)
+            : inner(std::move(inner))
+        {
+        }
+        bool open(const QString& connectString, int, int connectionTimeout) override
+        {
+            return inner->open(connectString, 1, connectionTimeout);
+        }
+        std::unique_ptr<Cursor> execute(const QString& sql) override { return inner->execute(sql); }
+        DbErrorList errors() const override { return inner->errors(); }
+
+    private:
+        std::unique_ptr<Connection> inner;
+    };
+
+    OdbcConnectionFactory odbc;
+};
+
+struct FreeTdsTest : ::testing::Test {
+    void SetUp() override
+    {
+        ASSERT_TRUE(served.isRunning()) << served.failure().toStdString();
+        session.ConnectString = served.connectString();
+    }
+
+    std::unique_ptr<Connection> opened(int commandTimeout = 20)
+    {
+        std::unique_ptr<Connection> connection = factory.create(served.connectString());
+        EXPECT_TRUE(connection->open(served.connectString(), commandTimeout, 300));
+        return connection;
+    }
+
+    void addFault(LabFault::Kind kind, int number, const QString& message, std::optional<int> afterRows,
+                  bool laterResult = false)
+    {
+        LabFault fault = LabFault::withDefaults(kind);
+        fault.match = QStringLiteral("RACK_ID = 101");
+        if (number != 0) {
+            fault.number = number;
+            fault.message = message;
+        }
+        fault.afterRows = afterRows;
+        fault.laterResult = laterResult;
+        served.lab->faults().add(fault);
+    }
+
+    // How often the server was sent the statement.
+    int received(const QString& sql)
+    {
+        int count = 0;
+        for (const ws::labdb::JournalEntry& entry : served.lab->journal().entries())
+            count += entry.statement == sql ? 1 : 0;
+        return count;
+    }
+
+    ServedLab served;
+    OdbcConnectionFactory factory;
+    ws::core::Session session;
+    ws::support::ScriptedDialogs dialogs;
+};
+
+bool hasError(const DbErrorList& errors, qint32 number, const QString& text)
+{
+    return std::any_of(errors.begin(), errors.end(), [&](const DbError& error) {
+        return error.number == number && error.description.endsWith(text);
+    });
+}
+
+QString shown(const DbErrorList& errors)
+{
+    QString text;
+    for (const DbError& error : errors)
+        text += QStringLiteral("[%1] %2\n").arg(error.number).arg(error.description);
+    return text;
+}
+
+TEST_F(FreeTdsTest, RowsComeBackAsOnTheEmbeddedPath)
+{
+    auto connection = opened();
+    std::unique_ptr<Cursor> cursor = connection->execute(RackQuery);
+    ASSERT_NE(cursor, nullptr) << shown(connection->errors()).toStdString();
+    EXPECT_EQ(cursor->columns(), QStringList({"LAB_ID", "WORK_ORDER_NO", "RECEIVED_DATETIME"}));
+    const ws::labdb::ResultTable expected = served.lab->execute(RackQuery).table;
+    ASSERT_EQ(expected.rows.size(), 24);
+    for (const QVariantList& row : expected.rows) {
+        ASSERT_TRUE(cursor->fetch());
+        EXPECT_EQ(cursor->value(0), row.at(0));
+        EXPECT_EQ(cursor->value(1), row.at(1));
+        // datetime keeps three-hundredths of a second
+        EXPECT_LE(std::abs(cursor->value(2).toDateTime().msecsTo(row.at(2).toDateTime())), 2);
+    }
+    EXPECT_FALSE(cursor->fetch());
+}
+
+TEST_F(FreeTdsTest, ValuesOfEveryTypeTheStationReads)
+{
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    const QString longText = QString(5000, QChar(u'ü')) + QStringLiteral("中文😀");
+    served.lab->sql().exec(QStringLiteral("UPDATE lab_samples SET KV40_ACTUAL = 1.0234, KV40_FLUID = NULL,"
+                                          " RECEIVED_DATETIME = '2024-03-31 02:30:00.000', COMPONENT_CODE = ?"
+                                          " WHERE LAB_ID = 5001"),
+                           {longText});
+    auto connection = opened();
+    std::unique_ptr<Cursor> cursor = connection->execute(QStringLiteral(
+        "select KV40_ACTUAL, KV40_FLUID, RECEIVED_DATETIME, COMPONENT_CODE, LAB_ID, DOPICTURE,"
+        " Größe = 9223372036854775807, 中文 = 'é', [Probe Nr] = 2.5 from lab.dbo.samples where LAB_ID = 5001"));
+    ASSERT_NE(cursor, nullptr) << shown(connection->errors()).toStdString();
+    ASSERT_TRUE(cursor->fetch());
+    const QDateTime inGap = cursor->value(2).toDateTime();
+    qputenv("TZ", zone);
+    tzset();
+
+    EXPECT_EQ(cursor->columns().mid(6), QStringList({"Größe", "中文", "Probe Nr"}));
+    EXPECT_EQ(cursor->value(0).toString(), QStringLiteral("1.0234"));
+    EXPECT_EQ(cursor->value(0).toDouble(), 1.0234);
+    EXPECT_TRUE(cursor->value(1).isNull());
+    EXPECT_EQ(inGap.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), QStringLiteral("2024-03-31 02:30:00"));
+    EXPECT_EQ(cursor->value(3).toString(), longText);
+    EXPECT_EQ(cursor->value(4), QVariant(qlonglong(5001)));
+    EXPECT_EQ(cursor->value(6), QVariant(qlonglong(9223372036854775807)));
+    EXPECT_EQ(cursor->value(7), QVariant(QStringLiteral("é")));
+    EXPECT_EQ(cursor->value(8), QVariant(2.5));
+    EXPECT_FALSE(cursor->fetch());
+}
+
+TEST_F(FreeTdsTest, ErrorAfterSomeRowsFailsTheCommandWithoutRetrying)
+{
+    addFault(LabFault::Raise, 8134, QStringLiteral("Divide by zero error encountered."), 2);
+    auto connection = opened();
+    EXPECT_EQ(connection->execute(RackQuery), nullptr);
+    EXPECT_TRUE(hasError(connection->errors(), 8134, QStringLiteral("Divide by zero error encountered.")))
+        << shown(connection->errors()).toStdString();
+
+    dbModule db(session, dialogs, factory);
+    EXPECT_FALSE(db.Get_Recordset(RackQuery, true).isOpen());
+    EXPECT_FALSE(db.Exec_SQL(RackQuery, true));
+    EXPECT_EQ(received(RackQuery), 3);
+    EXPECT_TRUE(dialogs.alerts.isEmpty());
+}
+
+TEST_F(FreeTdsTest, StallAfterSomeRowsTimesOutAndIsRetriedFiveTimes)
+{
+    addFault(LabFault::Timeout, 0, QString(), 2);
+    QuickTimeoutFactory quick;
+    dbModule db(session, dialogs, quick);
+    Recordset rs = db.Get_Recordset(RackQuery, true);
+    EXPECT_FALSE(rs.isOpen());
+    EXPECT_TRUE(rs.eof());
+    EXPECT_EQ(received(RackQuery), 5);
+    EXPECT_EQ(db.recordsetAttempts(), 0);
+    EXPECT_TRUE(dialogs.alerts.isEmpty());
+}
+
+TEST_F(FreeTdsTest, StallThenAnswerGivesTheSecondAttemptsRows)
+{
+    LabFault fault = LabFault::withDefaults(LabFault::Timeout);
+    fault.match = QStringLiteral("RACK_ID = 101");
+    fault.afterRows = 2;
+    fault.remaining = 1;
+    served.lab->faults().add(fault);
+    QuickTimeoutFactory quick;
+    dbModule db(session, dialogs, quick);
+    Recordset rs = db.Get_Recordset(RackQuery, true);
+    int rows = 0;
+    for (; !rs.eof(); rs.moveNext())
+        ++rows;
+    EXPECT_EQ(rows, 24);
+    EXPECT_EQ(received(RackQuery), 2);
+}
+
+TEST_F(FreeTdsTest, ErrorInALaterResultFailsTheCommand)
+{
+    addFault(LabFault::Raise, 50000, QStringLiteral("Rack 12 is held by WEIGH."), std::nullopt, true);
+    auto connection = opened();
+    EXPECT_EQ(connection->execute(RackQuery), nullptr);
+    EXPECT_TRUE(hasError(connection->errors(), 50000, QStringLiteral("Rack 12 is held by WEIGH.")))
+        << shown(connection->errors()).toStdString();
+
+    dbModule db(session, dialogs, factory);
+    EXPECT_FALSE(db.Exec_SQL(RackQuery, true));
+    EXPECT_FALSE(db.Get_Recordset(RackQuery, true).isOpen());
+}
+
+TEST_F(FreeTdsTest, WarningIsCountedAndShownWithTheRows)
+{
+    addFault(LabFault::Warning, 50001, QStringLiteral("Disk almost full"), std::nullopt);
+    dbModule db(session, dialogs, factory);
+    Recordset rs = db.Get_Recordset(RackQuery, true);
+    EXPECT_FALSE(rs.eof());
+    EXPECT_FALSE(db.Exec_SQL(RackQuery, false));
+    ASSERT_EQ(dialogs.alerts.size(), 1);
+    EXPECT_TRUE(dialogs.alerts.first().startsWith(QStringLiteral("Error[50001]\r\n\r\n")))
+        << dialogs.alerts.first().toStdString();
+    EXPECT_TRUE(dialogs.alerts.first().endsWith(QStringLiteral("Disk almost full\r\n\r\n\r\n")));
+}
+
+TEST_F(FreeTdsTest, WrongLoginIsRefused)
+{
+    const struct {
+        const char* user;
+        QString password;
+    } cases[] = {{"station", QStringLiteral("wrong")}, {"nobody", served.password()}, {"station", QString()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.user);
+        const QString text = served.connectString(QString::fromLatin1(c.user), c.password);
+        std::unique_ptr<Connection> connection = factory.create(text);
+        EXPECT_FALSE(connection->open(text, 20, 300));
+        EXPECT_TRUE(hasError(connection->errors(), 18456, QStringLiteral("Login failed for user '%1'.").arg(c.user)))
+            << shown(connection->errors()).toStdString();
+    }
+    session.ConnectString = served.connectString(QStringLiteral("station"), QStringLiteral("Wr0ngPassw0rd"));
+    dbModule db(session, dialogs, factory);
+    EXPECT_FALSE(db.Get_Recordset(RackQuery, true).isOpen());
+    ASSERT_EQ(dialogs.alerts.size(), 1);
+    EXPECT_TRUE(dialogs.alerts.first().contains(QStringLiteral("Login failed for user 'station'.")));
+    EXPECT_FALSE(dialogs.alerts.first().contains(QStringLiteral("Wr0ngPassw0rd")));
+}
+
+TEST_F(FreeTdsTest, ANewPasswordTakesEffectAtTheNextLogin)
+{
+    EXPECT_NE(opened()->execute(RackQuery), nullptr);
+    const QString oldText = served.connectString();
+    served.lab->accounts().set(QStringLiteral("station"), QStringLiteral("N3w password"));
+    std::unique_ptr<Connection> old = factory.create(oldText);
+    EXPECT_FALSE(old->open(oldText, 20, 300));
+    EXPECT_TRUE(hasError(old->errors(), 18456, QStringLiteral("Login failed for user 'station'.")));
+    const QString newText = served.connectString(QStringLiteral("STATION"), QStringLiteral("N3w password"));
+    for (int login = 0; login < 2; ++login) {
+        std::unique_ptr<Connection> renewed = factory.create(newText);
+        EXPECT_TRUE(renewed->open(newText, 20, 300)) << shown(renewed->errors()).toStdString();
+    }
+    EXPECT_FALSE(old->open(oldText, 20, 300));
+}
+
+TEST_F(FreeTdsTest, FailedOpenFaultRefusesTheLogin)
+{
+    LabFault fault = LabFault::withDefaults(LabFault::Open);
+    fault.remaining = 1;
+    served.lab->faults().add(fault);
+    std::unique_ptr<Connection> connection = factory.create(served.connectString());
+    EXPECT_FALSE(connection->open(served.connectString(), 20, 300));
+    EXPECT_TRUE(hasError(connection->errors(), 17, QStringLiteral("SQL Server does not exist or access denied.")))
+        << shown(connection->errors()).toStdString();
+    EXPECT_NE(opened()->execute(RackQuery), nullptr);
+}
+
+TEST_F(FreeTdsTest, AttentionEndsAStallAndTheConnectionGoesOn)
+{
+    LabFault fault = LabFault::withDefaults(LabFault::Timeout);
+    fault.remaining = 1;
+    served.lab->faults().add(fault);
+    auto connection = opened(1);
+    EXPECT_EQ(connection->execute(RackQuery), nullptr);
+    ASSERT_FALSE(connection->errors().isEmpty());
+    EXPECT_EQ(connection->errors().first().number, DB_TIMEOUT_ERROR) << shown(connection->errors()).toStdString();
+
+    std::unique_ptr<Cursor> cursor = connection->execute(RackQuery);
+    ASSERT_NE(cursor, nullptr) << shown(connection->errors()).toStdString();
+    EXPECT_TRUE(cursor->fetch());
+}
+
+TEST_F(FreeTdsTest, SeveralClientsAtOnce)
+{
+    LabFault fault = LabFault::withDefaults(LabFault::Timeout);
+    fault.remaining = 1;
+    served.lab->faults().add(fault);
+    // One client stalls; the others are answered meanwhile.
+    auto stalled = opened(2);
+    auto first = opened();
+    auto second = opened();
+    std::unique_ptr<Cursor> stalledAnswer;
+    std::thread waiting([&] { stalledAnswer = stalled->execute(RackQuery); });
+    QThread::msleep(200);
+    std::unique_ptr<Cursor> a = first->execute(RackQuery);
+    std::unique_ptr<Cursor> b = second->execute(QStringLiteral("select count(*) as n from lab.dbo.samples"));
+    waiting.join();
+    ASSERT_NE(a, nullptr) << shown(first->errors()).toStdString();
+    ASSERT_NE(b, nullptr) << shown(second->errors()).toStdString();
+    EXPECT_TRUE(a->fetch());
+    EXPECT_TRUE(b->fetch());
+    EXPECT_EQ(stalledAnswer, nullptr);
+}
+
+TEST_F(FreeTdsTest, BrokenClientsAreDroppedAndTheServerGoesOn)
+{
+    const QByteArray sends[] = {
+        QByteArray("\x10\x01\x00\x0c\x00\x00\x01\x00abcd", 12),   // a login record cut short
+        QByteArray("\x01\x01\x00\x10\x00\x00\x01\x00abcdefgh", 16), // a statement before any login
+        QByteArray("\x12\x01\x00\x04\x00\x00\x01\x00", 8),           // a length below the header's own
+        QByteArray("\xff\x01\x00\x0a\x00\x00\x01\x00zz", 10),        // a packet of no known type
+    };
+    for (const QByteArray& bytes : sends) {
+        SCOPED_TRACE(bytes.toHex().toStdString());
+        QTcpSocket socket;
+        socket.connectToHost(QStringLiteral("127.0.0.1"), served.serverPort());
+        ASSERT_TRUE(socket.waitForConnected(5000));
+        socket.write(bytes);
+        socket.waitForBytesWritten(5000);
+        // The server answers nothing that makes sense of it and closes the connection.
+        while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(5000))
+            socket.readAll();
+        EXPECT_NE(socket.state(), QAbstractSocket::ConnectedState);
+    }
+    EXPECT_NE(opened()->execute(RackQuery), nullptr);
+}
+
+TEST_F(FreeTdsTest, StatementErrorsCarryTheServersNumbers)
+{
+    const struct {
+        QString sql;
+        qint32 number;
+        QString text;
+    } cases[] = {
+        {QStringLiteral("exec labrack.dbo.gone"), 2812, QStringLiteral("Could not find stored procedure 'labrack.dbo.gone'.")},
+        {QStringLiteral("select"), 102, QStringLiteral("Incorrect syntax near 'select'.")},
+    };
+    auto connection = opened();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        EXPECT_EQ(connection->execute(c.sql), nullptr);
+        EXPECT_TRUE(hasError(connection->errors(), c.number, c.text)) << shown(connection->errors()).toStdString();
+    }
+}
+
+} // namespace
+} // namespace ws::tds::test
