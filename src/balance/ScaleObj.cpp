@@ -155,7 +155,7 @@ void ScaleObj::Tare_Scale()
 
 bool ScaleObj::Scale_Active() const
 {
-    return (env.clock.tickMs() - lastCallTickMs) / 1000 <= 5;
+    return (env.clock.tickMs() - lastCallTickMs) / 1000 <= LivenessSeconds;
 }
 
 void ScaleObj::Execute(const QString& sCommand)

@@ -36,6 +36,8 @@ public:
     // A line longer than this without CR LF is dropped, so a babbling device cannot grow memory.
     static constexpr int MaxLineLength = 256;
     static constexpr qint32 InitStepMs = 200;
+    // The balance counts as active while its last line is at most this old.
+    static constexpr int LivenessSeconds = 5;
 
     explicit ScaleObj(Environment environment, QObject* parent = nullptr);
 

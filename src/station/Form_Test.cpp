@@ -146,6 +146,7 @@ void Form_Test::createScale()
     delete scale;
     scale = new balance::ScaleObj({run.session, run.clock, run.ports, run.programFolder}, this);
     connect(scale, &balance::ScaleObj::WeightOnChange, this, &Form_Test::oScale_WeightOnChange);
+    scaleStartedMs = run.clock.tickMs();
     scale->Start();
 }
 
@@ -214,6 +215,13 @@ void Form_Test::Timer1_Timer()
 {
     Timer1.stop();
     core::Session& session = station.services().session;
+    // A balance just opened is given its liveness window to send a first line before it counts
+    // as silent (a busy start-up can take longer than the first check's half second).
+    if (!scale->Scale_Active()
+        && station.services().clock.tickMs() - scaleStartedMs < balance::ScaleObj::LivenessSeconds * 1000) {
+        Timer1.start(500);
+        return;
+    }
     QString message;
     const QString port = scale->Port().toString();
     if (!scale->Scale_Active()) {

@@ -116,6 +116,7 @@ private:
     QString previousResult;
     QString weightText; // the form's weight text, carried into the result label and Curr_Weight
     bool navigating = false;
+    qint64 scaleStartedMs = 0;
 };
 
 } // namespace ws::station

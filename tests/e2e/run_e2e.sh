@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Runs one end-to-end test: a fresh demo laboratory, a simulated balance and the station playing
+# operator scripts, then checks of the database with labdb exec.
+#
+#   run_e2e.sh BUILD_DIR TEST.sh
+#
+# TEST.sh is sourced with these helpers:
+#   station HOME SCRIPT      plays SCRIPT at a station whose program folder is HOME (fails the test
+#                            when the script fails)
+#   station_home NAME [PORT] makes a program folder on the shared laboratory, with its own
+#                            simulated balance on serial port PORT (default 1)
+#   labdb_value "STATEMENT"  the first value of the first row of a statement
+#   expect_eq WHAT GOT WANT  fails the test when GOT differs from WANT
+set -euo pipefail
+
+build=$(cd "$1" && pwd)
+test_file=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+scripts=$(dirname "$test_file")
+work=$(mktemp -d)
+sims=()
+cleanup() {
+  for pid in "${sims[@]}"; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+export QT_QPA_PLATFORM=offscreen
+lab="$work/lab.db"
+"$build/tools/labdb/labdb" create "$lab" --demo --home "$work" > /dev/null
+
+# A simulated balance on serial port N: device $work/balanceN, control socket $work/balanceN.ctl.
+start_balance() {
+  local port=$1
+  [ -S "$work/balance$port.ctl" ] && return
+  "$build/tools/balance-sim/balance-sim" --link "$work/balance$port" --control "$work/balance$port.ctl" --no-stdin \
+    --settle 0.5 > "$work/balance$port.out" &
+  sims+=($!)
+  for _ in $(seq 100); do [ -S "$work/balance$port.ctl" ] && [ -e "$work/balance$port" ] && break; sleep 0.05; done
+}
+
+station_home() {
+  local home="$work/$1" port=${2:-1}
+  mkdir -p "$home"
+  start_balance "$port" > /dev/null
+  printf '[instrument]\r\nID=BAL01\r\n[communication]\r\nport=%s\r\n[weight tolerance]\r\n2g=0.01\r\n10g=0.01\r\n100g=0.02\r\n' \
+    "$port" > "$home/Software.ini"
+  echo "$port" > "$home/port"
+  cat > "$home/site.ini" <<INI
+[database]
+connection="Embedded=$lab"
+fallback_folder=$home
+[export]
+tbn_share=$work/batchfiles/tbn
+[balance]
+serial_device=$work/balance{n}
+INI
+  echo "$home"
+}
+
+station() {
+  local home=$1 script=$2
+  [ -f "$script" ] || script="$scripts/$script"
+  "$build/app/weighstation" --home "$home" --windowed 1280x1024 --script "$script" \
+    --balance-control "$work/balance$(cat "$home/port").ctl"
+}
+
+labdb_value() {
+  "$build/tools/labdb/labdb" exec "$lab" "$1" | sed -n 2p | cut -f1
+}
+
+expect_eq() {
+  if [ "$2" != "$3" ]; then
+    echo "$1: got '$2', wanted '$3'" >&2
+    exit 1
+  fi
+}
+
+# shellcheck source=/dev/null
+source "$test_file"
