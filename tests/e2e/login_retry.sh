@@ -1,3 +1,3 @@
 # A failed login followed by a good one.
-home=$(station_home scale)
-station "$home" login_retry.script
+make_station scale
+station scale login_retry.script

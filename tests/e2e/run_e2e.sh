@@ -5,10 +5,9 @@
 #   run_e2e.sh BUILD_DIR TEST.sh
 #
 # TEST.sh is sourced with these helpers:
-#   station HOME SCRIPT      plays SCRIPT at a station whose program folder is HOME (fails the test
-#                            when the script fails)
-#   station_home NAME [PORT] makes a program folder on the shared laboratory, with its own
-#                            simulated balance on serial port PORT (default 1)
+#   make_station NAME [PORT] makes the program folder of a station NAME on the shared laboratory,
+#                            with its own simulated balance on serial port PORT (default 1)
+#   station NAME SCRIPT      plays SCRIPT at station NAME (fails the test when the script fails)
 #   labdb_value "STATEMENT"  the first value of the first row of a statement
 #   expect_eq WHAT GOT WANT  fails the test when GOT differs from WANT
 set -euo pipefail
@@ -38,10 +37,10 @@ start_balance() {
   for _ in $(seq 100); do [ -S "$work/balance$port.ctl" ] && [ -e "$work/balance$port" ] && break; sleep 0.05; done
 }
 
-station_home() {
+make_station() {
   local home="$work/$1" port=${2:-1}
   mkdir -p "$home"
-  start_balance "$port" > /dev/null
+  start_balance "$port"
   printf '[instrument]\r\nID=BAL01\r\n[communication]\r\nport=%s\r\n[weight tolerance]\r\n2g=0.01\r\n10g=0.01\r\n100g=0.02\r\n' \
     "$port" > "$home/Software.ini"
   echo "$port" > "$home/port"
@@ -54,11 +53,10 @@ tbn_share=$work/batchfiles/tbn
 [balance]
 serial_device=$work/balance{n}
 INI
-  echo "$home"
 }
 
 station() {
-  local home=$1 script=$2
+  local home="$work/$1" script=$2
   [ -f "$script" ] || script="$scripts/$script"
   "$build/app/weighstation" --home "$home" --windowed 1280x1024 --script "$script" \
     --balance-control "$work/balance$(cat "$home/port").ctl"

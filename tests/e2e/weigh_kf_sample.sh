@@ -1,6 +1,6 @@
 # A technician logs in, verifies the balance and weighs a KF sample; the weight is in the database.
-home=$(station_home scale)
-station "$home" weigh_kf_sample.script
+make_station scale
+station scale weigh_kf_sample.script
 expect_eq "stored weight" "$(labdb_value "select weight from lab.dbo.testgroup_kf (nolock) where lab_id = 5005")" "1.50"
 expect_eq "verification recorded" \
   "$(labdb_value "exec labrack.dbo.check_standard_required @labcode = 'VELMOR', @instrumentId = 'BAL01'")" "N"
