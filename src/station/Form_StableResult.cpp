@@ -107,6 +107,11 @@ Form_StableResult::Form_StableResult(Services& services, balance::ScaleObj& scal
     connect(&Timer1, &QTimer::timeout, this, &Form_StableResult::Timer1_Timer);
     connect(cmd_Cancel, &ui::TouchLabel::clicked, this, &Form_StableResult::cmd_Cancel_Click);
     connect(&scale, &balance::ScaleObj::WeightOnChange, this, &Form_StableResult::showReading);
+    // A stable line is taken as it arrives; the timer also catches one that came before the wait.
+    connect(&scale, &balance::ScaleObj::WeightOnChange, this, [this] {
+        if (Timer1.isActive())
+            Timer1_Timer();
+    });
 }
 
 void Form_StableResult::Form_Load()

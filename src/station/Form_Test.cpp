@@ -185,7 +185,9 @@ void Form_Test::Form_Load()
     img_Weight->setPixmap(balancePicture(buttonSize().height(), run.colours));
 
     frame_debug->setVisible(session.DebugMode);
-    rack.setVisible(true);
+    // The working forms stay out of sight (and out of reach) until a login shows them.
+    if (session.AppState == QLatin1String("ACTIVE"))
+        run.screenMode.show(&rack);
     if (scale->Initialization_Error() != 0 || !scale->Scale_Active())
         Timer1.start(500);
 }

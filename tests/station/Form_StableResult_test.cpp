@@ -52,19 +52,20 @@ TEST_F(StableResult, UnsettledReadingsHandNothingOver)
     EXPECT_EQ(label("lbl_Reading")->text(), "12.3400 g");
 }
 
-TEST_F(StableResult, TheFirstStableReadingIsHandedOverOnce)
+TEST_F(StableResult, TheFirstStableReadingIsHandedOverOnceAsItArrives)
 {
     open();
     send(false, "12.3400");
     form->Timer1_Timer();
     send(true, "12.3456");
+    ASSERT_EQ(handed->count(), 1);
     send(true, "12.3457");
     form->Timer1_Timer();
     form->Timer1_Timer();
     send(true, "12.3458");
     form->Timer1_Timer();
     ASSERT_EQ(handed->count(), 1);
-    EXPECT_EQ(handed->at(0).at(0).toString(), "     12.3457");
+    EXPECT_EQ(handed->at(0).at(0).toString(), "     12.3456");
     auto* timer = form->findChild<QTimer*>("Timer1");
     ASSERT_NE(timer, nullptr);
     EXPECT_FALSE(timer->isActive());
@@ -76,10 +77,11 @@ TEST_F(StableResult, TheFirstStableReadingIsHandedOverOnce)
     EXPECT_EQ(handed->count(), 1);
 }
 
-TEST_F(StableResult, TheTimerHandsOverByItself)
+TEST_F(StableResult, AReadingStableBeforeTheWaitIsHandedOverByTheTimer)
 {
-    open();
     send(true, "5.0000");
+    open();
+    EXPECT_EQ(handed->count(), 0);
     ASSERT_TRUE(handed->wait(10000));
     EXPECT_EQ(handed->at(0).at(0).toString(), "      5.0000");
 }

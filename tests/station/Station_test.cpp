@@ -17,7 +17,7 @@ using Station_Login = StationFixture;
 using Station_Balance = StationFixture;
 using Station_Weighing = StationFixture;
 
-TEST_F(Station_StartUp, ShowsTheLoginOverTheWorkingFormsWithTheTestGroups)
+TEST_F(Station_StartUp, ShowsTheLoginWithTheWorkingFormsReadyBehindIt)
 {
     start();
     EXPECT_TRUE(login().isVisible());
@@ -25,7 +25,7 @@ TEST_F(Station_StartUp, ShowsTheLoginOverTheWorkingFormsWithTheTestGroups)
     EXPECT_EQ(session.InstrumentID, "BAL01");
     EXPECT_EQ(station->employee().Station, "SCALE");
     EXPECT_EQ(station->employee().Lab_Code, "VELMOR");
-    EXPECT_TRUE(rack().isVisible());
+    EXPECT_FALSE(rack().isVisible()); // until a login shows it
     EXPECT_EQ(test().oScale()->Port().toString(), "1");
     QStringList groups;
     for (auto* label : test().lbl_tg)

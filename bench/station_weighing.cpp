@@ -1,0 +1,105 @@
+// From the balance's stable line arriving to the weight stored in the laboratory database and
+// shown in the position's result label, over 100 weighings at a whole station on the embedded
+// demo laboratory (offscreen). Each round re-opens the same sample (re-weigh) and presses save;
+// only the stable line's handling is timed. Prints the median and the 99th percentile.
+#include "balance/MemorySerialPort.h"
+#include "balance/ScaleObj.h"
+#include "batches/Batch.h"
+#include "db/dbModule.h"
+#include "labdb/DemoLaboratory.h"
+#include "labdb/LabDatabase.h"
+#include "labdb/StationConnectionFactory.h"
+#include "platform/ProcessBrowserLauncher.h"
+#include "platform/SiteConfig.h"
+#include "platform/SystemClock.h"
+#include "station/Form_Login.h"
+#include "station/Form_Rack.h"
+#include "station/Form_StableResult.h"
+#include "station/Form_Test.h"
+#include "station/Station.h"
+#include "support/ScriptedDialogs.h"
+#include "ui/Palette.h"
+#include "ui/ScreenMode.h"
+#include "ui/TouchLabel.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace ws;
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir home;
+    QString reason;
+    if (!labdb::DemoLaboratory::create(home.filePath("lab.db"), home.path(), &reason)) {
+        std::fprintf(stderr, "%s\n", qPrintable(reason));
+        return 1;
+    }
+    QFile ini(home.filePath("Software.ini"));
+    ini.open(QIODevice::WriteOnly);
+    ini.write("[instrument]\r\nID=BAL01\r\n[communication]\r\nport=1\r\n");
+    ini.close();
+
+    core::Session session;
+    session.ConnectString = "Embedded=" + home.filePath("lab.db");
+    support::ScriptedDialogs dialogs;
+    ui::Palette colours;
+    platform::SystemClock clock;
+    labdb::StationConnectionFactory factory;
+    db::dbModule db(session, dialogs, factory);
+    const ui::ScreenMode screen(QSize(1280, 1024));
+    platform::SiteConfig site;
+    platform::ProcessBrowserLauncher browser;
+    balance::MemorySerialPort* port = nullptr;
+    station::Station station({session, dialogs, colours, clock, db, screen, site, browser,
+                              [&port] {
+                                  auto made = std::make_unique<balance::MemorySerialPort>();
+                                  port = made.get();
+                                  return made;
+                              },
+                              home.path(), false});
+    station.Start();
+    QTest::qWaitFor([&] { return !station.test().oScale()->initializing(); }, 10000);
+    port->feed("S S      0.0000 g\r\n");
+    station.batch().Save_Check("BAL01", "PASS", "bench");
+    dialogs.keyInputAnswers.append({true, false, "ann-scale-1"});
+    station.login().cmd_Login_Click();
+    for (int i = 0; i < station::Form_Test::TestGroupSlots; ++i)
+        if (station.test().lbl_tg[i]->text() == "KF")
+            station.test().img_TG_Click(i);
+
+    const int index = 4; // a waiting sample of the first KF rack
+    std::vector<double> ms;
+    for (int round = 0; round < 100; ++round) {
+        dialogs.weightRedoAnswers = {"REWEIGH"};
+        station.rackView().lbl_Sample_Click(index);
+        station.test().img_save_Click();
+        if (!station.test().stableResult()) {
+            std::fprintf(stderr, "round %d: the sample could not be saved\n", round);
+            return 1;
+        }
+        const QByteArray line = QStringLiteral("S S %1 g\r\n").arg(1.0 + round / 1000.0, 10, 'f', 4).toLatin1();
+        QElapsedTimer timer;
+        timer.start();
+        port->feed(line);
+        while (station.test().stableResult())
+            QCoreApplication::processEvents();
+        ms.push_back(timer.nsecsElapsed() / 1e6);
+        if (station.rackView().lbl_Result[index]->text().isEmpty()) {
+            std::fprintf(stderr, "round %d: no result shown\n", round);
+            return 1;
+        }
+    }
+    std::sort(ms.begin(), ms.end());
+    std::printf("stable line to weight stored and shown, %zu weighings: median %.2f ms, p99 %.2f ms, max %.2f ms\n",
+                ms.size(), ms[ms.size() / 2], ms[ms.size() * 99 / 100], ms.back());
+    return 0;
+}
