@@ -4,6 +4,7 @@
 #include "db/dbModule.h"
 #include "platform/Clock.h"
 #include "core/Dialogs.h"
+#include "core/Laboratory.h"
 #include "core/Session.h"
 #include "core/SqlText.h"
 #include "core/commonModule.h"
@@ -14,7 +15,7 @@ namespace ws::batches {
 
 namespace {
 
-const QString LabCode = QStringLiteral("VELMOR");
+using core::LabCode;
 const QString Null = QStringLiteral("null");
 
 // A value placed between single quotes: trimmed of blanks, its own quotes doubled.

@@ -1,5 +1,6 @@
 #include "labdb/BatchProcedures.h"
 
+#include "core/Laboratory.h"
 #include "labdb/LabDatabase.h"
 #include "labdb/ProcedureCatalog.h"
 #include "labdb/SqlFunctions.h"
@@ -288,10 +289,10 @@ void BatchProcedures::addTo(ProcedureCatalog& catalog)
                          {optional("batch_id", P::Int), optional("batch_name", P::Text), required("sample_id", P::Text),
                           required("sample_type", P::Text), required("weight", P::Text), required("emp_num", P::Text),
                           required("instrument_id", P::Text), required("test_group", P::Text),
-                          optional("lab_code", P::Text, "VELMOR")},
+                          optional("lab_code", P::Text, core::LabCode)},
                          saveBatch);
     catalog.addProcedure("labrack", "get_batch_samples",
-                         {optional("batch_id", P::Int), optional("lab_code", P::Text, "VELMOR"),
+                         {optional("batch_id", P::Int), optional("lab_code", P::Text, core::LabCode),
                           optional("instrument_id", P::Text), optional("test_group", P::Text)},
                          loadBatch);
     catalog.addProcedure("labrack", "set_Batch_Sample_del",

@@ -1,5 +1,6 @@
 #include "labdb/DemoLaboratory.h"
 
+#include "core/Laboratory.h"
 #include "labdb/LabDatabase.h"
 #include "labdb/PasswordHasher.h"
 #include "labdb/SqlError.h"
@@ -78,7 +79,7 @@ public:
     {
         db.sql().exec(QStringLiteral("INSERT INTO labrack_racks (RACK_ID, RACK_DESC, LAB_CODE, CURRENT_RACK_STATUS) "
                                      "VALUES (?, ?, ?, 'AVAILABLE')"),
-                      {rackId, desc, DemoLaboratory::LAB_CODE});
+                      {rackId, desc, core::LabCode});
     }
 
     // A sample at a rack position with its tests; answers its work-order number.
@@ -93,7 +94,7 @@ public:
         db.sql().exec(QStringLiteral("INSERT INTO lab_samples (LAB_ID, LAB_CODE, WORK_ORDER_NO, RACK_ID, POSITION, "
                                      "COMPONENT_CODE, RECEIVED_DATETIME, KV40_ACTUAL, KV40_FLUID, DOPICTURE) "
                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                      {labId, DemoLaboratory::LAB_CODE, workOrder, rackId, position, components[labId % 5],
+                      {labId, core::LabCode, workOrder, rackId, position, components[labId % 5],
                        now.addSecs(-3600LL * hoursAgo - 60LL * position),
                        viscous ? QVariant(40.0 + double(labId % 13) * 0.7) : QVariant(),
                        viscous ? QVariant(46.0) : QVariant(), picture ? 1 : 0});
@@ -129,7 +130,7 @@ public:
         db.sql().exec(QStringLiteral("INSERT INTO labrack_instrument_batch_log (BATCH, INSTRUMENT_ID, TEST_GROUP, "
                                      "LAB_CODE, SAMPLE_COUNT, EMP_NUM, DATE_CREATED, DATE_UPDATED, DATE_COMPLETED, "
                                      "fileName, COMPLETED_BY) VALUES (?, ?, ?, ?, ?, 1001, ?, ?, ?, ?, ?)"),
-                      {name, instrument, group, DemoLaboratory::LAB_CODE, samples, created, created,
+                      {name, instrument, group, core::LabCode, samples, created, created,
                        fileName.isEmpty() ? QVariant() : QVariant(created.addSecs(1800)),
                        fileName.isEmpty() ? QVariant() : QVariant(fileName),
                        fileName.isEmpty() ? QVariant() : QVariant("VB:Set_Batch_Closed")});
@@ -163,12 +164,13 @@ Test t(const char* group, const char* priority = "NORMAL", int run = 1, const ch
 
 void employees(Writer& w)
 {
-    w.employee(1001, "Ann", "Weigher", "VELMOR", "LAB", "Technician", 1004, false, false, "ann-scale-1");
-    w.employee(1002, "Ben", "Titrator", "VELMOR", "LAB", "Technician", 1004, false, false, "ben-scale-2");
-    w.employee(1003, "Cleo", "Keller", "VELMOR", "QA", "Laboratory Administrator", 1005, false, true, "cleo-admin-3");
-    w.employee(1004, "Dana", "Marsh", "VELMOR", "LAB", "Supervisor", 1005, false, false, "dana-super-4");
-    w.employee(1005, "Emil", "Novak", "VELMOR", "QA", "Laboratory Manager", QVariant(), false, false, "emil-manager-5");
-    w.employee(1006, "Frank", "Olsen", "VELMOR", "LAB", "Technician", 1004, true, false, "frank-gone-6");
+    const char* lab = core::LabCode.data();
+    w.employee(1001, "Ann", "Weigher", lab, "LAB", "Technician", 1004, false, false, "ann-scale-1");
+    w.employee(1002, "Ben", "Titrator", lab, "LAB", "Technician", 1004, false, false, "ben-scale-2");
+    w.employee(1003, "Cleo", "Keller", lab, "QA", "Laboratory Administrator", 1005, false, true, "cleo-admin-3");
+    w.employee(1004, "Dana", "Marsh", lab, "LAB", "Supervisor", 1005, false, false, "dana-super-4");
+    w.employee(1005, "Emil", "Novak", lab, "QA", "Laboratory Manager", QVariant(), false, false, "emil-manager-5");
+    w.employee(1006, "Frank", "Olsen", lab, "LAB", "Technician", 1004, true, false, "frank-gone-6");
     w.employee(2001, "Gina", "Other", "NORLAB", "LAB", "Technician", QVariant(), false, false, "gina-other-7");
 }
 
@@ -281,12 +283,12 @@ void settings(LabDatabase& db)
 void verifications(Writer& w)
 {
     const QString insert = QStringLiteral("INSERT INTO labrack_instrument_checkStd (INSTRUMENT_ID, LAB_CODE, "
-                                          "DATE_CREATED, EMP_NUM, STATUS, RESULT) VALUES (?, 'VELMOR', ?, ?, ?, ?)");
+                                          "DATE_CREATED, EMP_NUM, STATUS, RESULT) VALUES (?, ?, ?, ?, ?, ?)");
     const QDateTime yesterday(w.now.date().addDays(-1), QTime(7, 45));
-    w.db.sql().exec(insert, {"BAL01", yesterday.addDays(-1), 1002, "FAIL",
+    w.db.sql().exec(insert, {"BAL01", core::LabCode, yesterday.addDays(-1), 1002, "FAIL",
                              "2g_RESULT=2.0031;2g_TOLERANCE=0.001;10g_RESULT=10.0004;10g_TOLERANCE=0.002;"
                              "100g_RESULT=100.0011;100g_TOLERANCE=0.005;"});
-    w.db.sql().exec(insert, {"BAL01", yesterday, 1001, "PASS",
+    w.db.sql().exec(insert, {"BAL01", core::LabCode, yesterday, 1001, "PASS",
                              "2g_RESULT=2.0003;2g_TOLERANCE=0.001;10g_RESULT=10.0004;10g_TOLERANCE=0.002;"
                              "100g_RESULT=100.0011;100g_TOLERANCE=0.005;"});
 }
@@ -305,7 +307,7 @@ void DemoLaboratory::fill(LabDatabase& db, const QString& home)
     batches(w);
     settings(db);
     verifications(w);
-    db.setInfo(QStringLiteral("lab_code"), QString::fromLatin1(LAB_CODE));
+    db.setInfo(QStringLiteral("lab_code"), QString(core::LabCode));
     db.setInfo(QStringLiteral("home"), QDir(home).absolutePath());
     transaction.commit();
     db.sql().script(QStringLiteral("ANALYZE"));

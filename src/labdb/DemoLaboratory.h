@@ -10,14 +10,12 @@ namespace ws::labdb {
 
 class LabDatabase;
 
-// The demo laboratory "VELMOR": employees (with the demo passwords of
+// The demo laboratory, under the station's laboratory code: employees (with the demo passwords of
 // docs/demo-laboratory.md), documents, racks of every test group with every priority, samples
 // partly weighed, open batches of the four instruments, batch-file folders under a home folder,
 // settings, and a verification from yesterday (none today).
 class DemoLaboratory {
 public:
-    static constexpr const char* LAB_CODE = "VELMOR";
-
     // Fills an empty laboratory database; dates are counted back from the database's "now".
     // The batch-file folders are made under home.
     static void fill(LabDatabase& db, const QString& home);

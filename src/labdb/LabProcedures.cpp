@@ -1,5 +1,6 @@
 #include "labdb/LabProcedures.h"
 
+#include "core/Laboratory.h"
 #include "labdb/LabDatabase.h"
 #include "labdb/PasswordHasher.h"
 #include "labdb/ProcedureCatalog.h"
@@ -242,7 +243,7 @@ void LabProcedures::addTo(ProcedureCatalog& catalog)
     catalog.addProcedure("lab", "tgrp_Screen_upd", screenParams, screeningUpdate);
     catalog.addProcedure("lab", "labtrack_testaction",
                          {optional("labnumber", P::Text), optional("labId", P::Text), required("empnum", P::Int),
-                          optional("labcode", P::Text, "VELMOR"), required("testgrp", P::Text),
+                          optional("labcode", P::Text, core::LabCode), required("testgrp", P::Text),
                           required("testAction", P::Text)},
                          testAction);
     catalog.addProcedure("lab", "labtrack_inserttest",

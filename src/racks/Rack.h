@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Laboratory.h"
 #include "db/Recordset.h"
 #include "racks/RackPositions.h"
 #include "results/Operator.h"
@@ -95,7 +96,7 @@ private:
     QString m_Rack_id;
     QString m_Rack_Desc;
     QDateTime m_Rack_Date;
-    QString m_Lab_Code = QStringLiteral("VELMOR");
+    QString m_Lab_Code = core::LabCode;
     QVariant m_Emp_Num;
     QString m_Rack_Status;
     QVariant m_Curr_User;

@@ -1,13 +1,12 @@
 #include "results/PrtCount.h"
 
+#include "core/Laboratory.h"
 #include "db/dbModule.h"
 #include "core/SqlText.h"
 
 namespace ws::results {
 
 namespace {
-
-const QString labCode = QStringLiteral("VELMOR");
 
 // A value of the call as quoted text: trimmed of blanks, its own quotes doubled.
 QString quoted(const QVariant& value)
@@ -36,7 +35,7 @@ bool PrtCount::Redo_Sample(const QVariant& Lab_Number, const QVariant&)
     db::Recordset rs = db.Get_Recordset(
         QStringLiteral("exec Lab.dbo.labtrack_inserttest  @labnumber = '")
             + core::quoteDoubled(Lab_Number.toString()) + "', "
-            + "@labcode = '" + labCode + "', "
+            + "@labcode = '" + core::LabCode + "', "
             + "@testgrp = 'PrtCount', "
             + "@class = 'REDO', "
             + "@comments = 'Test inserted by technician ("
@@ -57,14 +56,14 @@ void PrtCount::Save_Results(const QVariant& Lab_Number, qint16 Emp_Num,
 {
     if (session.DebugMode) {
         setStatus(QStringLiteral("DONE"));
-        setLab_Code(labCode);
+        setLab_Code(core::LabCode);
         return;
     }
     db::Recordset rs = db.Get_Recordset(
         QStringLiteral("exec Lab.dbo.import_PC002 @labnumber = ") + quoted(Lab_Number) + ", "
             + "@instrumentid = 'PC002', "
             + "@filename = 'USER_INTERFACE', "
-            + "@labcode = '" + labCode + "', "
+            + "@labcode = '" + core::LabCode + "', "
             + "@method = 'ISO4406', "
             + "@sampleVolume = " + quoted(sample_Volume) + ", "
             + "@factorVolume = 1, "
@@ -97,7 +96,7 @@ bool PrtCount::Remove_Sample(const QVariant& Lab_Number, const QVariant& Action)
         QStringLiteral("exec lab.dbo.labtrack_testaction @labnumber = '")
             + core::quoteDoubled(Lab_Number.toString()) + "', "
             + "@empnum = " + QString::number(oEmployee.Emp_Num) + ", "
-            + "@labcode = '" + labCode + "', "
+            + "@labcode = '" + core::LabCode + "', "
             + "@testgrp = 'PrtCount', "
             + "@testaction = '" + core::quoteDoubled(Action.toString()) + "' ",
         true);

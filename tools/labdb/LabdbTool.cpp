@@ -1,5 +1,6 @@
 #include "LabdbTool.h"
 
+#include "core/Laboratory.h"
 #include "labdb/DemoLaboratory.h"
 #include "labdb/LabDatabase.h"
 #include "tds/TdsServer.h"
@@ -46,7 +47,9 @@ QString LabdbTool::usage()
         "\n"
         "  labdb create PATH [--demo] [--large] [--home DIR]\n"
         "      Creates a new database file (an existing file is never overwritten).\n"
-        "      --demo   fills it with the demo laboratory VELMOR (see docs/demo-laboratory.md)\n"
+        "      --demo   fills it with the demo laboratory ")
+        + core::LabCode
+        + QStringLiteral(" (see docs/demo-laboratory.md)\n"
         "      --large  the demo plus a large laboratory: 10,000 racks, 200,000 samples\n"
         "      --home   folder under which the batch-file folders are made (default: the\n"
         "               database file's folder)\n"
