@@ -9,21 +9,6 @@
 
 #include <ctime>
 
-namespace {
-
-constexpr int guardMs = 10000;
-
-} // namespace
-
-BalanceRig::~BalanceRig()
-{
-    scale.reset();
-    if (simulator.state() != QProcess::NotRunning) {
-        simulator.kill();
-        simulator.waitForFinished(guardMs);
-    }
-}
-
 bool BalanceRig::start(const QStringList& simulatorArguments, QString* error)
 {
     QFile settings(folder.filePath(QStringLiteral("Software.ini")));
@@ -34,18 +19,17 @@ bool BalanceRig::start(const QStringList& simulatorArguments, QString* error)
     settings.write("[communication]\r\nport=1\r\n");
     settings.close();
 
-    simulator.start(QStringLiteral(BALANCE_SIM_PATH),
-                    simulatorArguments + QStringList {QStringLiteral("--timestamps"), folder.filePath("sent.txt")});
-    if (!simulator.waitForReadyRead(guardMs) || !simulator.canReadLine()) {
-        *error = QStringLiteral("balance-sim did not start: ") + QString::fromLocal8Bit(simulator.readAllStandardError());
+    if (!simulator.launch(simulatorArguments + QStringList {QStringLiteral("--timestamps"), folder.filePath("sent.txt")})) {
+        *error = QStringLiteral("balance-sim did not start: ")
+            + QString::fromLocal8Bit(simulator.process().readAllStandardError());
         return false;
     }
-    const QString device = QString::fromLocal8Bit(simulator.readLine().trimmed());
+    const QString device = simulator.devicePath();
 
     scale = std::make_unique<ws::balance::ScaleObj>(ws::balance::ScaleObj::Environment {
         session, clock, ws::balance::QtSerialPort::factory([device](int) { return device; }), folder.path()});
     scale->Start();
-    if (!runUntil([this] { return !scale->initializing(); }, guardMs) || !scale->Initialized()) {
+    if (!runUntil([this] { return !scale->initializing(); }, SimulatorProcess::guardMs) || !scale->Initialized()) {
         *error = QStringLiteral("the driver did not open %1: %2").arg(device, scale->Initialization_Message());
         return false;
     }
@@ -54,8 +38,8 @@ bool BalanceRig::start(const QStringList& simulatorArguments, QString* error)
 
 QHash<quint64, qint64> BalanceRig::finish()
 {
-    simulator.closeWriteChannel();
-    simulator.waitForFinished(guardMs);
+    simulator.process().closeWriteChannel();
+    simulator.waitForExit();
     QHash<quint64, qint64> sent;
     QFile file(folder.filePath("sent.txt"));
     if (!file.open(QIODevice::ReadOnly))

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "balance/ScaleObj.h"
-#include "platform/SystemClock.h"
 #include "core/Session.h"
+#include "platform/SystemClock.h"
+#include "support/SimulatorProcess.h"
 
 #include <QHash>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -16,8 +16,6 @@
 // this process, the way the weighing form runs it. Shared by the balance benchmarks.
 class BalanceRig {
 public:
-    ~BalanceRig();
-
     // Starts the simulator with the given arguments (plus a timestamp file) and a driver whose
     // port 1 is the simulator's device; waits until the driver is initialised.
     bool start(const QStringList& simulatorArguments, QString* error);
@@ -33,8 +31,9 @@ public:
 
 private:
     QTemporaryDir folder;
-    QProcess simulator;
+    SimulatorProcess simulator;
     ws::core::Session session;
     ws::platform::SystemClock clock;
+    // Last, so that the driver lets go of the device before the simulator ends.
     std::unique_ptr<ws::balance::ScaleObj> scale;
 };

@@ -1,10 +1,17 @@
 // Latency of the station's busiest statements on the embedded laboratory database, each run the
 // way a station runs it: a connection made and opened, the statement executed, every row read.
-// Measured on the demo laboratory and on a large one (10,000 racks, 200,000 samples).
+// The statements are those the records build. Measured on the demo laboratory and on a large one
+// (10,000 racks, 200,000 samples).
 
+#include "batches/Batch.h"
+#include "core/Laboratory.h"
 #include "labdb/DemoLaboratory.h"
 #include "labdb/LabDatabase.h"
 #include "labdb/StationConnectionFactory.h"
+#include "platform/SystemClock.h"
+#include "racks/Rack.h"
+#include "results/Weights.h"
+#include "support/ScriptedDb.h"
 
 #include <QTemporaryDir>
 
@@ -14,6 +21,22 @@ namespace {
 
 using ws::labdb::DemoLaboratory;
 using ws::labdb::StationConnectionFactory;
+using ws::support::ScriptedDb;
+
+// The TAN batch of 57 positions as the batch record saves it; a null id creates the batch.
+QString saveBatchStatement(const QVariant& batchId)
+{
+    return ScriptedDb::sentBy([&](ScriptedDb& s) {
+               ws::platform::SystemClock clock;
+               ws::batches::Batch batch(s.db, s.session, s.dialogs, clock, [] { return qint16(1001); });
+               for (int p = 1; p <= 57; ++p)
+                   batch.Add_New_Batch_Sample(batchId, p, QStringLiteral("%1").arg(104000 + p % 16 + 1, 8, 10, QLatin1Char('0')),
+                                              QStringLiteral("SAMPLE"), QStringLiteral("5.%1").arg(1000 + p), QVariant(),
+                                              QVariant(), QVariant(), QVariant(), 1001);
+               batch.Save_Batch(batchId, QVariant(), QStringLiteral("TI005"), QStringLiteral("TAN Auto"));
+           })
+        .value(0);
+}
 
 struct Laboratory {
     QString connect;
@@ -35,12 +58,7 @@ Laboratory make(const QString& name, bool large)
         qFatal("cannot create %s: %s", qPrintable(path), qPrintable(reason));
     if (large)
         DemoLaboratory::addLarge(*db, 10000, 200000);
-    const QString list = QStringLiteral("',") + QStringList(57, QStringLiteral("00104001")).join(u',') + ",,'";
-    const ws::labdb::ExecutionResult saved = db->execute(
-        "exec labrack.dbo.set_batch_samples    @batch_id = null, @batch_name = null, @sample_id = " + list
-        + ", @sample_type = " + QString(list).replace(QStringLiteral("00104001"), QStringLiteral("SAMPLE"))
-        + ", @weight = " + list + ", @emp_num = " + list
-        + ", @instrument_id = 'TI005', @test_group = 'TAN Auto', @lab_code = 'VELMOR'");
+    const ws::labdb::ExecutionResult saved = db->execute(saveBatchStatement(QVariant()));
     return Laboratory{"Embedded=" + path + ";", saved.table.value(0, "BATCH_ID").toString()};
 }
 
@@ -72,56 +90,50 @@ void rackLoad(benchmark::State& state, bool large)
 {
     const Laboratory& lab = laboratory(large);
     StationConnectionFactory factory;
-    const QString sql = QStringLiteral("exec labrack.dbo.outstanding_rackTests @rack_desc = 'VEL-KF-0001', "
-                                       "@test_group = 'KF', @weight_required = 1, @showWeighed = 0 ");
+    const QString sql = ScriptedDb::sentBy([](ScriptedDb& s) {
+                            ws::platform::SystemClock clock;
+                            const ws::results::Operator station{QStringLiteral("SCALE"), 1001, ws::core::LabCode, {}};
+                            ws::racks::Rack(s.db, s.session, s.dialogs, clock, station)
+                                .Rack_Load(QStringLiteral("VEL-KF-0001"), QStringLiteral("KF"));
+                        })
+                            .value(0);
     for (auto _ : state)
         runStatement(factory, lab.connect, sql);
 }
 
-// The two weight updates of one save, on the 24 samples of the KF rack in turn.
-QString resultUpdate(int i)
+// The two weight updates of one save (the result table's, then the tracking row's), on the
+// samples of the KF rack in turn.
+QList<QStringList> weightSaves()
 {
-    return QStringLiteral("update lab.dbo.testgroup_kf set    weight =  '1.%1' ,        emp_num = 1001 "
-                          "where  lab_id = %2 and    run_no = 1 and    date_completed is null ")
-        .arg(i % 90 + 10)
-        .arg(5005 + i % 15);
+    QList<QStringList> saves;
+    for (int i = 0; i < 90; ++i) {
+        saves.append(ScriptedDb::sentBy([i](ScriptedDb& s) {
+            s.session.Curr_TestGroup = QStringLiteral("KF");
+            ws::results::Weights rec(s.db, s.session, s.dialogs);
+            rec.setLab_Id(QString::number(5005 + i % 15));
+            rec.setRun_no(1);
+            rec.Weight_Assigned(QStringLiteral("1.%1").arg(i % 90 + 10));
+            rec.Save_Weight(1001);
+        }));
+    }
+    return saves;
 }
 
-QString trackingUpdate(int i)
-{
-    return QStringLiteral("update lab.dbo.lab_tracking set    weight =  '1.%1'  where  lab_id = %2 "
-                          "and    test_group = 'KF' and    status = 'READY' and    isNumeric(weight) = 0 ")
-        .arg(i % 90 + 10)
-        .arg(5005 + i % 15);
-}
-
-void weightUpdate(benchmark::State& state, bool large, QString (*statement)(int))
+void weightUpdate(benchmark::State& state, bool large, int which)
 {
     const Laboratory& lab = laboratory(large);
     StationConnectionFactory factory;
+    const QList<QStringList> saves = weightSaves();
     int i = 0;
     for (auto _ : state)
-        runStatement(factory, lab.connect, statement(i++));
+        runStatement(factory, lab.connect, saves.at(i++ % saves.size()).value(which));
 }
 
 void saveBatch57(benchmark::State& state, bool large)
 {
     const Laboratory& lab = laboratory(large);
     StationConnectionFactory factory;
-    QStringList ids;
-    QStringList types;
-    QStringList weights;
-    QStringList emps;
-    for (int p = 1; p <= 57; ++p) {
-        ids.append(QStringLiteral("%1").arg(104000 + p % 16 + 1, 8, 10, QLatin1Char('0')));
-        types.append(QStringLiteral("SAMPLE"));
-        weights.append(QStringLiteral("5.%1").arg(1000 + p));
-        emps.append(QStringLiteral("1001"));
-    }
-    const auto list = [](const QStringList& values) { return "'," + values.join(u',') + ",,'"; };
-    const QString sql = "exec labrack.dbo.set_batch_samples    @batch_id = " + lab.batchId + ", @batch_name = null, "
-        + "@sample_id = " + list(ids) + ", @sample_type = " + list(types) + ", @weight = " + list(weights)
-        + ", @emp_num = " + list(emps) + ", @instrument_id = 'TI005', @test_group = 'TAN Auto', @lab_code = 'VELMOR'";
+    const QString sql = saveBatchStatement(lab.batchId);
     for (auto _ : state)
         runStatement(factory, lab.connect, sql);
 }
@@ -137,8 +149,8 @@ void registerAll()
                 ->ReportAggregatesOnly(true);
         };
         add("rack_load_24_positions", [large](benchmark::State& s) { rackLoad(s, large); });
-        add("weight_update_result_table", [large](benchmark::State& s) { weightUpdate(s, large, resultUpdate); });
-        add("weight_update_tracking", [large](benchmark::State& s) { weightUpdate(s, large, trackingUpdate); });
+        add("weight_update_result_table", [large](benchmark::State& s) { weightUpdate(s, large, 0); });
+        add("weight_update_tracking", [large](benchmark::State& s) { weightUpdate(s, large, 1); });
         add("set_batch_samples_57_positions", [large](benchmark::State& s) { saveBatch57(s, large); });
     }
 }

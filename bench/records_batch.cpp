@@ -3,8 +3,8 @@
 // file, and the answer read back. The first save creates the batch; the measured saves update it,
 // as the weighing form does after every weighing. The figure reported is the median of the
 // repetitions.
-#include "DemoStation.h"
 #include "batches/Batch.h"
+#include "support/DemoLab.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,12 +27,12 @@ void fillTanBatch(ws::batches::Batch& batch)
 
 void SaveBatch57Positions(benchmark::State& state)
 {
-    DemoStation demo;
-    if (!demo.ready) {
+    ws::support::DemoLab demo;
+    if (!demo.open()) {
         state.SkipWithError(qPrintable(demo.reason));
         return;
     }
-    ws::batches::Batch batch(demo.db, demo.session, demo.dialogs, demo.clock, [] { return qint16(1001); });
+    ws::batches::Batch batch(demo.db, demo.session, demo.dialogs, *demo.clock, [] { return qint16(1001); });
     const QString instrument = QStringLiteral("TI005");
     const QString group = QStringLiteral("TAN Auto");
 

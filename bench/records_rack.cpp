@@ -1,8 +1,9 @@
 // Rack_Load of the demo's 24-position rack end to end: the statement through dbModule, a fresh
 // embedded connection, the procedure in the laboratory file, and the positions with their weight
 // records. The figure reported is the median of the repetitions.
-#include "DemoStation.h"
+#include "core/Laboratory.h"
 #include "racks/Rack.h"
+#include "support/DemoLab.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,13 +11,13 @@ namespace {
 
 void RackLoad24Positions(benchmark::State& state)
 {
-    DemoStation demo;
-    if (!demo.ready) {
+    ws::support::DemoLab demo;
+    if (!demo.open()) {
         state.SkipWithError(qPrintable(demo.reason));
         return;
     }
-    const ws::results::Operator station{QStringLiteral("SCALE"), 1001, QStringLiteral("VELMOR"), {}};
-    ws::racks::Rack rack(demo.db, demo.session, demo.dialogs, demo.clock, station);
+    const ws::results::Operator station{QStringLiteral("SCALE"), 1001, ws::core::LabCode, {}};
+    ws::racks::Rack rack(demo.db, demo.session, demo.dialogs, *demo.clock, station);
 
     rack.Rack_Load(QStringLiteral("VEL-KF-0001"), QStringLiteral("KF"));
     if (rack.Pos().size() != 24 || !demo.dialogs.alerts.isEmpty()) {

@@ -2,14 +2,9 @@
 // through unixODBC + FreeTDS to `labdb serve` on loopback. Every call opens its own connection,
 // as the station does; with --pooling the driver manager keeps them (odbcinst.ini Pooling=Yes,
 // CPTimeout), as a site can configure it. The figures reported are medians of the repetitions.
-#include "db/OdbcConnectionFactory.h"
-#include "db/dbModule.h"
-#include "labdb/DemoLaboratory.h"
-#include "labdb/StationConnectionFactory.h"
-#include "platform/SystemClock.h"
+#include "core/Laboratory.h"
 #include "racks/Rack.h"
-#include "support/ScriptedDialogs.h"
-#include "support/ServedLab.h"
+#include "support/DemoLab.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -22,41 +17,22 @@ namespace {
 
 bool pooling = false;
 
-// The station's module over the demo laboratory, embedded or served.
-struct Station {
-    explicit Station(bool served)
-    {
-        if (served) {
-            lab = std::make_unique<ws::support::ServedLab>();
-            ready = lab->isRunning();
-            reason = lab->failure();
-            // Pooling is set per named driver, so the pooled run names it.
-            session.ConnectString = pooling
-                ? lab->connectString(QStringLiteral("station"), lab->password(), QStringLiteral("FreeTDS"))
-                : lab->connectString();
-            return;
-        }
-        const QString path = home.filePath(QStringLiteral("lab.db"));
-        ready = ws::labdb::DemoLaboratory::create(path, home.path(), &reason) != nullptr;
-        session.ConnectString = QStringLiteral("Embedded=") + path;
-    }
-
-    QTemporaryDir home;
-    std::unique_ptr<ws::support::ServedLab> lab;
-    QString reason;
-    bool ready = false;
-    ws::core::Session session;
-    ws::support::ScriptedDialogs dialogs;
-    ws::db::OdbcConnectionFactory odbc;
-    ws::labdb::StationConnectionFactory factory{&odbc};
-    ws::db::dbModule db{session, dialogs, factory};
-    ws::platform::SystemClock clock;
-};
+// The demo laboratory, embedded or served. Pooling is set per named driver, so the pooled run
+// names it.
+bool open(ws::support::DemoLab& station, bool served)
+{
+    if (!station.open(served ? ws::support::Backend::FreeTds : ws::support::Backend::Embedded))
+        return false;
+    if (served && pooling)
+        station.session.ConnectString = station.served->connectString(
+            QStringLiteral("station"), station.served->password(), QStringLiteral("FreeTDS"));
+    return true;
+}
 
 void GetRecordsetRoundTrip(benchmark::State& state)
 {
-    Station station(state.range(0) != 0);
-    if (!station.ready) {
+    ws::support::DemoLab station;
+    if (!open(station, state.range(0) != 0)) {
         state.SkipWithError(qPrintable(station.reason));
         return;
     }
@@ -74,13 +50,13 @@ void GetRecordsetRoundTrip(benchmark::State& state)
 
 void RackLoad24Positions(benchmark::State& state)
 {
-    Station station(state.range(0) != 0);
-    if (!station.ready) {
+    ws::support::DemoLab station;
+    if (!open(station, state.range(0) != 0)) {
         state.SkipWithError(qPrintable(station.reason));
         return;
     }
-    const ws::results::Operator scale{QStringLiteral("SCALE"), 1001, QStringLiteral("VELMOR"), {}};
-    ws::racks::Rack rack(station.db, station.session, station.dialogs, station.clock, scale);
+    const ws::results::Operator scale{QStringLiteral("SCALE"), 1001, ws::core::LabCode, {}};
+    ws::racks::Rack rack(station.db, station.session, station.dialogs, *station.clock, scale);
     rack.Rack_Load(QStringLiteral("VEL-KF-0001"), QStringLiteral("KF"));
     if (rack.Pos().size() != 24 || !station.dialogs.alerts.isEmpty()) {
         state.SkipWithError("the demo rack did not load with 24 positions");

@@ -251,11 +251,10 @@ TEST(BalanceSimProcessTest, ReplacesWhatAKilledRunLeftBehindButNotALiveSimulator
     ASSERT_TRUE(first.start({"--link", linkPath, "--control", socketPath}));
     EXPECT_EQ(QFileInfo(linkPath).symLinkTarget(), first.devicePath());
 
-    QProcess second;
-    second.start(BALANCE_SIM_PATH, {"--control", socketPath});
-    ASSERT_TRUE(second.waitForFinished(SimulatorProcess::guardMs));
-    EXPECT_EQ(second.exitCode(), 1);
-    EXPECT_EQ(second.readAllStandardError(),
+    SimulatorProcess second;
+    ASSERT_TRUE(second.runToEnd({"--control", socketPath}));
+    EXPECT_EQ(second.process().exitCode(), 1);
+    EXPECT_EQ(second.process().readAllStandardError(),
               QByteArray("balance-sim: ") + QFile::encodeName(socketPath) + " is in use by another simulator\n");
 
     QLocalSocket socket;
@@ -273,12 +272,11 @@ TEST(BalanceSimProcessTest, RefusesToReplaceAFileThatIsNotALinkOrASocket)
     file.write("keep me");
     file.close();
     for (const char* option : {"--link", "--control"}) {
-        QProcess sim;
-        sim.start(BALANCE_SIM_PATH, {option, taken});
-        ASSERT_TRUE(sim.waitForFinished(SimulatorProcess::guardMs));
-        EXPECT_EQ(sim.exitCode(), 1) << option;
-        EXPECT_EQ(sim.readAllStandardOutput(), QByteArray()) << option;
-        EXPECT_FALSE(sim.readAllStandardError().isEmpty()) << option;
+        SimulatorProcess sim;
+        ASSERT_TRUE(sim.runToEnd({option, taken}));
+        EXPECT_EQ(sim.process().exitCode(), 1) << option;
+        EXPECT_EQ(sim.process().readAllStandardOutput(), QByteArray()) << option;
+        EXPECT_FALSE(sim.process().readAllStandardError().isEmpty()) << option;
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), QByteArray("keep me"));
         file.close();
@@ -295,12 +293,11 @@ TEST(BalanceSimProcessTest, BadOptionsAreRefusedBeforeAnythingOpens)
         {{"--speed", "3"}, "balance-sim: Unknown option 'speed'.\n"},
     };
     for (const auto& [arguments, message] : cases) {
-        QProcess sim;
-        sim.start(BALANCE_SIM_PATH, arguments);
-        ASSERT_TRUE(sim.waitForFinished(SimulatorProcess::guardMs));
-        EXPECT_EQ(sim.exitCode(), 2);
-        EXPECT_EQ(sim.readAllStandardOutput(), QByteArray());
-        EXPECT_EQ(sim.readAllStandardError(), message);
+        SimulatorProcess sim;
+        ASSERT_TRUE(sim.runToEnd(arguments));
+        EXPECT_EQ(sim.process().exitCode(), 2);
+        EXPECT_EQ(sim.process().readAllStandardOutput(), QByteArray());
+        EXPECT_EQ(sim.process().readAllStandardError(), message);
     }
 }
 

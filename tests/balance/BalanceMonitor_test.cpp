@@ -1,5 +1,4 @@
 #include "PseudoTerminal.h"
-#include "support/QtPrinters.h"
 
 #include "balance/BalanceMonitor.h"
 #include "platform/ManualClock.h"

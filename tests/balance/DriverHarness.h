@@ -1,6 +1,5 @@
 #pragma once
 
-#include "support/QtPrinters.h"
 #include "balance/MemorySerialPort.h"
 #include "balance/ScaleObj.h"
 #include "platform/ManualClock.h"

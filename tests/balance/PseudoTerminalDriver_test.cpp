@@ -1,5 +1,4 @@
 #include "PseudoTerminal.h"
-#include "support/QtPrinters.h"
 
 #include "DeviceDriver.h"
 

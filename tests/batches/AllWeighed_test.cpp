@@ -10,7 +10,7 @@ class WeighedBatch : public BatchFixture {
 public:
     void answerSave(const QVariant& error)
     {
-        answerNext({"ERROR", "MESSAGE", "BATCH_ID", "BATCH_NAME"}, {{error, "", 14223, "PCT1"}});
+        answer({"ERROR", "MESSAGE", "BATCH_ID", "BATCH_NAME"}, {{error, "", 14223, "PCT1"}});
     }
     void raiseOnSave()
     {

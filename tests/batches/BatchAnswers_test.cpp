@@ -14,7 +14,7 @@ TEST_F(BatchAnswers, DeletingAPositionEmptiesItInMemory)
 {
     for (int p = 1; p <= 3; ++p)
         addPosition(p, QString::number(100 + p), "SAMPLE", "1.5", 7);
-    answerNext(ErrorColumns, {{0, ""}});
+    answer(ErrorColumns, {{0, ""}});
     EXPECT_TRUE(batch.Del_Sample_Position(14223, 2));
     const Samples& emptied = batch.sample()[1];
     EXPECT_EQ(emptied.Position(), 2);
@@ -27,7 +27,7 @@ TEST_F(BatchAnswers, DeletingAPositionEmptiesItInMemory)
 TEST_F(BatchAnswers, ARefusedDeletionShowsTheReasonAndKeepsThePosition)
 {
     addPosition(1, "101", "SAMPLE", "1.5", 7);
-    answerNext(ErrorColumns, {{1, " Position 1 is weighed. "}});
+    answer(ErrorColumns, {{1, " Position 1 is weighed. "}});
     EXPECT_FALSE(batch.Del_Sample_Position(14223, 1));
     EXPECT_EQ(dialogs.alerts, QStringList{"Position 1 is weighed."});
     EXPECT_EQ(batch.sample()[0].Sample_ID().toString(), "101");
@@ -43,7 +43,7 @@ TEST_F(BatchAnswers, ADeletionWithoutAnswerFails)
 TEST_F(BatchAnswers, ADeletedPositionOutsideMemoryTouchesNothingThere)
 {
     addPosition(1, "101", "SAMPLE", "1.5", 7);
-    answerNext(ErrorColumns, {{0, ""}});
+    answer(ErrorColumns, {{0, ""}});
     EXPECT_TRUE(batch.Del_Sample_Position(14223, 5));
     EXPECT_EQ(batch.sample()[0].Sample_ID().toString(), "101");
 }
@@ -96,7 +96,7 @@ TEST_F(BatchAnswers, ClosingFollowsTheAnswer)
     };
     for (const Case& c : cases) {
         dialogs.alerts.clear();
-        answerNext(ErrorColumns, c.rows);
+        answer(ErrorColumns, c.rows);
         EXPECT_EQ(batch.Set_Batch_Closed(14223, "/exports/TAN/b.txt"), c.closed);
         EXPECT_EQ(dialogs.alerts, c.alerts);
     }
@@ -105,7 +105,7 @@ TEST_F(BatchAnswers, ClosingFollowsTheAnswer)
 TEST_F(BatchAnswers, LoadingABatchReplacesThePositionsAndHandsTheRowsBack)
 {
     addPosition(1, "old", "SAMPLE", "9.9", 7);
-    answerNext(SampleColumns,
+    answer(SampleColumns,
                {{0, "", 14223, 1, " 101 ", " SAMPLE ", 1.5, 40.1, 41.2, " x ", " y "},
                 {3, "position unreadable", 14223, 2, "bad", "SAMPLE", QVariant(), QVariant(),
                  QVariant(), QVariant(), QVariant()},
@@ -114,17 +114,8 @@ TEST_F(BatchAnswers, LoadingABatchReplacesThePositionsAndHandsTheRowsBack)
     db::Recordset rows = batch.Get_Batch_Samples(14223, "TI005", "VELMOR", "TAN Auto");
 
     ASSERT_EQ(batch.sample().size(), 2);
-    const Samples& first = batch.sample()[0];
-    EXPECT_EQ(first.Batch_Id(), QVariant(14223));
-    EXPECT_EQ(first.Position(), 1);
-    EXPECT_EQ(first.Sample_ID(), QVariant("101"));
-    EXPECT_EQ(first.Sample_Type(), "SAMPLE");
-    EXPECT_EQ(first.Weight(), QVariant("1.5"));
-    EXPECT_EQ(first.KV40C_Actual(), QVariant(40.1));
-    EXPECT_EQ(first.KV40C_Fluid(), QVariant(41.2));
-    EXPECT_EQ(first.Extra(), "x");
-    EXPECT_EQ(first.Extra_1(), "y");
-    EXPECT_EQ(first.Emp_Num(), QVariant(1234));
+    EXPECT_EQ(fieldsOf(batch.sample()[0]),
+              (QVariantList{14223, 1, "101", "SAMPLE", "1.5", 40.1, 41.2, "x", "y", 1234}));
     const Samples& empty = batch.sample()[1];
     EXPECT_EQ(empty.Position(), 3);
     EXPECT_TRUE(empty.Sample_ID().isNull());
@@ -140,7 +131,7 @@ TEST_F(BatchAnswers, LoadingABatchReplacesThePositionsAndHandsTheRowsBack)
 TEST_F(BatchAnswers, LoadingABatchWithoutRowsKeepsThePositions)
 {
     addPosition(1, "101", "SAMPLE", "1.5", 7);
-    answerNext(SampleColumns, {});
+    answer(SampleColumns, {});
     db::Recordset rows = batch.Get_Batch_Samples(14223, "TI005", "VELMOR", "TAN Auto");
     EXPECT_TRUE(rows.eof());
     ASSERT_EQ(batch.sample().size(), 1);
@@ -158,7 +149,7 @@ TEST_F(BatchAnswers, TheExportFolderComesFromTheDatabase)
 
     const QList<QList<QVariantList>> noFolder = {{}, {{QVariant()}}};
     for (const QList<QVariantList>& rows : noFolder) {
-        answerNext({"batchfile_location"}, rows);
+        answer({"batchfile_location"}, rows);
         EXPECT_FALSE(batch.Set_BatchFile_Location("TI002", "TBN"));
         EXPECT_EQ(batch.Export_Dir(), "/exports/TBN/");
     }
@@ -171,7 +162,7 @@ TEST_F(BatchAnswers, ASampleIsRemovedWhenTheLaboratorySaysDone)
         bool removed;
     };
     for (const Case& c : {Case{{{" DONE "}}, true}, Case{{{"OPEN"}}, false}, Case{{}, false}}) {
-        answerNext({"LAB_STATUS"}, c.rows);
+        answer({"LAB_STATUS"}, c.rows);
         EXPECT_EQ(batch.Remove_Sample("TBN", "123456", "DONE"), c.removed);
     }
 }
@@ -185,7 +176,7 @@ TEST_F(BatchAnswers, DebugModeRemovesNothing)
 
 TEST_F(BatchAnswers, ActiveBatchesAreHandedBackUnread)
 {
-    answerNext({"BATCH_ID", "BATCH"}, {{14223, "PCT1"}, {14224, "PCT2"}});
+    answer({"BATCH_ID", "BATCH"}, {{14223, "PCT1"}, {14224, "PCT2"}});
     db::Recordset rows = batch.get_active_batch("TAN Auto");
     ASSERT_FALSE(rows.eof());
     EXPECT_EQ(rows.text("BATCH"), "PCT1");

@@ -31,7 +31,7 @@ class BatchErrorRule : public BatchFixture, public ::testing::WithParamInterface
 protected:
     void answer(const QStringList& moreColumns = {}, const QVariantList& moreValues = {})
     {
-        answerNext(GetParam().columns + moreColumns, {GetParam().row + moreValues});
+        ScriptedDb::answer(GetParam().columns + moreColumns, {GetParam().row + moreValues});
     }
 };
 

@@ -1,34 +1,19 @@
 #pragma once
 
 #include "batches/Batch.h"
-#include "db/ScriptedConnectionFactory.h"
-#include "db/dbModule.h"
 #include "platform/ManualClock.h"
-#include "support/ScriptedDialogs.h"
-#include "core/Session.h"
+#include "support/ScriptedDb.h"
 
 #include <gtest/gtest.h>
 
-// Readable texts in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+#include <functional>
 
 namespace ws::batches {
 
-// A batch record wired to scripted connections and dialogs: every statement sent and every
-// message shown is recorded.
-class BatchFixture : public ::testing::Test {
+// A batch record on the scripted database and dialogs: every statement sent and every message
+// shown is recorded.
+class BatchFixture : public ::testing::Test, public support::ScriptedDb {
 protected:
-    BatchFixture() { session.ConnectString = QStringLiteral("DSN=lab;UID=scale;QuotedID=No"); }
-
-    // One answer row with these columns, for the next command.
-    void answerNext(const QStringList& columns, const QList<QVariantList>& rows)
-    {
-        factory.replies.append(db::ScriptedReply{false, false, {}, columns, rows});
-    }
-
     // Appends a position in memory the way the batch forms do.
     void addPosition(int position, const QVariant& id, const QString& type, const QVariant& weight,
                      const QVariant& employee)
@@ -37,10 +22,24 @@ protected:
                                    QVariant(), QVariant(), employee);
     }
 
-    core::Session session;
-    support::ScriptedDialogs dialogs;
-    db::ScriptedConnectionFactory factory;
-    db::dbModule db{session, dialogs, factory};
+    // The statements a batch record of its own sends for the call: the texts from their one source.
+    static QStringList sentBy(const std::function<void(Batch&)>& call)
+    {
+        return ScriptedDb::sentBy([&](ScriptedDb& other) {
+            const platform::ManualClock otherClock;
+            Batch record(other.db, other.session, other.dialogs, otherClock, [] { return qint16(1234); });
+            call(record);
+        });
+    }
+
+    // Every field of a position, in the order Add_New_Batch_Sample takes them.
+    static QVariantList fieldsOf(const Samples& item)
+    {
+        return {item.Batch_Id(), int(item.Position()), item.Sample_ID(),  item.Sample_Type(),
+                item.Weight(),   item.KV40C_Actual(),  item.KV40C_Fluid(), item.Extra(),
+                item.Extra_1(),  item.Emp_Num()};
+    }
+
     platform::ManualClock clock{QDateTime(QDate(2026, 12, 1), QTime(8, 0))};
     qint16 operatorNumber = 1234;
     Batch batch{db, session, dialogs, clock, [this] { return operatorNumber; }};

@@ -1,18 +1,13 @@
 #include "batches/Batch.h"
 #include "batches/ImportFileWriter.h"
 #include "batches/KfImportFormat.h"
-#include "db/dbModule.h"
-#include "labdb/DemoLaboratory.h"
-#include "labdb/LabDatabase.h"
-#include "labdb/StationConnectionFactory.h"
-#include "platform/ManualClock.h"
-#include "support/ScriptedDialogs.h"
-#include "core/Session.h"
+#include "core/Laboratory.h"
+#include "support/DemoLabTest.h"
 
+#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
-#include <gtest/gtest.h>
+#include <functional>
 
 namespace ws::batches {
 namespace {
@@ -21,97 +16,224 @@ const QString Instrument = QStringLiteral("TI005");
 const QString Group = QStringLiteral("TAN Auto");
 const QString Balance = QStringLiteral("BAL01");
 
-// The batch record against a fresh demo laboratory whose "now" is the test's clock.
-class BatchOnDemoLaboratory : public ::testing::Test {
+// The batch record on the demo laboratory.
+class BatchOnDemoLaboratory : public support::DemoLabTest {
 protected:
-    void SetUp() override
+    void addPosition(Batch& target, int position, const QVariant& id, const QString& type, const QVariant& weight,
+                     const QVariant& employee = 1001)
     {
-        ASSERT_TRUE(home.isValid());
-        const QString path = home.filePath(QStringLiteral("lab.sqlite"));
-        QString reason;
-        ASSERT_TRUE(labdb::DemoLaboratory::create(path, home.path(), &reason, clock))
-            << reason.toStdString();
-        factory.setClock(clock);
-        session.ConnectString = QStringLiteral("Embedded=") + path;
-    }
-
-    void addPosition(Batch& target, int position, const QVariant& id, const QString& type,
-                     const QVariant& weight)
-    {
-        target.Add_New_Batch_Sample(target.Batch_Id(), position, id, type, weight, QVariant(),
-                                    QVariant(), QVariant(), QVariant(), operatorNumber);
+        target.Add_New_Batch_Sample(target.Batch_Id(), position, id, type, weight, QVariant(), QVariant(), QVariant(),
+                                    QVariant(), employee);
     }
 
     QStringList activeBatchNames(const QString& group = Group)
     {
-        QStringList names;
-        db::Recordset rows = batch.get_active_batch(group);
-        for (; !rows.eof(); rows.moveNext())
-            names.append(rows.text(QStringLiteral("BATCH")));
-        return names;
+        return column(batch.get_active_batch(group), QStringLiteral("BATCH"));
     }
 
-    QTemporaryDir home;
-    std::shared_ptr<platform::ManualClock> clock =
-        std::make_shared<platform::ManualClock>(QDateTime(QDate(2026, 12, 1), QTime(8, 0)));
-    core::Session session;
-    support::ScriptedDialogs dialogs;
-    labdb::StationConnectionFactory factory;
-    db::dbModule db{session, dialogs, factory};
+    // One column of a stored batch as the batch record loads it.
+    QStringList loaded(const QVariant& id, const char* name, const QString& instrument = Instrument,
+                       const QString& group = Group)
+    {
+        Batch reader{db, session, dialogs, *clock, [this] { return operatorNumber; }};
+        return column(reader.Get_Batch_Samples(id, instrument, core::LabCode, group), QString::fromLatin1(name));
+    }
+
+    // STATUS of the latest run of a sample's test.
+    QString trackingStatus(const char* workOrder, const char* group)
+    {
+        return stored(QStringLiteral("SELECT t.STATUS FROM lab_tracking t JOIN lab_samples s ON s.LAB_ID = t.LAB_ID "
+                                     "WHERE s.WORK_ORDER_NO = ? AND t.TEST_GROUP = ? ORDER BY t.RUN_NO DESC"),
+                      {workOrder, group})
+            .toString();
+    }
+
     qint16 operatorNumber = 1001;
     Batch batch{db, session, dialogs, *clock, [this] { return operatorNumber; }};
 };
 
-TEST_F(BatchOnDemoLaboratory, ABatchIsCreatedReloadedEditedAndClosed)
+TEST_F(BatchOnDemoLaboratory, ABatchIsCreatedReloadedAndEdited)
 {
     addPosition(batch, 1, "PCS480", "STANDARD", "5.0100");
-    addPosition(batch, 2, "00104016", "SAMPLE", "5.1123");
+    addPosition(batch, 2, "00104016", "SAMPLE", "5.1123", 1002);
     addPosition(batch, 3, "00104017", "SAMPLE", QVariant());
     ASSERT_TRUE(batch.Save_Batch(QVariant(), QVariant(), Instrument, Group));
     const QVariant id = batch.Batch_Id();
     const QString name = batch.Batch_Name();
-    EXPECT_TRUE(name.startsWith(QStringLiteral("PCT12012026-"))) << name.toStdString();
-    EXPECT_TRUE(activeBatchNames().contains(name));
+    EXPECT_EQ(name, "PCT12012026-02"); // -01 is the demo's open batch
+    EXPECT_EQ(activeBatchNames(), (QStringList{"PCT12012026-01", "PCT12012026-02"}));
     EXPECT_FALSE(session.Batch_AllWeighed);
+    EXPECT_EQ(loaded(id, "POSITION"), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(loaded(id, "SAMPLE_TYPE"), (QStringList{"STANDARD", "SAMPLE", "SAMPLE"}));
+    EXPECT_EQ(loaded(id, "EMP_NUM"), (QStringList{"1001", "1002", ""}));
+    EXPECT_EQ(loaded(id, "BATCH"), QStringList(3, name));
+    EXPECT_EQ(loaded(id, "ERROR"), QStringList(3, "0"));
 
     Batch reloaded{db, session, dialogs, *clock, [this] { return operatorNumber; }};
-    reloaded.Get_Batch_Samples(id, Instrument, QStringLiteral("VELMOR"), Group).close();
+    reloaded.Get_Batch_Samples(id, Instrument, core::LabCode, Group).close();
     ASSERT_EQ(reloaded.sample().size(), 3);
     EXPECT_EQ(reloaded.sample()[0].Sample_ID(), QVariant("PCS480"));
     EXPECT_EQ(reloaded.sample()[1].Weight().toString(), "5.1123");
     EXPECT_EQ(reloaded.sample()[2].Position(), 3);
 
     reloaded.sample()[2].setWeight("5.2001");
-    reloaded.sample()[2].setEmp_Num(operatorNumber);
     ASSERT_TRUE(reloaded.Save_Batch(id, name, Instrument, Group));
     EXPECT_EQ(reloaded.Batch_Id().toLongLong(), id.toLongLong());
     EXPECT_TRUE(session.Batch_AllWeighed);
-
-    ASSERT_TRUE(reloaded.Del_Sample_Position(id, 2));
-    EXPECT_EQ(reloaded.sample()[1].Sample_ID().toString(), "");
-    EXPECT_EQ(reloaded.sample()[1].Position(), 2);
-    batch.Get_Batch_Samples(id, Instrument, QStringLiteral("VELMOR"), Group).close();
-    ASSERT_EQ(batch.sample().size(), 3);
-    EXPECT_EQ(batch.sample()[1].Sample_ID().toString(), "");
-    EXPECT_EQ(batch.sample()[2].Sample_ID(), QVariant("00104017"));
-
-    ASSERT_TRUE(batch.Set_Batch_Closed(id, name + QStringLiteral(".txt")));
-    EXPECT_FALSE(activeBatchNames().contains(name));
+    EXPECT_EQ(loaded(id, "WEIGHT"), (QStringList{"5.0100", "5.1123", "5.2001"}));
     EXPECT_TRUE(dialogs.alerts.isEmpty()) << dialogs.alerts.join('|').toStdString();
-
-    EXPECT_FALSE(batch.Save_Batch(id, name, Instrument, Group));
-    ASSERT_EQ(dialogs.alerts.size(), 1);
-    EXPECT_TRUE(dialogs.alerts[0].startsWith("Error occured during save:\r\n\r\n"));
 }
 
-TEST_F(BatchOnDemoLaboratory, TheOpenBatchesOfAnInstrumentCanBeListed)
+TEST_F(BatchOnDemoLaboratory, EmptyPositionsKeepTheirPlace)
 {
-    db::Recordset rows = batch.Get_Available_Racks(Instrument, Group);
+    addPosition(batch, 1, "A", "SAMPLE", QVariant());
+    addPosition(batch, 2, QVariant(), "", QVariant());
+    addPosition(batch, 3, "C", "STANDARD", QVariant());
+    ASSERT_TRUE(batch.Save_Batch(QVariant(), QVariant(), QStringLiteral("TI006"), QStringLiteral("KF")));
+    const QVariant id = batch.Batch_Id();
+    EXPECT_EQ(loaded(id, "SAMPLE_ID", QStringLiteral("TI006"), QStringLiteral("KF")), (QStringList{"A", "", "C"}));
+    EXPECT_EQ(loaded(id, "SAMPLE_TYPE", QStringLiteral("TI006"), QStringLiteral("KF")),
+              (QStringList{"SAMPLE", "", "STANDARD"}));
+    EXPECT_EQ(stored(QStringLiteral("SELECT SAMPLE_COUNT FROM labrack_instrument_batch_log WHERE BATCH_ID = ?"),
+                     {id})
+                  .toInt(),
+              2);
+}
+
+TEST_F(BatchOnDemoLaboratory, DeletingAPositionEmptiesItAndAClosedBatchLeavesTheListsAndStaysAsItIs)
+{
+    const QString kf = QStringLiteral("KF");
+    const QString coulometer = QStringLiteral("TI006");
+    addPosition(batch, 1, "BLANK", "BLANK", "1.0");
+    addPosition(batch, 2, "00101005", "SAMPLE", "1.01");
+    ASSERT_TRUE(batch.Save_Batch(QVariant(), QStringLiteral("KF-RUN-7"), coulometer, kf));
+    const QVariant id = batch.Batch_Id();
+    EXPECT_EQ(batch.Batch_Name(), "KF-RUN-7");
+
+    ASSERT_TRUE(batch.Del_Sample_Position(id, 2));
+    EXPECT_EQ(batch.sample()[1].Sample_ID().toString(), "");
+    EXPECT_EQ(batch.sample()[1].Position(), 2);
+    EXPECT_EQ(loaded(id, "SAMPLE_ID", coulometer, kf), (QStringList{"BLANK", ""}));
+    EXPECT_FALSE(batch.Del_Sample_Position(id, 9));
+    EXPECT_EQ(dialogs.alerts, QStringList{"Batch KF-RUN-7 has no position 9."});
+
+    EXPECT_TRUE(activeBatchNames(kf).contains("KF-RUN-7"));
+    ASSERT_TRUE(batch.Set_Batch_Closed(id, home.filePath(QStringLiteral("BLANK.csv"))));
+    EXPECT_FALSE(activeBatchNames(kf).contains("KF-RUN-7"));
+    EXPECT_FALSE(column(batch.Get_Available_Racks(coulometer, kf), QStringLiteral("BATCH_ID")).contains(id.toString()));
+
+    dialogs.alerts.clear();
+    EXPECT_FALSE(batch.Set_Batch_Closed(id, QStringLiteral("again.csv")));
+    EXPECT_FALSE(batch.Save_Batch(id, batch.Batch_Name(), coulometer, kf));
+    EXPECT_FALSE(batch.Del_Sample_Position(id, 1));
+    ASSERT_EQ(dialogs.alerts.size(), 3);
+    EXPECT_EQ(dialogs.alerts[1],
+              "Error occured during save:\r\n\r\nBatch KF-RUN-7 is closed and cannot be changed.");
+    EXPECT_EQ(loaded(id, "SAMPLE_ID", coulometer, kf), (QStringList{"BLANK", ""}));
+}
+
+TEST_F(BatchOnDemoLaboratory, ClosingABatchLeavesItsWeighedSamplesPending)
+{
+    // Sample 00101001 is weighed in the demo's open KF batch; 00101003 is weighed in none.
+    ASSERT_EQ(trackingStatus("00101001", "KF"), "READY");
+    const QStringList open =
+        column(batch.Get_Available_Racks(QStringLiteral("TI006"), QStringLiteral("KF")), QStringLiteral("BATCH_ID"));
+    ASSERT_EQ(open.size(), 1);
+    ASSERT_TRUE(batch.Set_Batch_Closed(open.first(), QStringLiteral("00101001.csv")));
+    EXPECT_EQ(trackingStatus("00101001", "KF"), "PENDING");
+    EXPECT_EQ(trackingStatus("00101003", "KF"), "READY");
+}
+
+struct RefusalCase {
+    const char* name;
+    std::function<bool(Batch&)> call;
+    QString message;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class BatchRefusal : public BatchOnDemoLaboratory, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(BatchRefusal, ShowsTheDatabasesReason)
+{
+    EXPECT_FALSE(GetParam().call(batch));
+    EXPECT_EQ(dialogs.alerts, QStringList{GetParam().message});
+}
+
+// Saves positions "A" (the given number of them, with the weight) as a new batch, or as batch id.
+std::function<bool(Batch&)> save(const char* name, const char* instrument, const char* group, int positions = 1,
+                                 const char* weight = "", const QVariant& id = QVariant())
+{
+    return [=](Batch& b) {
+        for (int p = 1; p <= positions; ++p)
+            b.Add_New_Batch_Sample(id, p, "A", "SAMPLE", weight, QVariant(), QVariant(), QVariant(), QVariant(), 1001);
+        return b.Save_Batch(id, QString::fromLatin1(name), QString::fromLatin1(instrument), QString::fromLatin1(group));
+    };
+}
+
+const QString SaveError = QStringLiteral("Error occured during save:\r\n\r\n");
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, BatchRefusal,
+    ::testing::Values(
+        RefusalCase{"a name climbing folders", save("..\\evil", "TI006", "KF"),
+                    SaveError + "A batch name must not be blank nor contain path separators or \"..\"."},
+        RefusalCase{"a name with a separator", save("a/b", "TI006", "KF"),
+                    SaveError + "A batch name must not be blank nor contain path separators or \"..\"."},
+        RefusalCase{"an unknown instrument", save("", "TI999", "KF"), SaveError + "Instrument TI999 is not known."},
+        RefusalCase{"another test group", save("", "TI006", "TBN"), SaveError + "Instrument TI006 runs KF, not TBN."},
+        RefusalCase{"too many positions", save("", "TI002", "TBN", 20),
+                    SaveError + "Instrument TI002 holds at most 19 positions; the batch has 20."},
+        RefusalCase{"a weight that is not a number", save("", "TI006", "KF", 1, "heavy"),
+                    SaveError + "The weight 'heavy' at position 1 is not a number."},
+        RefusalCase{"an unknown batch", save("", "TI006", "KF", 1, "", 4242), SaveError + "Batch 4242 does not exist."},
+        RefusalCase{"closing an unknown batch",
+                    [](Batch& b) { return b.Set_Batch_Closed(4242, QStringLiteral("x.csv")); },
+                    "Batch 4242 does not exist."}));
+
+TEST_F(BatchOnDemoLaboratory, AnUnknownBatchOrNoneLoadsNoPositions)
+{
+    db::Recordset rows = batch.Get_Batch_Samples(4242, QStringLiteral("TI006"), core::LabCode, QStringLiteral("KF"));
     ASSERT_FALSE(rows.eof());
-    EXPECT_EQ(rows.text(QStringLiteral("BATCH")), QStringLiteral("PCT12012026-01"));
-    EXPECT_TRUE(batch.Set_BatchFile_Location(QStringLiteral("TI002"), QStringLiteral("TBN")));
-    EXPECT_TRUE(batch.Export_Dir().contains(QStringLiteral("TI002")))
-        << batch.Export_Dir().toStdString();
+    EXPECT_EQ(rows.field(QStringLiteral("ERROR")).toInt(), 1);
+    EXPECT_EQ(rows.text(QStringLiteral("MESSAGE")), "Batch 4242 does not exist.");
+    EXPECT_TRUE(batch.sample().isEmpty());
+
+    EXPECT_TRUE(batch.Get_Batch_Samples(QVariant(), QStringLiteral("TI006"), core::LabCode, QStringLiteral("KF")).eof());
+    EXPECT_TRUE(dialogs.alerts.isEmpty()) << dialogs.alerts.join('|').toStdString();
+}
+
+TEST_F(BatchOnDemoLaboratory, EachInstrumentHasItsOpenBatchAndItsFileFolder)
+{
+    struct Case {
+        const char* instrument;
+        const char* group;
+        const char* batch;
+    };
+    const QString batchFiles = QDir(home.path()).absoluteFilePath(QStringLiteral("batchfiles"));
+    for (const Case& c : {Case{"TI002", "TBN", "TBN12012026-01"}, Case{"TI003", "TBN", "TBM12012026-01"},
+                          Case{"TI005", "TAN Auto", "PCT12012026-01"}, Case{"TI006", "KF", "KFC12012026-01"}}) {
+        SCOPED_TRACE(c.instrument);
+        const QString instrument = QString::fromLatin1(c.instrument);
+        const QString group = QString::fromLatin1(c.group);
+        db::Recordset rows = batch.Get_Available_Racks(instrument, group);
+        ASSERT_FALSE(rows.eof());
+        EXPECT_EQ(rows.text(QStringLiteral("BATCH")), c.batch);
+        EXPECT_EQ(rows.field(QStringLiteral("ERROR")).toInt(), 0);
+        rows.moveNext();
+        EXPECT_TRUE(rows.eof());
+
+        ASSERT_TRUE(batch.Set_BatchFile_Location(instrument, group));
+        EXPECT_EQ(batch.Export_Dir(), batchFiles + "/" + instrument + "/");
+        EXPECT_TRUE(QDir(batch.Export_Dir()).exists());
+    }
+    EXPECT_FALSE(batch.Set_BatchFile_Location(QStringLiteral("TI006"), QStringLiteral("TBN")));
+    EXPECT_EQ(batch.Export_Dir(), batchFiles + "/TI006/");
+    EXPECT_EQ(activeBatchNames(QStringLiteral("TAN AUTO")), QStringList{"PCT12012026-01"});
+    EXPECT_EQ(activeBatchNames(QStringLiteral("TBN")), (QStringList{"TBN12012026-01", "TBM12012026-01"}));
 }
 
 TEST_F(BatchOnDemoLaboratory, AWeighedBatchIsWrittenToItsFolderAndClosed)
@@ -143,23 +265,57 @@ TEST_F(BatchOnDemoLaboratory, AWeighedBatchIsWrittenToItsFolderAndClosed)
 
 TEST_F(BatchOnDemoLaboratory, VerificationIsDueUntilAPassIsRecordedThatDay)
 {
+    const QDateTime yesterdays(QDate(2026, 11, 30), QTime(7, 45));
     batch.Check_Required(Balance);
     EXPECT_TRUE(session.StdCheck_Required);
     EXPECT_FALSE(session.StdCheck_Today);
-
-    ASSERT_TRUE(batch.Save_Check(Balance, "FAIL", "2g_RESULT=2.1;"));
+    EXPECT_EQ(session.Last_Verification_Date.toDateTime(), yesterdays);
+    batch.Check_Required(QStringLiteral("BAL02")); // never verified
     EXPECT_TRUE(session.StdCheck_Required);
+    EXPECT_EQ(session.Last_Verification_Date.toDateTime(), clock->now().addDays(-7));
 
-    clock->setNow(QDateTime(QDate(2026, 12, 1), QTime(23, 59, 58)));
-    ASSERT_TRUE(batch.Save_Check(Balance, "PASS", "2g_RESULT=2.0;"));
+    ASSERT_TRUE(batch.Save_Check(Balance, "FAIL", "2g_RESULT=2.1;2g_TOLERANCE=0.001;"));
+    EXPECT_TRUE(session.StdCheck_Required);
+    EXPECT_EQ(session.Last_Verification_Date.toDateTime(), yesterdays);
+
+    const QDateTime lateInTheDay(QDate(2026, 12, 1), QTime(23, 59));
+    clock->setNow(lateInTheDay);
+    ASSERT_TRUE(batch.Save_Check(Balance, "PASS",
+                                 "2g_RESULT=2.0001;2g_TOLERANCE=0.001;10g_RESULT=10.0002;10g_TOLERANCE=0.002;"
+                                 "100g_RESULT=100.0003;100g_TOLERANCE=0.005;"));
     EXPECT_FALSE(session.StdCheck_Required);
     EXPECT_TRUE(session.StdCheck_Today);
+    EXPECT_EQ(session.Last_Verification_Date.toDateTime(), lateInTheDay);
+    batch.Check_Required(QStringLiteral("BAL02"));
+    EXPECT_TRUE(session.StdCheck_Required);
 
-    clock->setNow(QDateTime(QDate(2026, 12, 2), QTime(0, 0, 1)));
+    clock->setNow(QDateTime(QDate(2026, 12, 2), QTime(0, 1)));
     batch.Check_Required(Balance);
     EXPECT_TRUE(session.StdCheck_Required);
     EXPECT_FALSE(session.StdCheck_Today);
-    EXPECT_EQ(session.Last_Verification_Date.toDateTime().date(), QDate(2026, 12, 1));
+    EXPECT_EQ(session.Last_Verification_Date.toDateTime(), lateInTheDay);
+}
+
+TEST_F(BatchOnDemoLaboratory, ARecordedCheckKeepsItsValues)
+{
+    operatorNumber = 1002;
+    ASSERT_TRUE(batch.Save_Check(Balance, "PASS", "2g_RESULT=2.0001;"));
+    const labdb::ResultTable table = rows(QStringLiteral("select * from labrack.dbo.instrument_checkStd "
+                                                         "where emp_num = 1002 and status = 'PASS'"));
+    ASSERT_EQ(table.rows.size(), 1);
+    EXPECT_EQ(text(table.value(0, "INSTRUMENT_ID")), "BAL01");
+    EXPECT_EQ(text(table.value(0, "LAB_CODE")), "VELMOR");
+    EXPECT_EQ(text(table.value(0, "DATE_CREATED")), "2026-12-01 09:30:00");
+    EXPECT_EQ(text(table.value(0, "RESULT")), "2g_RESULT=2.0001;");
+}
+
+TEST_F(BatchOnDemoLaboratory, ATestActionFinishesTheTest)
+{
+    ASSERT_EQ(trackingStatus("00101006", "KF"), "READY");
+    EXPECT_TRUE(batch.Remove_Sample(QStringLiteral("KF "), QStringLiteral("00101006"), QStringLiteral("NO SAMPLE")));
+    EXPECT_EQ(trackingStatus("00101006", "KF"), "DONE");
+    EXPECT_EQ(stored(QStringLiteral("SELECT ACTION FROM lab_test_actions WHERE EMP_NUM = 1001")).toString(),
+              "NO SAMPLE");
 }
 
 } // namespace

@@ -9,7 +9,7 @@ class CheckRequired : public BatchFixture {
 protected:
     void answerCheck(const QVariant& required, const QVariant& lastDate)
     {
-        answerNext(CheckColumns, {{required, lastDate}});
+        answer(CheckColumns, {{required, lastDate}});
     }
 };
 
@@ -101,7 +101,7 @@ TEST_F(CheckRequired, DebugModeAsksNothing)
 TEST_F(CheckRequired, APassedCheckRefreshesTheStateOfItsInstrument)
 {
     session.Curr_Instrument = "TI002";
-    answerNext({}, {});
+    answer({}, {});
     answerCheck("N", "2026-12-01 08:00:00");
     EXPECT_TRUE(batch.Save_Check("TI005", "PASS", "2g_RESULT=2;"));
     ASSERT_EQ(factory.statements.size(), 2);

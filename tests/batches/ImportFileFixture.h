@@ -9,12 +9,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-// File contents shown as text in failure messages.
-inline void PrintTo(const QByteArray& bytes, std::ostream* os)
-{
-    *os << '"' << bytes.toStdString() << '"';
-}
-
 namespace ws::batches {
 
 // One position of a test batch; a null weight is a position not yet weighed.
@@ -90,8 +84,7 @@ protected:
 
     static QString closeStatement(const QString& path)
     {
-        return QStringLiteral("exec labrack.dbo.Set_Batch_Closed @batch_id = 41, @file_name = '")
-            + path + QStringLiteral("', @completedBy = 'VB:Set_Batch_Closed'");
+        return sentBy([&](Batch& b) { b.Set_Batch_Closed(41, path); }).value(0);
     }
 
     bool closeWasSent() const

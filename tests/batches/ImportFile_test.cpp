@@ -97,9 +97,8 @@ TEST_P(WholeFile, IsWrittenByteForByteAndTheBatchClosed)
     QStringList expected{closeStatement(path)};
     if (c.fetchesFolder) {
         const auto format = ImportFormat::forInstrument(c.instrument);
-        expected.prepend(QStringLiteral("select batchfile_location = "
-                                        "labrack.dbo.get_batchfile_directory('%1', '%2')")
-                             .arg(format->Instrument(), format->Test_Group()));
+        expected = sentBy([&](Batch& b) { b.Set_BatchFile_Location(format->Instrument(), format->Test_Group()); })
+            + expected;
     }
     EXPECT_EQ(factory.statements, expected);
     EXPECT_EQ(exportFolder, c.fetchesFolder ? folder() + QStringLiteral("/") : QString());

@@ -52,17 +52,8 @@ TEST_F(AddingPositions, AppendsInOrderWithTrimmedTexts)
                                7);
     batch.Add_New_Batch_Sample(14223, 2, "", "", "", "", "", "", "", "");
     ASSERT_EQ(batch.sample().size(), 2);
-    const Samples& first = batch.sample()[0];
-    EXPECT_EQ(first.Batch_Id(), QVariant(14223));
-    EXPECT_EQ(first.Position(), 1);
-    EXPECT_EQ(first.Sample_ID(), QVariant("101"));
-    EXPECT_EQ(first.Sample_Type(), "SAMPLE");
-    EXPECT_EQ(first.Weight(), QVariant("1.5"));
-    EXPECT_EQ(first.KV40C_Actual(), QVariant(40.1));
-    EXPECT_EQ(first.KV40C_Fluid(), QVariant(41.2));
-    EXPECT_EQ(first.Extra(), "x");
-    EXPECT_EQ(first.Extra_1(), "y");
-    EXPECT_EQ(first.Emp_Num(), QVariant(7));
+    EXPECT_EQ(fieldsOf(batch.sample()[0]),
+              (QVariantList{14223, 1, "101", "SAMPLE", "1.5", 40.1, 41.2, "x", "y", 7}));
     EXPECT_EQ(batch.sample()[1].Position(), 2);
     EXPECT_EQ(batch.sample()[1].Emp_Num(), QVariant(""));
 }

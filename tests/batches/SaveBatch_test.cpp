@@ -84,7 +84,7 @@ TEST_F(SaveBatch, SendsNothingForAnEmptyBatch)
 TEST_F(SaveBatch, TakesTheIdAndNameGivenByTheDatabase)
 {
     addPosition(1, "A", "SAMPLE", QVariant(), QVariant());
-    answerNext(SaveColumns, {{0, "", 14224, "PCT12012026-01"}});
+    answer(SaveColumns, {{0, "", 14224, "PCT12012026-01"}});
     EXPECT_TRUE(batch.Save_Batch(QVariant(), QVariant(), "TI005", "TAN Auto"));
     EXPECT_EQ(batch.Batch_Id(), QVariant(14224));
     EXPECT_EQ(batch.Batch_Name(), "PCT12012026-01");
@@ -96,7 +96,7 @@ TEST_F(SaveBatch, ARefusedSaveShowsTheReasonAndKeepsTheOldId)
     batch.setBatch_Id(14223);
     batch.setBatch_Name("PCT1");
     addPosition(1, "A", "SAMPLE", QVariant(), QVariant());
-    answerNext(SaveColumns, {{1, "  Batch 14223 is closed.  ", QVariant(), QVariant()}});
+    answer(SaveColumns, {{1, "  Batch 14223 is closed.  ", QVariant(), QVariant()}});
     EXPECT_FALSE(batch.Save_Batch(14223, "PCT1", "TI005", "TAN Auto"));
     EXPECT_EQ(dialogs.alerts,
               QStringList{"Error occured during save:\r\n\r\nBatch 14223 is closed."});
@@ -131,7 +131,7 @@ TEST_F(SaveBatch, AllWeighedOnlyWhenEveryPositionHasANumericWeight)
         int position = 0;
         for (const QVariant& weight : c.weights)
             addPosition(++position, "A", "SAMPLE", weight, 7);
-        answerNext(SaveColumns, {{0, "", 14223, "PCT1"}});
+        answer(SaveColumns, {{0, "", 14223, "PCT1"}});
         ASSERT_TRUE(batch.Save_Batch(14223, "PCT1", "TI005", "TAN Auto"));
         EXPECT_EQ(session.Batch_AllWeighed, c.allWeighed) << c.weights.size();
     }

@@ -1,7 +1,6 @@
 #include "core/SqlText.h"
 #include "core/commonModule.h"
 
-#include "support/QtPrinters.h"
 #include "support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>

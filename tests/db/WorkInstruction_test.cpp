@@ -1,6 +1,6 @@
 #include "db/WorkInstruction.h"
 
-#include "support/DemoLab.h"
+#include "support/DemoLabTest.h"
 #include "support/RecordingBrowser.h"
 #include "support/ScriptedDb.h"
 #include "support/SiteFile.h"
@@ -24,7 +24,7 @@ QString query(const QString& condition)
 }
 
 struct ScriptedWorkInstruction : ::testing::Test {
-    ScriptedDb db;
+    ws::support::ScriptedDb db;
     RecordingBrowser browser;
     ws::platform::SiteConfig site = ws::support::siteFrom(Site);
     WorkInstruction documents{db.db, db.dialogs, site, browser};
@@ -146,14 +146,14 @@ TEST_F(ScriptedWorkInstruction, StationWithoutServerOrBrowserSaysSoAndStartsNoth
 }
 
 // On the embedded laboratory database the lookup is the plain substring search of the station's query.
-struct WorkInstructionOnLab : EmbeddedDemoLab {
+struct WorkInstructionOnLab : ws::support::DemoLabTest {
     RecordingBrowser browser;
     ws::platform::SiteConfig site = ws::support::siteFrom(Site);
     WorkInstruction documents{db, dialogs, site, browser};
 
     void SetUp() override
     {
-        EmbeddedDemoLab::SetUp();
+        DemoLabTest::SetUp();
         lab->sql().exec(QStringLiteral("DELETE FROM sop_documents"), {});
         lab->sql().exec(QStringLiteral("INSERT INTO sop_documents (DOC_ID, DOC_TYPE, Test_Group) VALUES (?, ?, ?)"),
                         {QStringLiteral("LWI 7#1"), QStringLiteral("pdf"), QStringLiteral("KF;TBN;")});

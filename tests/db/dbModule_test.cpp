@@ -1,14 +1,10 @@
-#include "db/ScriptedConnectionFactory.h"
-#include "db/dbModule.h"
-#include "support/ScriptedDialogs.h"
+#include "support/ScriptedDb.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
 using namespace ws::db;
-using ws::support::ScriptedDialogs;
-using ws::core::Session;
 
 namespace {
 
@@ -25,7 +21,7 @@ ScriptedReply oneRow(const QString& value)
 }
 
 // A module over scripted connections that notes both attempt counters at every command.
-struct DbModuleTest : ::testing::Test {
+struct DbModuleTest : ::testing::Test, ws::support::ScriptedDb {
     DbModuleTest()
     {
         session.ConnectString = ConnectString;
@@ -36,10 +32,6 @@ struct DbModuleTest : ::testing::Test {
         };
     }
 
-    Session session;
-    ScriptedDialogs dialogs;
-    ScriptedConnectionFactory factory;
-    dbModule db{session, dialogs, factory};
     QList<ScriptedReply> script;
     QList<qint16> seenRecordset;
     QList<qint16> seenExec;

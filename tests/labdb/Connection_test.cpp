@@ -1,16 +1,19 @@
-#include "LabFixture.h"
-#include "StationTexts.h"
-
 #include "db/ScriptedConnectionFactory.h"
 #include "labdb/DemoLaboratory.h"
-#include "labdb/EmbeddedConnection.h"
+#include "support/DemoLabTest.h"
 
 #include <QFileInfo>
 
 namespace ws::labdb::test {
 namespace {
 
-using ConnectionTest = LabFixture;
+using ConnectionTest = support::DemoLabTest;
+
+// A rack taken for a station, sent in the procedure's positional form.
+QString acquisition(int rackId, int empNum)
+{
+    return QStringLiteral("exec labrack.dbo.rack_acquisition_upd %1, %2, 'SCALE', 'GET'").arg(rackId).arg(empNum);
+}
 
 TEST_F(ConnectionTest, TheConnectStringNamesTheFile)
 {
@@ -19,10 +22,11 @@ TEST_F(ConnectionTest, TheConnectStringNamesTheFile)
                                    "Driver=none;Embedded=" + path + ";Timeout=5"}) {
         std::unique_ptr<db::Connection> connection = factory.create(connect);
         EXPECT_TRUE(connection->open(connect, 20, 300)) << connect.toStdString();
-        std::unique_ptr<db::Cursor> cursor = connection->execute(texts::checkRequired(QStringLiteral("BAL01")));
+        std::unique_ptr<db::Cursor> cursor = connection->execute(
+            QStringLiteral("select value from labrack.dbo.Lab_Software_Settings where setting = 'BALANCE_INSTRUMENT'"));
         ASSERT_TRUE(cursor);
         EXPECT_TRUE(cursor->fetch());
-        EXPECT_EQ(cursor->value(0).toString(), "Y");
+        EXPECT_EQ(cursor->value(0).toString(), "BAL01");
         EXPECT_FALSE(cursor->fetch());
         EXPECT_FALSE(cursor->fetch());
     }
@@ -30,13 +34,13 @@ TEST_F(ConnectionTest, TheConnectStringNamesTheFile)
 
 TEST_F(ConnectionTest, AMissingFileIsAFailedOpenAndIsNotCreated)
 {
-    const QString missing = dir.filePath(QStringLiteral("nowhere.db"));
+    const QString missing = home.filePath(QStringLiteral("nowhere.db"));
     for (const QString& connect : {"Embedded=" + missing, QStringLiteral("Embedded=;")}) {
         std::unique_ptr<db::Connection> connection = factory.create(connect);
         EXPECT_FALSE(connection->open(connect, 20, 300));
         ASSERT_EQ(connection->errors().size(), 1);
         EXPECT_EQ(connection->errors().first().number, 4060);
-        EXPECT_FALSE(connection->execute(texts::settings()));
+        EXPECT_FALSE(connection->execute(QStringLiteral("select 1")));
     }
     EXPECT_EQ(factory.create("Embedded=" + missing)->open("Embedded=" + missing, 20, 300), false);
     EXPECT_FALSE(QFileInfo::exists(missing));
@@ -44,7 +48,7 @@ TEST_F(ConnectionTest, AMissingFileIsAFailedOpenAndIsNotCreated)
 
 TEST_F(ConnectionTest, AFileThatIsNotALaboratoryIsRefused)
 {
-    const QString other = dir.filePath(QStringLiteral("notes.txt"));
+    const QString other = home.filePath(QStringLiteral("notes.txt"));
     QFile file(other);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("not a database");
@@ -77,7 +81,7 @@ TEST_F(ConnectionTest, TwoStationsOnOneFileSeeEachOthersAcquisitions)
     const auto acquire = [this](db::ConnectionFactory& f, int emp) {
         std::unique_ptr<db::Connection> c = f.create(connectString());
         EXPECT_TRUE(c->open(connectString(), 20, 300));
-        std::unique_ptr<db::Cursor> cursor = c->execute(texts::acquisition("103", emp, "SCALE", "GET"));
+        std::unique_ptr<db::Cursor> cursor = c->execute(acquisition(103, emp));
         EXPECT_TRUE(cursor && cursor->fetch());
         return cursor->value(0).toInt();
     };
@@ -87,16 +91,17 @@ TEST_F(ConnectionTest, TwoStationsOnOneFileSeeEachOthersAcquisitions)
 
 TEST_F(ConnectionTest, ARecreatedFileIsOpenedAfresh)
 {
-    EXPECT_TRUE(run(texts::acquisition("101", 1001, "SCALE", "GET")).errors.isEmpty());
-    direct.reset();
+    EXPECT_TRUE(run(acquisition(101, 1001)).errors.isEmpty());
+    ASSERT_EQ(stored(QStringLiteral("SELECT CURR_USER FROM labrack_racks WHERE RACK_ID = 101")).toInt(), 1001);
+    lab.reset();
     ASSERT_TRUE(QFile::remove(dbPath()));
     QFile::remove(dbPath() + "-wal");
     QFile::remove(dbPath() + "-shm");
     QString reason;
-    direct = DemoLaboratory::create(dbPath(), dir.path(), &reason, clock);
-    ASSERT_TRUE(direct) << reason.toStdString();
-    const ResultTable load = rows(texts::rackLoad(QStringLiteral("VEL-KF-0001"), QStringLiteral("KF"), true));
-    EXPECT_TRUE(load.value(0, "CURR_USER").isNull());
+    lab = DemoLaboratory::create(dbPath(), home.path(), &reason, clock);
+    ASSERT_TRUE(lab) << reason.toStdString();
+    const ResultTable racks = rows(QStringLiteral("select curr_user from labrack.dbo.racks where rack_id = 101"));
+    EXPECT_EQ(column(racks, QStringLiteral("curr_user")), QStringList{"NULL"});
 }
 
 } // namespace

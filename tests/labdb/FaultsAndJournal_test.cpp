@@ -1,20 +1,21 @@
-#include "LabFixture.h"
-#include "StationTexts.h"
-
 #include "LabdbTool.h"
+#include "support/DemoLabTest.h"
 
 namespace ws::labdb::test {
 namespace {
 
-class FaultTest : public LabFixture {
-protected:
-    QString acquire() { return texts::acquisition("101", 1001, "SCALE", "GET"); }
+// Statements of the laboratory's own forms, for watching faults and the journal.
+const QString Acquire = QStringLiteral("exec labrack.dbo.rack_acquisition_upd 101, 1001, 'SCALE', 'GET'");
+const QString CheckRequired = QStringLiteral("exec labrack.dbo.check_standard_required 'VELMOR', 'BAL01'");
+const QString Documents = QStringLiteral("select doc_id from sop.dbo.documents");
+const QString Settings = QStringLiteral("select * from labrack.dbo.Lab_Software_Settings");
+const QString Weigh = QStringLiteral("update lab.dbo.testgroup_kf set weight = '1.2' where lab_id = 5005");
 
+class FaultTest : public support::DemoLabTest {
+protected:
     bool rackIsFree()
     {
-        return rows(texts::rackLoad(QStringLiteral("VEL-KF-0001"), QStringLiteral("KF"), true))
-            .value(0, "CURR_USER")
-            .isNull();
+        return stored(QStringLiteral("SELECT CURR_USER FROM labrack_racks WHERE RACK_ID = 101")).isNull();
     }
 
     // Runs the command line in-process, as "labdb ARGS" would.
@@ -37,18 +38,18 @@ TEST_F(FaultTest, ATimeOutRaisesTheDriversNumberAndRunsNothing)
     LabFault fault = LabFault::withDefaults(LabFault::Timeout);
     fault.match = QStringLiteral("RACK_ACQUISITION_UPD");
     fault.remaining = 2;
-    direct->faults().add(fault);
+    lab->faults().add(fault);
 
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const ExecutionResult result = run(acquire());
+        const ExecutionResult result = run(Acquire);
         EXPECT_TRUE(result.raised);
         ASSERT_EQ(result.errors.size(), 1);
         EXPECT_EQ(result.errors.first().number, db::DB_TIMEOUT_ERROR);
         EXPECT_TRUE(rackIsFree());
     }
-    EXPECT_FALSE(run(acquire()).raised);
+    EXPECT_FALSE(run(Acquire).raised);
     EXPECT_FALSE(rackIsFree());
-    EXPECT_TRUE(direct->faults().list().isEmpty());
+    EXPECT_TRUE(lab->faults().list().isEmpty());
 }
 
 TEST_F(FaultTest, ARaisedErrorAndAWarningAreLeftInTheErrorList)
@@ -57,43 +58,43 @@ TEST_F(FaultTest, ARaisedErrorAndAWarningAreLeftInTheErrorList)
     raised.match = QStringLiteral("check_standard_required");
     raised.number = 1205;
     raised.message = QStringLiteral("Transaction was deadlocked.");
-    direct->faults().add(raised);
+    lab->faults().add(raised);
     LabFault warning = LabFault::withDefaults(LabFault::Warning);
-    warning.match = QStringLiteral("outstanding_rackTests");
+    warning.match = QStringLiteral("sop.dbo.documents");
     warning.message = QStringLiteral("Disk almost full");
-    direct->faults().add(warning);
+    lab->faults().add(warning);
 
-    ExecutionResult result = run(texts::checkRequired(QStringLiteral("BAL01")));
+    ExecutionResult result = run(CheckRequired);
     EXPECT_TRUE(result.raised);
     ASSERT_EQ(result.errors.size(), 1);
     EXPECT_EQ(result.errors.first().number, 1205);
     EXPECT_EQ(result.errors.first().description, "Transaction was deadlocked.");
 
-    result = run(texts::rackLoad(QStringLiteral("VEL-KF-0001"), QStringLiteral("KF"), true));
+    result = run(Documents);
     EXPECT_FALSE(result.raised);
-    EXPECT_EQ(result.table.rows.size(), 24);
+    EXPECT_EQ(result.table.rows.size(), 4);
     ASSERT_EQ(result.errors.size(), 1);
     EXPECT_EQ(result.errors.first().number, 50001);
     EXPECT_EQ(result.errors.first().description, "Disk almost full");
 
-    EXPECT_TRUE(run(texts::settings()).errors.isEmpty());
+    EXPECT_TRUE(run(Settings).errors.isEmpty());
 }
 
 TEST_F(FaultTest, AFailedOpenIsReportedAndLeavesTheNextOpenAlone)
 {
     LabFault fault = LabFault::withDefaults(LabFault::Open);
     fault.remaining = 1;
-    direct->faults().add(fault);
-    ExecutionResult result = run(texts::settings());
+    lab->faults().add(fault);
+    ExecutionResult result = run(Settings);
     EXPECT_TRUE(result.raised);
     ASSERT_EQ(result.errors.size(), 1);
     EXPECT_EQ(result.errors.first().number, 17);
-    EXPECT_FALSE(run(texts::settings()).raised);
+    EXPECT_FALSE(run(Settings).raised);
 }
 
 TEST_F(FaultTest, FaultsSetFromTheCommandLineReachARunningStation)
 {
-    EXPECT_FALSE(run(acquire()).raised); // the station's file is open from here on
+    EXPECT_FALSE(run(Acquire).raised); // the station's file is open from here on
     EXPECT_EQ(tool({"fault", dbPath(), "add", "timeout", "--match", "rack_acquisition_upd", "--times", "1"}), 0);
     EXPECT_EQ(tool({"fault", dbPath(), "add", "error", "--number", "547", "--message", "Refused"}), 0);
     QString listed;
@@ -101,12 +102,12 @@ TEST_F(FaultTest, FaultsSetFromTheCommandLineReachARunningStation)
     EXPECT_EQ(listed, "ID\tKIND\tMATCH\tNUMBER\tMESSAGE\tREMAINING\tPLACE\n"
                       "1\ttimeout\track_acquisition_upd\t-2147217871\tQuery timeout expired\t1\tinstead\n"
                       "2\terror\t\t547\tRefused\talways\tinstead\n");
-    ExecutionResult result = run(acquire());
+    ExecutionResult result = run(Acquire);
     EXPECT_EQ(result.errors.first().number, db::DB_TIMEOUT_ERROR);
-    result = run(acquire());
+    result = run(Acquire);
     EXPECT_EQ(result.errors.first().number, 547);
     EXPECT_EQ(tool({"fault", dbPath(), "clear", "2"}), 0);
-    EXPECT_FALSE(run(acquire()).raised);
+    EXPECT_FALSE(run(Acquire).raised);
 }
 
 TEST_F(FaultTest, AFaultAfterRowsRunsTheStatementAndStillRaises)
@@ -122,18 +123,18 @@ TEST_F(FaultTest, AFaultAfterRowsRunsTheStatementAndStillRaises)
                       "2\ttimeout\tsettings\t-2147217871\tQuery timeout expired\t1\tlater result\n");
 
     // The embedded connection hands over no part of the answer: the statement failed.
-    ExecutionResult result = run(acquire());
+    ExecutionResult result = run(Acquire);
     EXPECT_TRUE(result.raised);
     ASSERT_EQ(result.errors.size(), 1);
     EXPECT_EQ(result.errors.first().number, 8134);
     EXPECT_FALSE(rackIsFree()) << "the statement ran before the fault";
 
-    const ExecutionResult direct = this->direct->execute(texts::settings());
-    EXPECT_TRUE(direct.raised);
-    ASSERT_TRUE(direct.fault.has_value());
-    EXPECT_TRUE(direct.fault->laterResult);
-    EXPECT_FALSE(direct.table.rows.isEmpty());
-    EXPECT_EQ(direct.errors.first().number, db::DB_TIMEOUT_ERROR);
+    const ExecutionResult answered = lab->execute(Settings);
+    EXPECT_TRUE(answered.raised);
+    ASSERT_TRUE(answered.fault.has_value());
+    EXPECT_TRUE(answered.fault->laterResult);
+    EXPECT_FALSE(answered.table.rows.isEmpty());
+    EXPECT_EQ(answered.errors.first().number, db::DB_TIMEOUT_ERROR);
 }
 
 TEST_F(FaultTest, AccountsKeepOnlyAHashAndCheckThePassword)
@@ -148,10 +149,10 @@ TEST_F(FaultTest, AccountsKeepOnlyAHashAndCheckThePassword)
     outStream.flush();
     EXPECT_EQ(out, "Account station set\n");
 
-    EXPECT_TRUE(direct->accounts().check(QStringLiteral("STATION"), QStringLiteral("Corr3ct horse")));
-    EXPECT_FALSE(direct->accounts().check(QStringLiteral("station"), QStringLiteral("corr3ct horse")));
-    EXPECT_FALSE(direct->accounts().check(QStringLiteral("other"), QStringLiteral("Corr3ct horse")));
-    const ResultTable stored = direct->sql().query(QStringLiteral("SELECT * FROM labdb_accounts"));
+    EXPECT_TRUE(lab->accounts().check(QStringLiteral("STATION"), QStringLiteral("Corr3ct horse")));
+    EXPECT_FALSE(lab->accounts().check(QStringLiteral("station"), QStringLiteral("corr3ct horse")));
+    EXPECT_FALSE(lab->accounts().check(QStringLiteral("other"), QStringLiteral("Corr3ct horse")));
+    const ResultTable stored = lab->sql().query(QStringLiteral("SELECT * FROM labdb_accounts"));
     for (const QVariant& value : stored.rows.first())
         EXPECT_FALSE(value.toString().contains(QStringLiteral("horse")));
 
@@ -159,16 +160,16 @@ TEST_F(FaultTest, AccountsKeepOnlyAHashAndCheckThePassword)
     EXPECT_EQ(tool({"account", dbPath(), "list"}, &listed), 0);
     EXPECT_EQ(listed, "station\n");
     EXPECT_EQ(tool({"account", dbPath(), "remove", "station"}), 0);
-    EXPECT_FALSE(direct->accounts().check(QStringLiteral("station"), QStringLiteral("Corr3ct horse")));
+    EXPECT_FALSE(lab->accounts().check(QStringLiteral("station"), QStringLiteral("Corr3ct horse")));
 }
 
 TEST_F(FaultTest, AFileOfTheFirstFormatIsUpgradedWhenOpened)
 {
-    direct->sql().script(QStringLiteral("ALTER TABLE labdb_faults DROP COLUMN AFTER_ROWS;"
+    lab->sql().script(QStringLiteral("ALTER TABLE labdb_faults DROP COLUMN AFTER_ROWS;"
                                         "ALTER TABLE labdb_faults DROP COLUMN LATER_RESULT;"
                                         "DROP TABLE labdb_accounts;"
                                         "UPDATE labdb_info SET VALUE = '1' WHERE NAME = 'format';"));
-    direct.reset();
+    lab.reset();
     QString reason;
     std::unique_ptr<LabDatabase> reopened = LabDatabase::open(dbPath(), &reason);
     ASSERT_NE(reopened, nullptr) << reason.toStdString();
@@ -182,12 +183,12 @@ TEST_F(FaultTest, AFileOfTheFirstFormatIsUpgradedWhenOpened)
 
 TEST_F(FaultTest, TheJournalKeepsEveryStatementWithItsOutcome)
 {
-    run(texts::checkRequired(QStringLiteral("BAL01")));
+    run(CheckRequired);
     run(QStringLiteral("exec lab.dbo.nothing"));
-    run(texts::resultUpdate(QStringLiteral("kf"), QStringLiteral(" '1.2' "), 1001, QStringLiteral("5005"), 1));
-    const QList<JournalEntry> entries = direct->journal().entries();
+    run(Weigh);
+    const QList<JournalEntry> entries = lab->journal().entries();
     ASSERT_EQ(entries.size(), 3);
-    EXPECT_EQ(entries.at(0).statement, texts::checkRequired(QStringLiteral("BAL01")));
+    EXPECT_EQ(entries.at(0).statement, CheckRequired);
     EXPECT_EQ(entries.at(0).outcome, "1 row(s)");
     EXPECT_EQ(entries.at(0).at, QDateTime(QDate(2026, 12, 1), QTime(9, 30)));
     EXPECT_EQ(entries.at(1).outcome, "Error[2812] Could not find stored procedure 'lab.dbo.nothing'.");
@@ -195,10 +196,7 @@ TEST_F(FaultTest, TheJournalKeepsEveryStatementWithItsOutcome)
 
     QString printed;
     EXPECT_EQ(tool({"journal", dbPath(), "--last", "1"}, &printed), 0);
-    EXPECT_EQ(printed, "2026-12-01 09:30:00.000\t"
-                           + texts::resultUpdate(QStringLiteral("kf"), QStringLiteral(" '1.2' "), 1001,
-                                                 QStringLiteral("5005"), 1)
-                           + "\tran\n");
+    EXPECT_EQ(printed, "2026-12-01 09:30:00.000\t" + Weigh + "\tran\n");
 }
 
 struct ToolCase {
@@ -215,21 +213,22 @@ TEST_P(ToolTest, PrintsAndAnswers)
     args.replaceInStrings(QStringLiteral("DB"), dbPath());
     QString printed;
     EXPECT_EQ(tool(args, &printed), GetParam().status);
-    if (!GetParam().printed.isNull())
+    if (!GetParam().printed.isNull()) {
         EXPECT_EQ(printed, QString(GetParam().printed).replace(QStringLiteral("DB"), dbPath()));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, ToolTest,
     ::testing::Values(
-        ToolCase{{"exec", "DB", texts::checkRequired(QStringLiteral("BAL01"))},
+        ToolCase{{"exec", "DB", CheckRequired},
                  0,
                  "CHECK_REQUIRED\tLAST_VERIFICATION_DATE\tINSTRUMENT_ID\tERROR\tMESSAGE\n"
                  "Y\t2026-11-30 07:45:00.000\tBAL01\t0\tThe balance must be verified before work today.\n"},
         ToolCase{{"exec", "DB", "select doc_id, doc_type from sop.dbo.documents where doc_id = 'LWI-0104'"},
                  0,
                  "doc_id\tdoc_type\nLWI-0104\tdoc\n"},
-        ToolCase{{"exec", "DB", texts::resultUpdate("kf", " '1.2' ", 1001, "5005", 1)}, 0, ""},
+        ToolCase{{"exec", "DB", Weigh}, 0, ""},
         ToolCase{{"exec", "DB", "exec labrack.dbo.gone"}, 1, "Error[2812] Could not find stored procedure 'labrack.dbo.gone'.\n"},
         ToolCase{{"exec", "DB", "select"}, 1, "Error[102] Incorrect syntax near 'select'.\n"},
         ToolCase{{"exec", "DB"}, 2, QString()},

@@ -1,7 +1,5 @@
 #include "labdb/PasswordHasher.h"
 
-#include "support/QtPrinters.h"
-
 #include <gtest/gtest.h>
 
 using ws::labdb::PasswordHasher;

@@ -1,7 +1,12 @@
-#include "LabFixture.h"
-#include "StationTexts.h"
-
+#include "batches/Batch.h"
+#include "core/Laboratory.h"
+#include "db/WorkInstruction.h"
 #include "labdb/TsqlParser.h"
+#include "platform/ManualClock.h"
+#include "racks/Rack.h"
+#include "results/Weights.h"
+#include "support/DemoLabTest.h"
+#include "support/ScriptedDb.h"
 
 namespace ws::labdb::test {
 namespace {
@@ -12,7 +17,7 @@ struct ErrorCase {
     const char* message;
 };
 
-class StatementErrorTest : public LabFixture, public ::testing::WithParamInterface<ErrorCase> {};
+class StatementErrorTest : public support::DemoLabTest, public ::testing::WithParamInterface<ErrorCase> {};
 
 TEST_P(StatementErrorTest, RaisesTheServersErrorNumberAndText)
 {
@@ -63,7 +68,7 @@ struct AcceptedCase {
     const char* value;
 };
 
-class AcceptedTextTest : public LabFixture, public ::testing::WithParamInterface<AcceptedCase> {};
+class AcceptedTextTest : public support::DemoLabTest, public ::testing::WithParamInterface<AcceptedCase> {};
 
 TEST_P(AcceptedTextTest, ReadsAsTheServerDoes)
 {
@@ -98,6 +103,44 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptedCase{"select top 1 r.rack_desc from labrack.dbo.racks r (nolock) order by r.rack_id desc", "rack_desc",
                      "VEL-DONE-0001"}));
 
+using support::ScriptedDb;
+
+// The first statement the batch record sends for the call.
+QString sentByBatch(const std::function<void(batches::Batch&)>& call)
+{
+    return ScriptedDb::sentBy([&](ScriptedDb& s) {
+               platform::ManualClock clock;
+               batches::Batch batch(s.db, s.session, s.dialogs, clock, [] { return qint16(7); });
+               call(batch);
+           })
+        .value(0);
+}
+
+// The first statement the rack record of a weighing station sends for the call.
+QString sentByRack(const std::function<void(racks::Rack&)>& call)
+{
+    return ScriptedDb::sentBy([&](ScriptedDb& s) {
+               platform::ManualClock clock;
+               const results::Operator station{QStringLiteral("SCALE"), 1001, core::LabCode, {}};
+               racks::Rack rack(s.db, s.session, s.dialogs, clock, station);
+               call(rack);
+           })
+        .value(0);
+}
+
+// The tracking update of a weight saved with a quote in it.
+QString trackingUpdate()
+{
+    return ScriptedDb::sentBy([](ScriptedDb& s) {
+               s.session.Curr_TestGroup = QStringLiteral("KF");
+               results::Weights rec(s.db, s.session, s.dialogs);
+               rec.setLab_Id(QStringLiteral("7"));
+               rec.setWeight(QStringLiteral("O'Nei"));
+               rec.Save_Weight(1001);
+           })
+        .value(1);
+}
+
 TEST(TsqlParserTest, RewritesThePlainStatementsForSqlite)
 {
     struct Case {
@@ -105,17 +148,17 @@ TEST(TsqlParserTest, RewritesThePlainStatementsForSqlite)
         QString sqlite;
     };
     const Case cases[] = {
-        {texts::activeBatch(QStringLiteral("KF")),
+        {sentByBatch([](batches::Batch& b) { b.get_active_batch(QStringLiteral("KF")); }),
          "SELECT \"ibl\".* FROM \"labrack_instrument_batch_log\" AS \"ibl\" WHERE \"ibl\".\"Date_Completed\" IS NULL "
          "AND \"ibl\".\"fileName\" IS NULL AND \"test_group\" = 'KF' AND \"lab_code\" = 'VELMOR'"},
-        {texts::batchFileLocation(QStringLiteral("TI005"), QStringLiteral("TAN Auto")),
+        {sentByBatch([](batches::Batch& b) { b.Set_BatchFile_Location(QStringLiteral("TI005"), QStringLiteral("TAN Auto")); }),
          "SELECT get_batchfile_directory('TI005', 'TAN Auto') AS \"batchfile_location\""},
-        {texts::documents(QStringLiteral("KF")),
+        {db::WorkInstruction::documentsQuery(QStringLiteral("KF")),
          "SELECT * FROM \"sop_documents\" WHERE ws_charindex('KF;', \"Test_Group\") > 0"},
-        {texts::trackingUpdate(QStringLiteral(" 'O''Neil' "), QStringLiteral("7"), QStringLiteral("KF")),
-         "UPDATE \"lab_tracking\" SET \"weight\" = 'O''Neil' WHERE \"lab_id\" = 7 AND \"test_group\" = 'KF' AND "
+        {trackingUpdate(),
+         "UPDATE \"lab_tracking\" SET \"weight\" = 'O''Nei' WHERE \"lab_id\" = 7 AND \"test_group\" = 'KF' AND "
          "\"status\" = 'READY' AND ws_isnumeric(\"weight\") = 0"},
-        {texts::testGroupCount(QStringLiteral("VELMOR"), true),
+        {sentByRack([](racks::Rack& r) { r.Rack_Outstanding_Tests(true); }),
          "SELECT * FROM temp.\"ws_tvf_0\" AS \"TBL_TestGroup_Count\" WHERE \"isWeighed\" = 1"},
     };
     for (const Case& c : cases) {
@@ -127,7 +170,8 @@ TEST(TsqlParserTest, RewritesThePlainStatementsForSqlite)
 
 TEST(TsqlParserTest, ReadsProcedureCallsWithNamedAndPositionalArguments)
 {
-    ParsedStatement call = TsqlParser::parse(texts::rackPriority(QStringLiteral("VELMOR"), QStringLiteral("KF"), true));
+    ParsedStatement call = TsqlParser::parse(
+        sentByRack([](racks::Rack& r) { r.Get_Rack_Priority(QStringLiteral("VELMOR"), QStringLiteral("KF")); }));
     EXPECT_EQ(call.kind, ParsedStatement::Procedure);
     EXPECT_EQ(call.procedureName, "labrack.dbo.get_rack_priority");
     ASSERT_EQ(call.arguments.size(), 7);
@@ -136,8 +180,12 @@ TEST(TsqlParserTest, ReadsProcedureCallsWithNamedAndPositionalArguments)
     EXPECT_EQ(call.arguments.at(4).value.toInt(), 1);
     EXPECT_TRUE(call.arguments.at(4).name.isEmpty());
 
-    call = TsqlParser::parse(texts::saveBatch("null", "null", {"A", ""}, {"SAMPLE", ""}, {"1.5", ""}, {"7", ""},
-                                              QStringLiteral("TI006"), QStringLiteral("KF")));
+    call = TsqlParser::parse(sentByBatch([](batches::Batch& b) {
+        b.Add_New_Batch_Sample(QVariant(), 1, "A", "SAMPLE", "1.5", QVariant(), QVariant(), QVariant(), QVariant(), 7);
+        b.Add_New_Batch_Sample(QVariant(), 2, QVariant(), "", QVariant(), QVariant(), QVariant(), QVariant(),
+                               QVariant(), QVariant());
+        b.Save_Batch(QVariant(), QVariant(), QStringLiteral("TI006"), QStringLiteral("KF"));
+    }));
     ASSERT_EQ(call.arguments.size(), 9);
     EXPECT_EQ(call.arguments.at(0).name, "batch_id");
     EXPECT_TRUE(call.arguments.at(0).value.isNull());
@@ -145,11 +193,16 @@ TEST(TsqlParserTest, ReadsProcedureCallsWithNamedAndPositionalArguments)
     EXPECT_EQ(call.arguments.at(8).name, "lab_code");
 }
 
-} // namespace
-} // namespace ws::labdb::test
-
-namespace ws::labdb::test {
-namespace {
+TEST_F(StatementErrorTest, PositionListsOfDifferentLengthsAreRefused)
+{
+    const ResultTable table = rows(QStringLiteral(
+        "exec labrack.dbo.set_batch_samples @batch_id = null, @batch_name = null, @sample_id = ',A,B,,', "
+        "@sample_type = ',SAMPLE,,', @weight = ',,,,', @emp_num = ',,,,', @instrument_id = 'TI006', "
+        "@test_group = 'KF', @lab_code = 'VELMOR'"));
+    ASSERT_EQ(table.rows.size(), 1);
+    EXPECT_EQ(table.value(0, "ERROR").toInt(), 2);
+    EXPECT_EQ(text(table.value(0, "MESSAGE")), "The position lists do not have the same length.");
+}
 
 TEST_F(StatementErrorTest, DeeplyNestedTextIsRefusedNotFollowed)
 {

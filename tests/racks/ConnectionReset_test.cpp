@@ -1,7 +1,6 @@
 #include "racks/Rack.h"
 
 #include "platform/ManualClock.h"
-#include "support/QtPrinters.h"
 #include "support/ScriptedDb.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +14,7 @@ const QString siteString = QStringLiteral("DSN=lab;UID=scale;PWD=s3cret;QuotedID
 
 // A session whose connection string was empty at one call, so that call chose the fallback.
 struct ConnectionReset : ::testing::Test {
-    ScriptedDb lab;
+    ws::support::ScriptedDb lab;
     platform::ManualClock clock{QDateTime(QDate(2026, 12, 1), QTime(8, 0))};
     results::Operator oEmployee{QStringLiteral("SCALE"), 42, QStringLiteral("VELMOR"), QStringLiteral("Ann Lee")};
 

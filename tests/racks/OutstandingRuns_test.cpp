@@ -1,9 +1,7 @@
 #include "racks/Rack.h"
 
-#include "platform/SystemClock.h"
 #include "results/PrtCount.h"
-#include "support/DemoLab.h"
-#include "support/QtPrinters.h"
+#include "support/DemoLabTest.h"
 
 using namespace ws;
 using namespace ws::racks;
@@ -15,8 +13,7 @@ namespace {
 const QString mixRack = QStringLiteral("VEL-MIX-0001");
 const QString prtCount = QStringLiteral("PrtCount");
 
-struct OutstandingRunsTest : EmbeddedDemoLab {
-    platform::SystemClock clock;
+struct OutstandingRunsTest : support::DemoLabTest {
     results::Operator pc{QStringLiteral("PC"), 1001, QStringLiteral("VELMOR"), QStringLiteral("Ann Weigher")};
 
     bool repeat(const QString& workOrder)
@@ -57,7 +54,7 @@ const QStringList mixLayout = {"", "00107002", "", "00107004", "", "", "", "", "
 
 TEST_F(OutstandingRunsTest, ARepeatOfAWaitingSampleKeepsEverySampleInItsSlot)
 {
-    Rack rack(db, session, dialogs, clock, pc);
+    Rack rack(db, session, dialogs, *clock, pc);
     const int before = outstanding(rack, prtCount);
     ASSERT_TRUE(repeat(QStringLiteral("00107002"))) << dialogs.alerts.join("|").toStdString();
 
@@ -92,7 +89,7 @@ TEST_F(OutstandingRunsTest, ARepeatOfAFinishedSampleShowsOnlyTheNewRun)
     ASSERT_TRUE(repeat(QStringLiteral("00107010")));
     EXPECT_TRUE(run(QStringLiteral("TEST_ACTION"), QStringLiteral("00107010"), 1).isNull()) << "already finished";
 
-    Rack rack(db, session, dialogs, clock, pc);
+    Rack rack(db, session, dialogs, *clock, pc);
     rack.Rack_Load(mixRack, prtCount);
     EXPECT_EQ(workOrders(rack, 10), mixLayout);
     EXPECT_EQ(rack.Pos(10)->Run_no(), 2);

@@ -35,7 +35,7 @@ QList<QVariantList> rowsAt(std::initializer_list<int> positions)
 }
 
 struct RackTest : ::testing::Test {
-    ScriptedDb lab;
+    ws::support::ScriptedDb lab;
     platform::ManualClock clock{QDateTime(QDate(2026, 12, 1), QTime(8, 0))};
     results::Operator oEmployee{QStringLiteral("SCALE"), 42, QStringLiteral("VELMOR"), QStringLiteral("Ann Lee")};
     Rack rack{lab.db, lab.session, lab.dialogs, clock, oEmployee};

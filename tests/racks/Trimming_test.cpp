@@ -1,7 +1,6 @@
 #include "racks/Rack.h"
 
 #include "platform/ManualClock.h"
-#include "support/QtPrinters.h"
 #include "support/ScriptedDb.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +13,7 @@ using namespace ws::racks;
 namespace {
 
 struct RackOnScript : ::testing::Test {
-    ScriptedDb lab;
+    ws::support::ScriptedDb lab;
     platform::ManualClock clock{QDateTime(QDate(2026, 12, 1), QTime(8, 0))};
     results::Operator oEmployee{QStringLiteral("SCALE"), 42, QStringLiteral("VELMOR"), QStringLiteral("Ann Lee")};
     Rack rack{lab.db, lab.session, lab.dialogs, clock, oEmployee};

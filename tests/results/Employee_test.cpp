@@ -1,12 +1,11 @@
 #include "results/Employee.h"
 
-#include "support/DemoLab.h"
-#include "support/QtPrinters.h"
 #include "support/ScriptedDb.h"
 
 #include <gtest/gtest.h>
 
 using ws::results::Employee;
+using ws::support::ScriptedDb;
 
 namespace {
 
@@ -107,14 +106,4 @@ TEST(EmployeeList, DepartmentWithSupervisorsAndDismissedVariants)
               (QStringList{head + "and    dismissed = 'N'" + order, head + order,
                            head + "and    dismissed = 'N'" + department + "and    dismissed = 'N')" + order,
                            head + department + ")" + order}));
-}
-
-TEST_F(EmbeddedDemoLab, DemoPasswordLogsTheEmployeeIn)
-{
-    Employee employee(db);
-    ASSERT_TRUE(employee.Login("ann-scale-1"));
-    EXPECT_EQ(employee.Emp_Num, 1001);
-    EXPECT_EQ(employee.Full_name, "Ann Weigher");
-    EXPECT_FALSE(employee.Login("ANN-SCALE-1"));
-    EXPECT_TRUE(dialogs.alerts.isEmpty());
 }

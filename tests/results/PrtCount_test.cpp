@@ -9,7 +9,7 @@ using namespace ws::results;
 namespace {
 
 struct PrtCountTest : ::testing::Test {
-    ScriptedDb lab;
+    ws::support::ScriptedDb lab;
     Operator oEmployee{QStringLiteral("PC"), 42, QStringLiteral("VELMOR"), QStringLiteral(" Ann O'Neil ")};
     PrtCount rec{lab.db, lab.session, oEmployee};
 
@@ -100,13 +100,6 @@ TEST_F(PrtCountTest, DebugModeSendsNothing)
     EXPECT_EQ(rec.Status(), "DONE");
     EXPECT_EQ(rec.Lab_Code(), "VELMOR");
     EXPECT_FALSE(rec.saveOk());
-    EXPECT_TRUE(lab.factory.statements.isEmpty());
-}
-
-TEST_F(PrtCountTest, HistoryIsNotLookedUp)
-{
-    ws::db::Recordset history = rec.Get_PC_History(QStringLiteral("123456"));
-    EXPECT_TRUE(history.eof());
     EXPECT_TRUE(lab.factory.statements.isEmpty());
 }
 

@@ -1,8 +1,7 @@
 #include "results/PrtCount.h"
 #include "results/Screen.h"
 
-#include "support/DemoLab.h"
-#include "support/QtPrinters.h"
+#include "support/DemoLabTest.h"
 
 #include <functional>
 
@@ -36,7 +35,7 @@ Outcome outcomeOf(bool accepted, const TestResult& rec)
 }
 
 // Records of the demo laboratory, identified as sample 5001 before each call.
-struct RecordsFixture : EmbeddedDemoLab {
+struct RecordsFixture : ws::support::DemoLabTest {
     Operator ann{QStringLiteral("SCREENING"), 1001, QStringLiteral("VELMOR"), QStringLiteral("Ann Weigher")};
 
     Outcome screen(const QString& testAction)

@@ -11,7 +11,7 @@ namespace {
 const QStringList answerColumns = {QStringLiteral("LAB_STATUS"), QStringLiteral("SAMPLE_PRIORITY")};
 
 struct ScreenTest : ::testing::Test {
-    ScriptedDb lab;
+    ws::support::ScriptedDb lab;
     Screen rec{lab.db, lab.dialogs};
 
     ScreenTest()
@@ -226,7 +226,7 @@ TEST_F(ScreenTest, StatusAfterSavingDependsOnTheStation)
     };
     for (const StationCase& c : cases) {
         SCOPED_TRACE(c.station.toString().toStdString());
-        ScriptedDb db;
+        ws::support::ScriptedDb db;
         Screen screen(db.db, db.dialogs);
         screen.setLab_Id(QStringLiteral("1234"));
         screen.SetValues(QStringLiteral("VISUAL"), c.visualDone);

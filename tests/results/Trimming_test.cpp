@@ -2,7 +2,6 @@
 #include "results/Screen.h"
 #include "results/Weights.h"
 
-#include "support/QtPrinters.h"
 #include "support/ScriptedDb.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +14,7 @@ namespace {
 
 // Records of a sample on a scripted database; the statements they send are recorded.
 struct RecordsOnScript : ::testing::Test {
-    ScriptedDb lab;
+    ws::support::ScriptedDb lab;
     Operator oEmployee{QStringLiteral("SCREENING"), 42, QStringLiteral("VELMOR"), QStringLiteral(" Ann\t")};
 
     void identify(TestResult& rec)

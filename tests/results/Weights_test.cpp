@@ -11,7 +11,7 @@ namespace {
 const QString negativeMessage = QStringLiteral("A negative weight value is not a valid");
 
 struct WeightsTest : ::testing::Test {
-    ScriptedDb lab;
+    ws::support::ScriptedDb lab;
     Weights rec{lab.db, lab.session, lab.dialogs};
 
     void sample(const QString& testGroup, const QString& labId, qint16 runNo)
@@ -223,14 +223,6 @@ TEST_F(WeightsTest, QuotesInsideValuesAreDoubled)
         "update lab.dbo.testgroup_kf set    weight =  '1''2' ,"));
     EXPECT_TRUE(lab.factory.statements.at(1).startsWith(
         "update lab.dbo.lab_tracking set    weight =  '1''2'  where"));
-}
-
-TEST_F(WeightsTest, ScreeningOperationsAnswerNothing)
-{
-    rec.Field_Value_Set(QStringLiteral("ODOR"), 2);
-    EXPECT_EQ(rec.Rating_Strings(QStringLiteral("ODOR")), "");
-    EXPECT_EQ(rec.Get_Rating_String(QStringLiteral("ODOR")), "");
-    EXPECT_EQ(rec.Field_Value_Get(QStringLiteral("ODOR")), 0);
 }
 
 } // namespace

@@ -3,15 +3,11 @@
 #include "balance/MemorySerialPort.h"
 #include "balance/ScaleObj.h"
 #include "batches/Batch.h"
-#include "core/Session.h"
-#include "db/ScriptedConnectionFactory.h"
-#include "db/dbModule.h"
 #include "platform/BrowserLauncher.h"
 #include "platform/ManualClock.h"
 #include "platform/SiteConfig.h"
 #include "station/Services.h"
-#include "support/QtPrinters.h"
-#include "support/ScriptedDialogs.h"
+#include "support/ScriptedDb.h"
 #include "ui/Palette.h"
 #include "ui/ScreenMode.h"
 
@@ -30,7 +26,7 @@ namespace ws::station::testing {
 // The balance forms' surroundings: the station's services with scripted dialogs and database
 // connections, a test clock, and a connected balance driver on an in-memory port (port 3) whose
 // lines the test feeds.
-class BalanceFormsFixture : public ::testing::Test {
+class BalanceFormsFixture : public ::testing::Test, public support::ScriptedDb {
 protected:
     struct NoBrowser : platform::BrowserLauncher {
         bool start(const QString&, const QStringList&) override { return false; }
@@ -39,7 +35,6 @@ protected:
     BalanceFormsFixture()
     {
         ui::Init_Colours(colours);
-        session.ConnectString = QStringLiteral("DSN=lab;UID=scale;QuotedID=No");
         session.InstrumentID = QStringLiteral("BAL01");
         writeSettings(QStringLiteral("0.5"), QStringLiteral("0.5"), QStringLiteral("0.5"));
     }
@@ -73,12 +68,8 @@ protected:
     }
 
     QTemporaryDir home;
-    core::Session session;
-    support::ScriptedDialogs dialogs;
     ui::Palette colours;
     platform::ManualClock clock;
-    db::ScriptedConnectionFactory factory;
-    db::dbModule db{session, dialogs, factory};
     ui::ScreenMode screenMode;
     platform::SiteConfig site;
     NoBrowser browser;

@@ -42,7 +42,7 @@ protected:
         return found;
     }
 
-    ScriptedDb db;
+    ws::support::ScriptedDb db;
     ws::ui::Palette colours;
     ws::platform::ManualClock clock;
     ws::ui::ScreenMode screenMode{QSize(1280, 1024)};

@@ -3,10 +3,10 @@
 #include "BalanceModel.h"
 #include "CommandInterpreter.h"
 #include "ControlServer.h"
+#include "support/SimulatorProcess.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -84,18 +84,16 @@ TEST(ScriptBalanceSimulator, ScriptDrivesARunningSimulator)
 {
     ScriptRun run;
     const QString socket = run.file("sim.sock");
-    QProcess simulator;
-    simulator.start(BALANCE_SIM_PATH, {"--no-stdin", "--control", socket});
+    SimulatorProcess simulator;
     // Its device path comes once its control socket listens.
-    ASSERT_TRUE(simulator.waitForReadyRead(ScriptRun::guardMs));
+    ASSERT_TRUE(simulator.launch({"--no-stdin", "--control", socket}));
 
     const ScriptOutcome outcome = run.play("balance settle 0\nbalance load 12.5\nbalance status\nbalance quit\n", socket);
     EXPECT_EQ(outcome.errors, "");
     EXPECT_EQ(outcome.status, 0);
-    simulator.waitForFinished(ScriptRun::guardMs);
-    EXPECT_EQ(simulator.state(), QProcess::NotRunning) << "the quit command did not reach it";
-    EXPECT_EQ(simulator.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(simulator.exitCode(), 0);
+    EXPECT_TRUE(simulator.waitForExit()) << "the quit command did not reach it";
+    EXPECT_EQ(simulator.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(simulator.process().exitCode(), 0);
 }
 
 } // namespace

@@ -13,8 +13,7 @@
 #include "station/Form_Rack.h"
 #include "station/Form_Test.h"
 #include "station/Station.h"
-#include "support/DemoLab.h"
-#include "support/QtPrinters.h"
+#include "support/DemoLabTest.h"
 #include "support/RecordingBrowser.h"
 #include "ui/Palette.h"
 #include "ui/ScreenMode.h"
@@ -29,17 +28,16 @@ namespace ws::station::test {
 
 // A whole station on a fresh demo laboratory: the real forms, scripted dialogs, a test clock,
 // the balance on an in-memory port, a 1280 x 1024 window.
-class StationFixture : public EmbeddedDemoLab {
+class StationFixture : public support::DemoLabTest {
 protected:
     void SetUp() override
     {
-        EmbeddedDemoLab::SetUp();
+        DemoLabTest::SetUp();
         QFile ini(home.filePath(QStringLiteral("Software.ini")));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write("[instrument]\r\nID=BAL01\r\n[communication]\r\nport=1\r\n"
                   "[weight tolerance]\r\n2g=0.002\r\n10g=0.005\r\n100g=0.02\r\n");
         ini.close();
-        factory.setClock(clock);
         station = std::make_unique<Station>(Services{session, dialogs, colours, *clock, db, screenMode, site, browser,
                                                      [this] {
                                                          auto made = std::make_unique<balance::MemorySerialPort>();
@@ -113,8 +111,6 @@ protected:
     Form_Rack& rack() { return station->rackView(); }
     Form_Login& login() { return station->login(); }
 
-    std::shared_ptr<platform::ManualClock> clock =
-        std::make_shared<platform::ManualClock>(QDateTime::currentDateTime());
     ui::Palette colours;
     ui::ScreenMode screenMode{QSize(1280, 1024)};
     platform::SiteConfig site;

@@ -1,29 +1,35 @@
 #pragma once
 
+#include "core/Session.h"
 #include "db/ScriptedConnectionFactory.h"
 #include "db/dbModule.h"
 #include "support/ScriptedDialogs.h"
-#include "core/Session.h"
 
-// A session whose database is scripted: every statement sent is recorded in
-// factory.statements, answers are queued with answer() or given by prefix.
-struct ScriptedDb {
-    ws::core::Session session;
-    ws::support::ScriptedDialogs dialogs;
-    ws::db::ScriptedConnectionFactory factory;
-    ws::db::dbModule db{session, dialogs, factory};
+#include <functional>
 
-    ScriptedDb() { session.ConnectString = QStringLiteral("DSN=lab;QuotedID=No"); }
+namespace ws::support {
+
+// A session whose database is scripted: every statement sent is recorded in factory.statements;
+// answers are queued with answer() and fail(), or set by prefix on the factory.
+class ScriptedDb {
+public:
+    ScriptedDb();
+    ScriptedDb(const ScriptedDb&) = delete;
+    ScriptedDb& operator=(const ScriptedDb&) = delete;
 
     // The next command answers these rows.
-    void answer(const QStringList& columns, const QList<QVariantList>& rows)
-    {
-        factory.replies.append(ws::db::ScriptedReply{false, false, {}, columns, rows});
-    }
+    void answer(const QStringList& columns, const QList<QVariantList>& rows);
     // The next command raises an error.
-    void fail()
-    {
-        factory.replies.append(
-            ws::db::ScriptedReply{false, true, {{102, QStringLiteral("Incorrect syntax")}}, {}, {}});
-    }
+    void fail();
+
+    // The statements a record sends when called on a scripted database that answers nothing:
+    // the station's texts from their one source, for sending them elsewhere.
+    static QStringList sentBy(const std::function<void(ScriptedDb&)>& call);
+
+    core::Session session;
+    ScriptedDialogs dialogs;
+    db::ScriptedConnectionFactory factory;
+    db::dbModule db{session, dialogs, factory};
 };
+
+} // namespace ws::support

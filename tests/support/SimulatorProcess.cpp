@@ -18,7 +18,7 @@ SimulatorProcess::~SimulatorProcess()
     }
 }
 
-bool SimulatorProcess::start(const QStringList& arguments)
+bool SimulatorProcess::launch(const QStringList& arguments)
 {
     simulator.start(QStringLiteral(BALANCE_SIM_PATH), arguments);
     if (!simulator.waitForStarted(guardMs))
@@ -29,6 +29,13 @@ bool SimulatorProcess::start(const QStringList& arguments)
             return false;
     }
     path = QString::fromLocal8Bit(simulator.readLine().trimmed());
+    return !path.isEmpty();
+}
+
+bool SimulatorProcess::start(const QStringList& arguments)
+{
+    if (!launch(arguments))
+        return false;
     device = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (device < 0)
         return false;
@@ -138,7 +145,14 @@ QByteArray SimulatorProcess::lineFrom(QProcess::ProcessChannel channel)
     return simulator.readLine();
 }
 
+bool SimulatorProcess::runToEnd(const QStringList& arguments)
+{
+    simulator.start(QStringLiteral(BALANCE_SIM_PATH), arguments);
+    return waitForExit();
+}
+
 bool SimulatorProcess::waitForExit()
 {
-    return simulator.waitForFinished(guardMs);
+    // waitForFinished answers false for a process that has already ended.
+    return simulator.state() == QProcess::NotRunning || simulator.waitForFinished(guardMs);
 }

@@ -9,7 +9,8 @@
 #include <functional>
 #include <optional>
 
-// A running balance-sim for the end-to-end tests, with the station's end of its device opened raw.
+// The one way tests and benchmarks run balance-sim: started with its arguments, its device read
+// from its first line, and (with start) the station's end of that device opened raw here.
 // Every wait has a generous limit that only guards against a hang; tests assert on content.
 class SimulatorProcess {
 public:
@@ -17,8 +18,12 @@ public:
 
     ~SimulatorProcess();
 
+    // Starts the simulator and reads the device it names, leaving the device to a driver.
+    bool launch(const QStringList& arguments);
     // Starts the simulator and opens the device it names; false if either fails.
     bool start(const QStringList& arguments);
+    // Runs the simulator until it ends on its own (arguments it refuses); false at the guard limit.
+    bool runToEnd(const QStringList& arguments);
     QProcess& process() { return simulator; }
     QString devicePath() const { return path; }
 

@@ -3,7 +3,6 @@
 #include "OpenDialog.h"
 #include "core/Session.h"
 #include "platform/ManualClock.h"
-#include "support/QtPrinters.h"
 #include "support/ScriptedDialogs.h"
 #include "ui/Palette.h"
 #include "ui/QtDialogs.h"

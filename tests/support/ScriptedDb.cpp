@@ -1,0 +1,27 @@
+#include "support/ScriptedDb.h"
+
+namespace ws::support {
+
+ScriptedDb::ScriptedDb()
+{
+    session.ConnectString = QStringLiteral("DSN=lab;UID=scale;QuotedID=No");
+}
+
+void ScriptedDb::answer(const QStringList& columns, const QList<QVariantList>& rows)
+{
+    factory.replies.append(db::ScriptedReply{false, false, {}, columns, rows});
+}
+
+void ScriptedDb::fail()
+{
+    factory.replies.append(db::ScriptedReply{false, true, {{102, QStringLiteral("Incorrect syntax")}}, {}, {}});
+}
+
+QStringList ScriptedDb::sentBy(const std::function<void(ScriptedDb&)>& call)
+{
+    ScriptedDb scripted;
+    call(scripted);
+    return scripted.factory.statements;
+}
+
+} // namespace ws::support
