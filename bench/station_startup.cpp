@@ -1,6 +1,11 @@
 // Start-up of the whole program on the embedded demo laboratory (offscreen): the time from the
 // process start to the login form shown, and to the first rack loaded after a login, with the
 // peak memory of that process. Each figure is the median of 10 runs of `weighstation --script`.
+#include "batches/Batch.h"
+#include "platform/ManualClock.h"
+#include "support/ScriptedDb.h"
+#include "support/SimulatorProcess.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -55,6 +60,18 @@ void report(const char* what, std::vector<Run> runs)
                 runs.front().ms, runs.back().ms, peak / 1024.0);
 }
 
+// The passed verification of the balance that the batch record stores, so that no check is asked.
+QString passedCheck()
+{
+    using ws::support::ScriptedDb;
+    return ScriptedDb::sentBy([](ScriptedDb& s) {
+               const ws::platform::ManualClock clock;
+               ws::batches::Batch batch(s.db, s.session, s.dialogs, clock, [] { return qint16(1001); });
+               batch.Save_Check(QStringLiteral("BAL01"), QStringLiteral("PASS"), QStringLiteral("bench"));
+           })
+        .value(0);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -63,15 +80,15 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
     QProcess::execute(LABDB_PATH, {"create", home.filePath("lab.db"), "--demo", "--home", home.path()});
-    QProcess::execute(LABDB_PATH, {"exec", home.filePath("lab.db"),
-                                   "insert into labrack.dbo.instrument_checkStd (INSTRUMENT_ID, LAB_CODE, DATE_CREATED, "
-                                   "EMP_NUM, STATUS, RESULT ) values('BAL01', 'VELMOR', getdate(), 1001, 'PASS', 'bench')"});
+    QProcess::execute(LABDB_PATH, {"exec", home.filePath("lab.db"), passedCheck()});
     write(home.filePath("Software.ini"), "[instrument]\r\nID=BAL01\r\n[communication]\r\nport=1\r\n");
     write(home.filePath("site.ini"), "[database]\nconnection=\"Embedded=" + home.filePath("lab.db").toUtf8()
                                          + "\"\n[balance]\nserial_device=" + home.filePath("balance1").toUtf8() + "\n");
-    QProcess balance;
-    balance.start(BALANCE_SIM_PATH, {"--link", home.filePath("balance1"), "--no-stdin"});
-    balance.waitForReadyRead(5000);
+    SimulatorProcess balance;
+    if (!balance.launch({"--link", home.filePath("balance1"), "--no-stdin"})) {
+        std::fprintf(stderr, "balance-sim did not start\n");
+        return 1;
+    }
     write(home.filePath("login.script"), "quit\n");
     write(home.filePath("rack.script"), "click cmd_Login\ntype ann-scale-1\nclick lbl_Key(52)\n"
                                         "wait-until lbl_UserDesc Ann Weigher\nclick-text KF\n"

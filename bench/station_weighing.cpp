@@ -5,19 +5,14 @@
 #include "balance/MemorySerialPort.h"
 #include "balance/ScaleObj.h"
 #include "batches/Batch.h"
-#include "db/dbModule.h"
-#include "labdb/DemoLaboratory.h"
-#include "labdb/LabDatabase.h"
-#include "labdb/StationConnectionFactory.h"
 #include "platform/ProcessBrowserLauncher.h"
 #include "platform/SiteConfig.h"
-#include "platform/SystemClock.h"
 #include "station/Form_Login.h"
 #include "station/Form_Rack.h"
 #include "station/Form_StableResult.h"
 #include "station/Form_Test.h"
 #include "station/Station.h"
-#include "support/ScriptedDialogs.h"
+#include "support/DemoLab.h"
 #include "ui/Palette.h"
 #include "ui/ScreenMode.h"
 #include "ui/TouchLabel.h"
@@ -25,7 +20,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -37,35 +31,29 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir home;
-    QString reason;
-    if (!labdb::DemoLaboratory::create(home.filePath("lab.db"), home.path(), &reason)) {
-        std::fprintf(stderr, "%s\n", qPrintable(reason));
+    support::DemoLab lab;
+    if (!lab.open()) {
+        std::fprintf(stderr, "%s\n", qPrintable(lab.reason));
         return 1;
     }
-    QFile ini(home.filePath("Software.ini"));
+    support::ScriptedDialogs& dialogs = lab.dialogs;
+    QFile ini(lab.home.filePath("Software.ini"));
     ini.open(QIODevice::WriteOnly);
     ini.write("[instrument]\r\nID=BAL01\r\n[communication]\r\nport=1\r\n");
     ini.close();
 
-    core::Session session;
-    session.ConnectString = "Embedded=" + home.filePath("lab.db");
-    support::ScriptedDialogs dialogs;
     ui::Palette colours;
-    platform::SystemClock clock;
-    labdb::StationConnectionFactory factory;
-    db::dbModule db(session, dialogs, factory);
     const ui::ScreenMode screen(QSize(1280, 1024));
     platform::SiteConfig site;
     platform::ProcessBrowserLauncher browser;
     balance::MemorySerialPort* port = nullptr;
-    station::Station station({session, dialogs, colours, clock, db, screen, site, browser,
+    station::Station station({lab.session, dialogs, colours, *lab.clock, lab.db, screen, site, browser,
                               [&port] {
                                   auto made = std::make_unique<balance::MemorySerialPort>();
                                   port = made.get();
                                   return made;
                               },
-                              home.path(), false});
+                              lab.home.path(), false});
     station.Start();
     QTest::qWaitFor([&] { return !station.test().oScale()->initializing(); }, 10000);
     port->feed("S S      0.0000 g\r\n");
