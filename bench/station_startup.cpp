@@ -91,7 +91,7 @@ int main(int argc, char** argv)
     }
     write(home.filePath("login.script"), "quit\n");
     write(home.filePath("rack.script"), "click cmd_Login\ntype ann-scale-1\nclick lbl_Key(52)\n"
-                                        "wait-until lbl_UserDesc Ann Weigher\nclick-text KF\n"
+                                        "wait-until lbl_UserDesc Ann Weigher\nwait-until lbl_Weight \".\"\nclick-text KF\n"
                                         "wait-until lbl_rackDesc VEL-KF-0001\nquit\n");
     for (const char* script : {"login", "rack"}) {
         std::vector<Run> runs(10);
