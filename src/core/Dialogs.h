@@ -27,6 +27,8 @@ public:
     // Form_WeightRedo: what to do with a sample that already has a weight: "APPEND", "REWEIGH",
     // or "" when the choice is cancelled or left.
     virtual QString weightRedo() = 0;
+    // Form_TBN_Instrument: the TBN titrator chosen, "TI002" or "TI003", or "" when cancelled.
+    virtual QString tbnInstrument() = 0;
 };
 
 } // namespace ws::core

@@ -3,6 +3,7 @@
 #include "ui/Form_Alert.h"
 #include "ui/Form_AlertYesNo.h"
 #include "ui/Form_KeyInput.h"
+#include "ui/Form_TBN_Instrument.h"
 #include "ui/Form_WeightRedo.h"
 
 #include <QApplication>
@@ -48,6 +49,13 @@ QString QtDialogs::weightRedo()
     Form_WeightRedo form(session, colours, QApplication::activeWindow());
     form.exec();
     return form.sAction;
+}
+
+QString QtDialogs::tbnInstrument()
+{
+    Form_TBN_Instrument form(session, colours, QApplication::activeWindow());
+    form.exec();
+    return form.sInstrument;
 }
 
 } // namespace ws::ui

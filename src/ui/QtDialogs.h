@@ -19,6 +19,7 @@ public:
     int yesNo(const QString& sMessage, int iAlignment = 0, int iFontSize = 0) override;
     core::KeyInputResult keyInput(const QString& prompt, bool masked) override;
     QString weightRedo() override;
+    QString tbnInstrument() override;
 
 private:
     core::Session& session;

@@ -27,4 +27,10 @@ QString ScriptedDialogs::weightRedo()
     return weightRedoAnswers.isEmpty() ? QString() : weightRedoAnswers.takeFirst();
 }
 
+QString ScriptedDialogs::tbnInstrument()
+{
+    ++tbnInstrumentAsked;
+    return tbnInstrumentAnswers.isEmpty() ? QString() : tbnInstrumentAnswers.takeFirst();
+}
+
 } // namespace ws::support

@@ -15,17 +15,20 @@ public:
     int yesNo(const QString& sMessage, int iAlignment = 0, int iFontSize = 0) override;
     core::KeyInputResult keyInput(const QString& prompt, bool masked) override;
     QString weightRedo() override;
+    QString tbnInstrument() override;
 
     // Answers given in order; when a queue is empty, yesNo answers 2, keyInput cancels and
-    // weightRedo answers "".
+    // weightRedo and tbnInstrument answer "".
     QList<int> yesNoAnswers;
     QList<core::KeyInputResult> keyInputAnswers;
     QStringList weightRedoAnswers;
+    QStringList tbnInstrumentAnswers;
 
     QStringList alerts;
     QStringList questions;
     QStringList prompts;
     int weightRedoAsked = 0;
+    int tbnInstrumentAsked = 0;
 };
 
 } // namespace ws::support
