@@ -594,8 +594,10 @@ void Form_Rack::lbl_Sample_Click(int Index)
     session.Curr_SampleType = QStringLiteral("SAMPLE");
     rack.setCurr_Position(position);
     bool chosen = true;
-    if (session.Curr_TestGroup == QLatin1String("TBN") && session.TBN_Instrument.isEmpty())
-        chosen = !session.TBN_Instrument.isEmpty(); // the instrument chooser comes with the batch forms
+    if (session.Curr_TestGroup == QLatin1String("TBN") && session.TBN_Instrument.isEmpty()) {
+        station.chooseTbnInstrument();
+        chosen = !session.TBN_Instrument.isEmpty();
+    }
     if (chosen && position) {
         if (station.test().Process_Sample(Index, session.Curr_SampleId, position->Status())) {
             position->setIsSaved(false);

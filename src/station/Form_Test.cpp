@@ -2,8 +2,6 @@
 
 #include "balance/ScaleObj.h"
 #include "batches/Batch.h"
-#include "batches/ImportFileWriter.h"
-#include "batches/ImportFormat.h"
 #include "core/Dialogs.h"
 #include "core/Session.h"
 #include "core/commonModule.h"
@@ -13,6 +11,7 @@
 #include "racks/Rack.h"
 #include "results/Employee.h"
 #include "results/Weights.h"
+#include "station/BatchForm.h"
 #include "station/Form_Header.h"
 #include "station/Form_Login.h"
 #include "station/Form_Rack.h"
@@ -65,18 +64,6 @@ QPixmap balancePicture(int side, const ui::Palette& colours)
     painter.drawLine(QPointF(side * 0.5, side * 0.55), QPointF(side * 0.5, side * 0.35));
     painter.drawEllipse(QRectF(side * 0.2, side * 0.15, side * 0.6, side * 0.2));
     return picture;
-}
-
-// The instrument that reads the import file of a test group's batches.
-QString importInstrument(const QString& group, const QString& tbnInstrument)
-{
-    if (group == QLatin1String("KF"))
-        return QStringLiteral("TI006");
-    if (group == QLatin1String("TAN AUTO"))
-        return QStringLiteral("TI005");
-    if (group == QLatin1String("TBN"))
-        return tbnInstrument;
-    return QString();
 }
 
 } // namespace
@@ -434,9 +421,21 @@ bool Form_Test::OpenBatch(const QString& Mode)
     session.AppState = QStringLiteral("IDLE");
     session.Batch_Mode = Mode;
     Load_Active_Batch();
-    // A test group without a batch form has nothing to place: its samples may be weighed. (The
-    // batch forms of KF, TAN AUTO and TBN set Batch_Active themselves.)
-    const bool result = true;
+    const QString group = session.Curr_TestGroup.trimmed().toUpper();
+    // A TBN standard may come before any TBN sample has asked for the titrator.
+    if (group == QLatin1String("TBN") && session.TBN_Instrument.isEmpty())
+        station.chooseTbnInstrument();
+    // A test group without a batch form (such as "TAN Man") has nothing to place: its samples may
+    // be weighed. A TBN item waits for its titrator.
+    bool result = group != QLatin1String("TBN");
+    if (const auto form = BatchForm::forTestGroup(station, group, session.TBN_Instrument, this)) {
+        form->Form_Load();
+        station.showModal(*form);
+        result = session.Batch_Active;
+    }
+    // A position chosen for deletion is no place for the next weight.
+    if (Mode == QLatin1String("EDIT"))
+        session.Curr_BatchPos = QVariant();
     session.Batch_Mode.clear();
     session.AppState = QStringLiteral("ACTIVE");
     session.LastActivity = station.services().clock.now();
@@ -638,12 +637,15 @@ void Form_Test::saveToBatch(const QString& strWeight)
         batch.sample()[item].setWeight(strWeight);
         batch.sample()[item].setEmp_Num(station.employee().Emp_Num);
     }
-    if (batch.Save_Batch(session.Curr_BatchId, session.Curr_BatchName, session.Curr_Instrument, session.Curr_TestGroup)) {
+    const bool saved =
+        batch.Save_Batch(session.Curr_BatchId, session.Curr_BatchName, session.Curr_Instrument, session.Curr_TestGroup);
+    if (saved) {
         session.Curr_BatchId = batch.Batch_Id();
         session.Curr_BatchName = batch.Batch_Name();
     }
     Form_Rack& rack = station.rackView();
-    if (session.Batch_AllWeighed) {
+    // Only a batch the database holds as it is in memory may go to the instrument.
+    if (saved && session.Batch_AllWeighed) {
         offerImportFile();
         rack.lbl_ActiveWo->setText(session.Curr_SampleId);
     }
@@ -659,12 +661,10 @@ void Form_Test::offerImportFile()
     if (run.dialogs.yesNo(ImportQuestion) != 6)
         return;
     const QString group = run.session.Curr_TestGroup.trimmed().toUpper();
-    const auto format = batches::ImportFormat::forInstrument(importInstrument(group, run.session.TBN_Instrument));
-    if (!format)
-        return;
-    batches::ImportFileWriter writer(station.batch(), run.session, run.dialogs, run.clock, run.site.tbnExportShare());
-    QString folder;
-    writer.Make_ImportFile(*format, folder);
+    if (const auto form = BatchForm::forTestGroup(station, group, run.session.TBN_Instrument, this)) {
+        form->Form_Load();
+        form->Make_ImportFile();
+    }
 }
 
 void Form_Test::setLook(ui::TouchLabel* button, const QString& caption, int index)

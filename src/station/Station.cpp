@@ -8,7 +8,10 @@
 #include "station/Form_Login.h"
 #include "station/Form_Rack.h"
 #include "station/Form_Test.h"
+#include "core/Dialogs.h"
 #include "ui/ScreenMode.h"
+
+#include <QDialog>
 
 namespace ws::station {
 
@@ -59,6 +62,23 @@ void Station::exit()
         rackView().img_Exit_Click();
     else
         loginForm->App_Exit();
+}
+
+void Station::showModal(QDialog& form)
+{
+    if (!modalDriver) {
+        form.exec();
+        return;
+    }
+    form.show();
+    modalDriver(form);
+}
+
+void Station::chooseTbnInstrument()
+{
+    const QString chosen = run.dialogs.tbnInstrument();
+    if (!chosen.isEmpty())
+        run.session.TBN_Instrument = chosen;
 }
 
 void Station::createWorkingForms()

@@ -5,7 +5,10 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
+
+class QDialog;
 
 namespace ws::results { class Employee; }
 namespace ws::racks { class Rack; }
@@ -45,6 +48,16 @@ public:
     // Ends the program as its Exit control does: from the rack view the rack is given back first.
     void exit();
 
+    // Shows a form modally and returns once it has closed.
+    void showModal(QDialog& form);
+    // Tests work modal forms through a driver instead: the form is shown without an event loop
+    // of its own and handed to the driver, which works it as the operator would.
+    using ModalDriver = std::function<void(QDialog&)>;
+    void setModalDriver(ModalDriver driver) { modalDriver = std::move(driver); }
+
+    // Asks which TBN titrator runs the TBN batches; a cancelled choice keeps the one before.
+    void chooseTbnInstrument();
+
 signals:
     // Emitted once the program has unloaded its forms; main() ends the event loop.
     void programEnded();
@@ -53,6 +66,7 @@ private:
     Services run;
     ui::MainForms mainForms;
     std::unique_ptr<Form_Login> loginForm;
+    ModalDriver modalDriver;
 };
 
 } // namespace ws::station

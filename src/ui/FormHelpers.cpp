@@ -1,6 +1,7 @@
 #include "ui/FormHelpers.h"
 
 #include "ui/MainForms.h"
+#include "ui/Palette.h"
 
 #include <QWidget>
 
@@ -34,6 +35,15 @@ void Set_Font(QWidget* control, const QString& caption, const QString& fontName,
     control->setFont(font);
     if (!caption.isEmpty() && hasText(control))
         control->setProperty(textProperty, caption);
+}
+
+void styleTouchButton(QWidget* button, const Palette& colours)
+{
+    button->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border: 2px solid %3;"
+                                         " border-radius: 10px; }"
+                                         " QLabel:disabled { color: %4; border-color: %4; }")
+                              .arg(colours.clrNavy.name(), colours.clrWhite.name(), colours.clrGold.name(),
+                                   colours.clrSteel.name()));
 }
 
 QString Set_Header_Status(const MainForms& forms, const QVariant& text)

@@ -9,11 +9,16 @@ class QWidget;
 namespace ws::ui {
 
 struct MainForms;
+struct Palette;
 
 // Sets the control's font name, bold, text colour and point size, and its caption when the caption
 // is not empty. What the control lacks (no control, no caption, no valid size) is skipped.
 void Set_Font(QWidget* control, const QString& caption, const QString& fontName, qint16 fontSize,
               bool bold, const QColor& colour);
+
+// The look of the station's framed touch buttons: white on navy with a gold rim, greyed while the
+// button cannot be touched.
+void styleTouchButton(QWidget* button, const Palette& colours);
 
 // Puts the text, lower-cased, in the header panel's status line "lbl_Status" and returns the
 // caption it held before. A null text counts as empty; without a header panel nothing changes.

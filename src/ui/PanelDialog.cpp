@@ -1,5 +1,6 @@
 #include "ui/PanelDialog.h"
 
+#include "ui/FormHelpers.h"
 #include "ui/ScreenMode.h"
 #include "ui/Palette.h"
 #include "ui/TouchLabel.h"
@@ -36,12 +37,7 @@ TouchLabel* PanelDialog::makeButton(const QString& name, const QString& caption)
     font.setPointSize(16);
     font.setBold(true);
     button->setFont(font);
-    // A button that cannot be touched now is greyed.
-    button->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border: 2px solid %3;"
-                                         " border-radius: 10px; }"
-                                         " QLabel:disabled { color: %4; border-color: %4; }")
-                              .arg(colours.clrNavy.name(), colours.clrWhite.name(),
-                                   colours.clrGold.name(), colours.clrSteel.name()));
+    styleTouchButton(button, colours);
     return button;
 }
 

@@ -8,6 +8,7 @@
 #include "racks/Rack.h"
 #include "results/Employee.h"
 #include "results/Weights.h"
+#include "station/BatchForm.h"
 #include "station/Form_Header.h"
 #include "station/Form_Login.h"
 #include "station/Form_Rack.h"
@@ -46,10 +47,12 @@ protected:
                                                          return made;
                                                      },
                                                      home.path(), debug});
+        station->setModalDriver([this](QDialog& form) { workModal(form); });
     }
 
     void TearDown() override
     {
+        EXPECT_TRUE(onBatchForm.isEmpty()) << onBatchForm.size() << " batch form(s) expected but not opened";
         station.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -102,6 +105,40 @@ protected:
                 return i;
         }
         return -1;
+    }
+
+    // Weighs the item on the balance: save, then a stable reading.
+    void weigh(const QString& grams)
+    {
+        test().img_save_Click();
+        ASSERT_NE(test().stableResult(), nullptr);
+        reading(QStringLiteral("S S %1 g").arg(grams, 11));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return test().stableResult() == nullptr; }, 5000));
+    }
+
+    // Batch forms open modally; each is handed, in order, to the next of these actions, which
+    // works it as the operator would. A form opened without an action, or left open by its action,
+    // is a failure and is closed.
+    QList<std::function<void(BatchForm&)>> onBatchForm;
+    QStringList batchFormsShown;
+
+    // Accepts the batch form as it is: the item is weighed where it stands (or outside the batch).
+    static void pressOk(BatchForm& form) { form.cmd_Ok_Click(); }
+
+    void workModal(QDialog& form)
+    {
+        batchFormsShown.append(form.objectName());
+        auto* batchForm = dynamic_cast<BatchForm*>(&form);
+        if (!batchForm || onBatchForm.isEmpty()) {
+            ADD_FAILURE() << "nothing works the form " << form.objectName().toStdString();
+            form.done(QDialog::Rejected);
+            return;
+        }
+        onBatchForm.takeFirst()(*batchForm);
+        if (form.isVisible()) {
+            ADD_FAILURE() << form.objectName().toStdString() << " was left open";
+            form.done(QDialog::Rejected);
+        }
     }
 
     // The work order shown in a position.

@@ -158,7 +158,9 @@ TEST_F(Station_Weighing, StableWeightIsStoredShownAndTheSampleDone)
     const int index = firstPosition("READY");
     ASSERT_GE(index, 0);
     const QString order = workOrder(index);
+    onBatchForm = {pressOk};
     rack().lbl_Sample_Click(index);
+    EXPECT_EQ(batchFormsShown, QStringList{"Form_Batch_KF"});
     EXPECT_EQ(session.Curr_PosIndex, index);
     EXPECT_EQ(test().img_tare->property("tag").toString(), "ON");
 
@@ -187,6 +189,7 @@ TEST_F(Station_Weighing, NegativeWeightIsRefusedAndTheSampleStaysSelected)
     chooseGroup("KF");
     const int index = firstPosition("READY");
     ASSERT_GE(index, 0);
+    onBatchForm = {pressOk};
     rack().lbl_Sample_Click(index);
     test().img_save_Click();
     reading("S S     -0.5000 g");
@@ -203,6 +206,7 @@ TEST_F(Station_Weighing, CancellingTheWaitSavesNothing)
     loginVerified();
     chooseGroup("KF");
     const int index = firstPosition("READY");
+    onBatchForm = {pressOk};
     rack().lbl_Sample_Click(index);
     test().img_save_Click();
     ASSERT_NE(test().stableResult(), nullptr);
@@ -240,6 +244,8 @@ TEST_P(Station_Reweigh, ChoiceDecidesWhatHappensToTheOldWeight)
     rack().lbl_Result[index]->setText("0.9876");
 
     dialogs.weightRedoAnswers = {QString::fromLatin1(GetParam().action)};
+    if (GetParam().selected)
+        onBatchForm = {pressOk};
     rack().lbl_Sample_Click(index);
     EXPECT_EQ(dialogs.weightRedoAsked, 1) << dialogs.alerts.join("|").toStdString();
     EXPECT_EQ(session.Curr_PosIndex, GetParam().selected ? index : -1);
@@ -261,7 +267,9 @@ TEST_F(Station_Weighing, TanStandardIsNamedAfterTheTimeOfDayAndSavesNothingOfIts
     loginVerified();
     chooseGroup("TAN Auto");
     ASSERT_TRUE(test().img_std[1]->isVisibleTo(&test()));
+    onBatchForm = {pressOk};
     test().img_std_Click(1);
+    EXPECT_EQ(batchFormsShown, QStringList{"Form_Batch_TAN"});
     EXPECT_EQ(session.Curr_SampleId, "PCS6057");
     EXPECT_EQ(session.Curr_SampleType, "STANDARD");
     test().img_save_Click();
@@ -269,32 +277,6 @@ TEST_F(Station_Weighing, TanStandardIsNamedAfterTheTimeOfDayAndSavesNothingOfIts
     ASSERT_TRUE(QTest::qWaitFor([this] { return test().stableResult() == nullptr; }, 5000));
     EXPECT_EQ(session.Curr_SampleId, "");
     EXPECT_TRUE(session.Rack_Saved);
-}
-
-TEST_F(Station_Weighing, WeightAtABatchPositionIsStoredInTheBatch)
-{
-    start();
-    loginVerified();
-    chooseGroup("KF");
-    ASSERT_FALSE(session.Curr_BatchId.toString().isEmpty());
-    session.Curr_Instrument = "TI006";
-    station->batch()
-        .Get_Batch_Samples(session.Curr_BatchId, "TI006", "VELMOR", "KF")
-        .close();
-    const int position = station->batch().sample().size() + 1;
-    const int index = firstPosition("READY");
-    rack().lbl_Sample_Click(index);
-    station->batch().Add_New_Batch_Sample(session.Curr_BatchId, position, workOrder(index), "SAMPLE", QVariant(),
-                                          QVariant(), QVariant(), QVariant(), QVariant(), QVariant());
-    session.Curr_BatchPos = QString::number(position);
-    test().img_save_Click();
-    reading("S S      1.0500 g");
-    ASSERT_TRUE(QTest::qWaitFor([this] { return test().stableResult() == nullptr; }, 5000));
-    EXPECT_EQ(stored("SELECT WEIGHT FROM labrack_batch_samples WHERE BATCH_ID = ? AND POSITION = ?",
-                     {session.Curr_BatchId, position})
-                  .toString()
-                  .trimmed(),
-              "1.0500");
 }
 
 TEST_F(Station_Weighing, RackHeldByAnotherStationIsShownButItsSamplesDoNotOpen)
