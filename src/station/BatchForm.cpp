@@ -18,11 +18,12 @@
 #include "ui/TouchLabel.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QListView>
 
-#include <cmath>
+#include <algorithm>
 
 namespace ws::station {
 
@@ -75,6 +76,23 @@ void setTag(QWidget* control, const QString& tag)
 QColor textOn(const QColor& colour)
 {
     return colour.lightness() > 150 ? QColor(Qt::black) : QColor(Qt::white);
+}
+
+// The largest bold font, from 12 to 20 points, in which a lab number fits the second line of a
+// position label.
+QFont fittedFont(const QString& family, const QSize& label)
+{
+    QFont font(family);
+    font.setBold(true);
+    for (int points = 20; points > 12; --points) {
+        font.setPointSize(points);
+        const QFontMetrics metrics(font);
+        if (metrics.horizontalAdvance(QStringLiteral("  00000000")) <= label.width()
+            && 2 * metrics.lineSpacing() + 4 <= label.height())
+            return font;
+    }
+    font.setPointSize(12);
+    return font;
 }
 
 } // namespace
@@ -260,14 +278,9 @@ void BatchForm::createPosition(int i)
     lbl_Num.append(number);
     const bool rinse = machine.isRinse(i);
     number->setText(rinse ? QString::number(i + 1) + QStringLiteral("  ") + Rinse : QString::number(i + 1));
-    QPalette text = number->palette();
-    text.setColor(QPalette::WindowText, rinse ? colours.clrSky : colours.clrGold);
-    // A position with a look of its own, which the set-up at load leaves as it is.
-    if (machine.isLeftOut(i))
-        paint(i, emptyLook(i));
+    paint(i, emptyLook(i));
     if (rinse && machine.twinShapes)
         setTag(shp_wo[i], Rinse);
-    number->setPalette(text);
 }
 
 void BatchForm::layOut()
@@ -304,12 +317,10 @@ void BatchForm::layOutPositions(const QRect& area)
     const int height = area.height() / rows;
     const int gap = mm(1.5);
     const int rim = machine.twinShapes ? mm(1.2) : 0;
-    QFont labelFont(machine.labelFont);
-    labelFont.setBold(true);
-    labelFont.setPixelSize(qBound(mm(2.5), std::min(height / 4, width / 7), mm(6)));
-    QFont numberFont(QStringLiteral("Arial"));
+    const QSize label = QSize(width - gap, height - gap) - 2 * QSize(rim, rim);
+    const QFont labelFont = fittedFont(machine.labelFont, label);
+    QFont numberFont(QStringLiteral("Arial"), 12);
     numberFont.setBold(true);
-    numberFont.setPixelSize(qBound(mm(2), height / 6, mm(4)));
     for (int i = 0; i < machine.capacity; ++i) {
         const QRect cell(area.left() + (i % columns) * width, area.top() + (i / columns) * height, width - gap,
                          height - gap);
@@ -318,8 +329,8 @@ void BatchForm::layOutPositions(const QRect& area)
         shp_pos[i]->setGeometry(cell.adjusted(rim, rim, -rim, -rim));
         lbl_Sample[i]->setGeometry(shp_pos[i]->geometry());
         lbl_Sample[i]->setFont(labelFont);
-        lbl_Num[i]->setGeometry(cell.left() + rim + mm(1.5), cell.top() + rim + mm(0.5), cell.width() - 2 * rim - mm(3),
-                                numberFont.pixelSize() + mm(1.5));
+        lbl_Num[i]->setGeometry(cell.left() + rim + mm(1.5), cell.top() + rim + mm(0.5), label.width() - mm(3),
+                                QFontMetrics(numberFont).height() + 2);
         lbl_Num[i]->setFont(numberFont);
     }
 }
@@ -431,6 +442,23 @@ void BatchForm::paint(int i, const QColor& colour)
     QPalette text = lbl_Sample[i]->palette();
     text.setColor(QPalette::WindowText, textOn(colour));
     lbl_Sample[i]->setPalette(text);
+    // The number stands out in gold on an empty position and in the text colour on a filled one.
+    const ui::Palette& colours = station.services().colours;
+    QPalette number = lbl_Num[i]->palette();
+    if (colour != emptyLook(i))
+        number.setColor(QPalette::WindowText, textOn(colour));
+    else
+        number.setColor(QPalette::WindowText, machine.isRinse(i) ? colours.clrSky : colours.clrGold);
+    lbl_Num[i]->setPalette(number);
+}
+
+// The position the current item goes to, or the one to delete, is framed in white.
+void BatchForm::markChosen(int i)
+{
+    for (int p = 0; p < machine.capacity; ++p) {
+        shp_pos[p]->setBorderColor(p == i ? station.services().colours.clrWhite : QColor(Qt::black));
+        shp_pos[p]->setBorderWidth(p == i ? mm(1) : 2);
+    }
 }
 
 void BatchForm::Load_Batch_List()
@@ -476,6 +504,7 @@ void BatchForm::cbo_Batch_Click()
 void BatchForm::forgetPlacement()
 {
     Placed_Index = -1;
+    markChosen(-1);
     station.services().session.Curr_BatchPos = QVariant();
     cmd_Append->setText(Append);
     cmd_Ok->hide();
@@ -561,6 +590,7 @@ void BatchForm::lbl_Sample_Click(int Index)
         return;
     session.Curr_BatchPos = Index + 1;
     if (editing()) {
+        markChosen(Index);
         lbl_woDel->setText(lbl_Sample[Index]->text());
     } else {
         cmd_save_batch->hide();
@@ -611,6 +641,7 @@ void BatchForm::Place_Item(int i)
 {
     const core::Session& session = station.services().session;
     Placed_Index = i;
+    markChosen(i);
     lbl_Sample[i]->setText(NewLine + lbl_LabNumber->text());
     Paint_Position(i, true, true);
     cmd_Append->setText(Undo);
@@ -640,6 +671,7 @@ void BatchForm::Undo_Placement()
         item.setWeight(QString());
     }
     cmd_save_batch->hide();
+    markChosen(-1);
     lbl_Sample[Placed_Index]->clear();
     Paint_Position(Placed_Index, false, false);
     cmd_Append->setText(Append);

@@ -112,6 +112,7 @@ private:
     void Set_Placement(int i, const QString& action);
     void forgetPlacement();
     void paint(int i, const QColor& colour);
+    void markChosen(int i);
     // The colour of an empty position: its own look for a position left out of the set-up.
     QColor emptyLook(int i) const;
     bool editing() const;

@@ -2,6 +2,7 @@
 #include "station/Form_StdCheck.h"
 
 #include "BalanceFormsFixture.h"
+#include "LookChecks.h"
 #include "ui/Form_WeightRedo.h"
 #include "ui/TouchLabel.h"
 
@@ -15,9 +16,8 @@ using namespace ws::station;
 
 namespace {
 
-// What the operator needs of a window on this screen: all of it on the screen, every control
-// inside it, captions of at least 12 points that fit their labels, touch targets of at least
-// 10 mm. With WS_SCREENSHOT_DIR set, the screen is also saved there as NAME-WxH.png.
+// The balance forms over the weighing form, checked for the operator and, with WS_SCREENSHOT_DIR
+// set, saved there as NAME-WxH.png.
 class Look : public station::testing::BalanceFormsFixture {
 protected:
     Look()
@@ -35,44 +35,17 @@ protected:
     {
         SCOPED_TRACE(name.toStdString());
         QCoreApplication::processEvents();
-        EXPECT_TRUE(window->screen()->geometry().contains(window->frameGeometry()));
-        const double pixelsPerMm = window->screen()->physicalDotsPerInch() / 25.4;
-        for (QWidget* child : window->findChildren<QWidget*>()) {
-            if (!child->isVisibleTo(window))
-                continue;
-            SCOPED_TRACE(child->objectName().toStdString());
-            EXPECT_TRUE(window->rect().contains(QRect(child->mapTo(window, QPoint()), child->size())));
-            if (qobject_cast<ui::TouchLabel*>(child)) {
-                EXPECT_GE(child->width() / pixelsPerMm, 10.0);
-                EXPECT_GE(child->height() / pixelsPerMm, 10.0);
-            }
-            auto* label = qobject_cast<QLabel*>(child);
-            if (!label || label->text().isEmpty())
-                continue;
-            EXPECT_GE(label->font().pointSize(), 12);
-            if (label->wordWrap()) {
-                EXPECT_LE(label->heightForWidth(label->width()), label->height());
-            } else {
-                EXPECT_LE(label->sizeHint().width(), label->width());
-                EXPECT_LE(label->sizeHint().height(), label->height());
-            }
-        }
+        station::testing::expectFitsTheOperator(window, window->screen()->geometry());
         save(window, name);
     }
 
     void save(QWidget* window, const QString& name)
     {
-        const QString folder = qEnvironmentVariable("WS_SCREENSHOT_DIR");
-        if (folder.isEmpty())
-            return;
         QPixmap screen = owner.grab();
         QPainter painter(&screen);
         painter.drawPixmap(window->geometry().topLeft() - owner.geometry().topLeft(), window->grab());
         painter.end();
-        const QSize size = owner.size();
-        const QString file = QDir(folder).filePath(
-            QStringLiteral("%1-%2x%3.png").arg(name).arg(size.width()).arg(size.height()));
-        EXPECT_TRUE(screen.save(file)) << file.toStdString();
+        station::testing::saveScreenshot(screen, name);
     }
 
     QWidget owner;
