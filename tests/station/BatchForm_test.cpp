@@ -195,10 +195,7 @@ TEST_F(Station_Batch, SingleSampleIsWeighedOutsideAnyBatch)
 TEST_F(Station_Batch, StandardLastOffersTheFileWhichIsWrittenAndTheBatchClosed)
 {
     chooseKf();
-    const QString order = openSample([](BatchForm& form) {
-        form.cmd_Append_Click();
-        form.cmd_Ok_Click();
-    });
+    const QString order = openSample(&StationFixture::appendToTheBatch);
     weigh("1.2000");
     placeStandardForExport();
     dialogs.yesNoAnswers = {6};
@@ -228,10 +225,7 @@ TEST_F(Station_Batch, StandardLastOffersTheFileWhichIsWrittenAndTheBatchClosed)
 TEST_F(Station_Batch, AMissingExportFolderIsToldAndTheBatchStaysOpen)
 {
     chooseKf();
-    openSample([](BatchForm& form) {
-        form.cmd_Append_Click();
-        form.cmd_Ok_Click();
-    });
+    openSample(&StationFixture::appendToTheBatch);
     weigh("1.2000");
     placeStandardForExport();
     ASSERT_TRUE(QDir(exportFolder()).removeRecursively());
@@ -399,23 +393,44 @@ TEST_F(Station_Batch, ChoosingAnotherBatchShowsItsPositionsAndKeepsTheName)
         EXPECT_EQ(form.shp_pos[2]->fillColor(), BatchForm::EmptyColour);
         EXPECT_EQ(form.lbl_Sample[0]->text(), NewLine + "BLANK");
         EXPECT_EQ(station->batch().sample()[1].Sample_ID().toString(), "");
-        form.cmd_Ok_Click();
+        form.cmd_saveFile_Click(); // "Close"
     });
 }
 
-TEST_F(Station_Batch, APositionLeftFromAnEarlierShowingTakesNoWeight)
+TEST_F(Station_Batch, APositionTakenInAnEarlierShowingTakesNoOtherWeight)
 {
     chooseKf();
-    openSample([](BatchForm& form) {
-        form.cmd_Append_Click();
-        form.cmd_Ok_Click();
+    openSample(&StationFixture::appendToTheBatch);
+    weigh("1.2000");
+    // The standard goes to position 5 and is weighed: the batch now ends with a standard.
+    onBatchForm.append(&StationFixture::appendToTheBatch);
+    test().img_std_Click(0);
+    weigh("1.0005");
+    ASSERT_EQ(storedPosition("SAMPLE_ID", openBatch, 5).toString(), "STD5000");
+    // The next sample is not placed; "Save to File" is offered and taken.
+    const QString order = openSample([](BatchForm& form) {
+        EXPECT_EQ(form.cmd_saveFile->text(), "Save to File");
+        form.cmd_saveFile_Click();
     });
-    // Nothing weighed: the operator opens the sample again and accepts it without a position.
-    const QString order = openSample(&StationFixture::pressOk);
     EXPECT_TRUE(session.Curr_BatchPos.isNull());
     weigh("1.3000");
-    EXPECT_EQ(storedPosition("SAMPLE_ID", openBatch, 4).toString(), "");
-    EXPECT_EQ(storedPosition("WEIGHT", openBatch, 4).toString(), "");
+    EXPECT_EQ(storedPosition("WEIGHT", openBatch, 5).toString().trimmed(), "1.0005");
+    EXPECT_EQ(stored("SELECT COUNT(*) FROM labrack_batch_samples WHERE SAMPLE_ID = ?", {order}).toInt(), 0);
+    EXPECT_FALSE(dialogs.questions.contains(ImportQuestion));
+}
+
+TEST_F(Station_Batch, APositionLookedAtForDeletionTakesNoWeight)
+{
+    chooseKf();
+    const QString order = openSample(&StationFixture::appendToTheBatch);
+    onBatchForm.append([](BatchForm& form) {
+        form.lbl_Sample_Click(1);
+        form.cmd_Exit_Click();
+    });
+    test().img_Batch_Click();
+    EXPECT_TRUE(session.Curr_BatchPos.isNull());
+    weigh("1.3000");
+    EXPECT_EQ(storedPosition("WEIGHT", openBatch, 2).toString().trimmed(), "1.0234");
     EXPECT_EQ(stored("SELECT COUNT(*) FROM labrack_batch_samples WHERE SAMPLE_ID = ?", {order}).toInt(), 0);
 }
 
@@ -429,7 +444,7 @@ TEST_F(Station_Batch, APositionOutsideTheFormIsToldAndNothingIsPainted)
         }
         form.Paint_Position(34, true, true);
         EXPECT_EQ(form.shp_pos[34]->fillColor(), BatchForm::SampleColour);
-        form.cmd_Ok_Click();
+        form.cmd_saveFile_Click(); // "Close"
     });
 }
 
@@ -482,7 +497,7 @@ TEST_F(Station_Batch, TbnSamplesAskForTheTitratorAndCancelOpensNothing)
         EXPECT_TRUE(form.cmd_switch->isVisible());
         for (int rinse : {29, 30})
             EXPECT_EQ(form.shp_wo[rinse]->property("tag").toString(), "RINSE");
-        form.cmd_Ok_Click();
+        form.cmd_Single_Click();
     });
     rack().lbl_Sample_Click(index);
     EXPECT_EQ(session.TBN_Instrument, "TI003");
@@ -490,13 +505,13 @@ TEST_F(Station_Batch, TbnSamplesAskForTheTitratorAndCancelOpensNothing)
     EXPECT_EQ(session.Curr_PosIndex, index);
 
     // Chosen once per session: the next sample does not ask; after the reset it asks again.
-    onBatchForm.append(&StationFixture::pressOk);
+    onBatchForm.append(&StationFixture::weighOutsideTheBatch);
     rack().lbl_Sample_Click(index);
     EXPECT_EQ(dialogs.tbnInstrumentAsked, 2);
     core::Clear_Selection(session);
     session.Curr_TestGroup = "TBN";
     dialogs.tbnInstrumentAnswers = {"TI002"};
-    onBatchForm.append(&StationFixture::pressOk);
+    onBatchForm.append(&StationFixture::weighOutsideTheBatch);
     rack().lbl_Sample_Click(index);
     EXPECT_EQ(dialogs.tbnInstrumentAsked, 3);
     EXPECT_EQ(batchFormsShown, QStringList({"Form_Batch_TBN_2", "Form_Batch_TBN_2", "Form_Batch_TBN"}));

@@ -89,7 +89,7 @@ TEST_P(BatchFormsLook, TbnOfTheSecondTitratorWithTheChooser)
         painter.end();
         testing::saveScreenshot(screen, "tbn-instrument");
         chooser.cmd_Instrument_Click(2);
-        form.cmd_Ok_Click();
+        form.cmd_Single_Click();
     });
     rack().lbl_Sample_Click(firstPosition("READY"));
 }

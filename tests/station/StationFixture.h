@@ -122,8 +122,14 @@ protected:
     QList<std::function<void(BatchForm&)>> onBatchForm;
     QStringList batchFormsShown;
 
-    // Accepts the batch form as it is: the item is weighed where it stands (or outside the batch).
-    static void pressOk(BatchForm& form) { form.cmd_Ok_Click(); }
+    // The sample is weighed outside any batch ("Single Sample").
+    static void weighOutsideTheBatch(BatchForm& form) { form.cmd_Single_Click(); }
+    // The item goes to the first free position of the batch.
+    static void appendToTheBatch(BatchForm& form)
+    {
+        form.cmd_Append_Click();
+        form.cmd_Ok_Click();
+    }
 
     void workModal(QDialog& form)
     {

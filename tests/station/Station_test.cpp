@@ -158,7 +158,7 @@ TEST_F(Station_Weighing, StableWeightIsStoredShownAndTheSampleDone)
     const int index = firstPosition("READY");
     ASSERT_GE(index, 0);
     const QString order = workOrder(index);
-    onBatchForm = {pressOk};
+    onBatchForm = {weighOutsideTheBatch};
     rack().lbl_Sample_Click(index);
     EXPECT_EQ(batchFormsShown, QStringList{"Form_Batch_KF"});
     EXPECT_EQ(session.Curr_PosIndex, index);
@@ -189,7 +189,7 @@ TEST_F(Station_Weighing, NegativeWeightIsRefusedAndTheSampleStaysSelected)
     chooseGroup("KF");
     const int index = firstPosition("READY");
     ASSERT_GE(index, 0);
-    onBatchForm = {pressOk};
+    onBatchForm = {weighOutsideTheBatch};
     rack().lbl_Sample_Click(index);
     test().img_save_Click();
     reading("S S     -0.5000 g");
@@ -206,7 +206,7 @@ TEST_F(Station_Weighing, CancellingTheWaitSavesNothing)
     loginVerified();
     chooseGroup("KF");
     const int index = firstPosition("READY");
-    onBatchForm = {pressOk};
+    onBatchForm = {weighOutsideTheBatch};
     rack().lbl_Sample_Click(index);
     test().img_save_Click();
     ASSERT_NE(test().stableResult(), nullptr);
@@ -245,7 +245,7 @@ TEST_P(Station_Reweigh, ChoiceDecidesWhatHappensToTheOldWeight)
 
     dialogs.weightRedoAnswers = {QString::fromLatin1(GetParam().action)};
     if (GetParam().selected)
-        onBatchForm = {pressOk};
+        onBatchForm = {weighOutsideTheBatch};
     rack().lbl_Sample_Click(index);
     EXPECT_EQ(dialogs.weightRedoAsked, 1) << dialogs.alerts.join("|").toStdString();
     EXPECT_EQ(session.Curr_PosIndex, GetParam().selected ? index : -1);
@@ -267,7 +267,7 @@ TEST_F(Station_Weighing, TanStandardIsNamedAfterTheTimeOfDayAndSavesNothingOfIts
     loginVerified();
     chooseGroup("TAN Auto");
     ASSERT_TRUE(test().img_std[1]->isVisibleTo(&test()));
-    onBatchForm = {pressOk};
+    onBatchForm = {appendToTheBatch};
     test().img_std_Click(1);
     EXPECT_EQ(batchFormsShown, QStringList{"Form_Batch_TAN"});
     EXPECT_EQ(session.Curr_SampleId, "PCS6057");
