@@ -5,6 +5,7 @@
 #include "batches/ImportFileWriter.h"
 #include "batches/ImportFormat.h"
 #include "core/Dialogs.h"
+#include "core/Laboratory.h"
 #include "core/Session.h"
 #include "core/commonModule.h"
 #include "platform/SiteConfig.h"
@@ -39,7 +40,6 @@ const QString SaveToFile = QStringLiteral("Save to File");
 const QString Append = QStringLiteral("Append");
 const QString Undo = QStringLiteral("Undo");
 const QString NewLine = QStringLiteral("\r\n");
-const QString LabCode = QStringLiteral("VELMOR");
 
 QString controlName(const char* name, int index)
 {
@@ -545,7 +545,7 @@ void BatchForm::Show_Batch_Samples()
     Clear_Positions();
     // The positions in memory are those of the batch on show, never those of an earlier one.
     batch.sample().clear();
-    db::Recordset rows = batch.Get_Batch_Samples(session.Curr_BatchId, session.Curr_Instrument, LabCode,
+    db::Recordset rows = batch.Get_Batch_Samples(session.Curr_BatchId, session.Curr_Instrument, core::LabCode,
                                                  session.Curr_TestGroup);
     Fill_Empty_Positions();
     for (; !rows.eof(); rows.moveNext()) {
