@@ -463,38 +463,18 @@ void Form_Rack::bttn_Nav_Click(int Index)
     station.test().Nav_End();
 }
 
-QString Form_Rack::chooseRack(const QString& mode, int* place, int* count)
+void Form_Rack::Get_Racks(int Index, const QString& sRackName)
 {
-    const core::Session& session = station.services().session;
-    QStringList racks;
-    db::Recordset rs = station.rack().Get_Samples(session.Curr_TestGroup.trimmed(), session.Priority_Filter);
-    for (; !rs.eof(); rs.moveNext())
-        racks.append(rs.text(QStringLiteral("RACK_DESC")));
-    rs.close();
-    *count = static_cast<int>(racks.size());
-    *place = -1;
-    if (racks.isEmpty())
-        return QString();
-    int selected = 0;
-    if (mode != QLatin1String("FIND") && !session.Rack_Saved) {
-        const int current = static_cast<int>(racks.indexOf(station.rack().Rack_Desc()));
-        if (current >= 0 && mode == QLatin1String("PREV") && current > 0)
-            selected = current - 1;
-        else if (current >= 0 && mode == QLatin1String("NEXT") && current + 1 < racks.size())
-            selected = current + 1;
-    }
-    *place = selected;
-    return racks.at(selected);
-}
-
-void Form_Rack::Get_Racks(int Index, const QString&)
-{
-    core::Session& session = station.services().session;
-    const QString mode = Index >= 0 ? bttn_Nav[Index]->property("tag").toString() : QStringLiteral("FIND");
-    int place = -1;
-    int count = 0;
-    const QString chosen = chooseRack(mode, &place, &count);
-    if (chosen.isEmpty() || session.Curr_TestGroup.isEmpty())
+    Services& run = station.services();
+    core::Session& session = run.session;
+    core::SearchRequest request;
+    request.sRackName = sRackName;
+    request.sMode = Index >= 0 && Index < static_cast<int>(bttn_Nav.size())
+        ? bttn_Nav[Index]->property("tag").toString()
+        : QStringLiteral("FIND");
+    request.bFind = request.sMode == QLatin1String("FIND");
+    const core::SearchResult found = run.dialogs.search(request);
+    if (found.sRack.isEmpty() || session.Curr_TestGroup.isEmpty())
         return;
     racks::Rack& rack = station.rack();
     session.Rack_Saved = false;
@@ -502,8 +482,8 @@ void Form_Rack::Get_Racks(int Index, const QString&)
     rack.Initialize_pos();
     session.Curr_PosIndex = -1;
     img_ptr->show();
-    rack.setRack_Desc(chosen);
-    rack.Rack_Load(chosen, session.Curr_TestGroup);
+    rack.setRack_Desc(found.sRack);
+    rack.Rack_Load(found.sRack, session.Curr_TestGroup);
     Show_Rack();
     lbl_RackDate->setText(QLocale().toString(rack.Rack_Date().date(), QLocale::ShortFormat));
     lbl_RackStatus->setText(rack.Rack_Status());
@@ -511,7 +491,13 @@ void Form_Rack::Get_Racks(int Index, const QString&)
         lbl_RackStatus->setText(rack.Rack_Status()); // the holder's message
     station.test().Rack_OnClick();
     setSaveLook(false);
-    showNavigation(place, count);
+    if (found.bSampleFound) {
+        bttn_Nav[0]->hide();
+        bttn_Nav[1]->hide();
+        Open_Sample_Position(found.sWorkOrder);
+    } else {
+        showNavigation(found.iListPlace, found.iListCount);
+    }
 }
 
 void Form_Rack::showNavigation(int place, int count)
@@ -522,7 +508,8 @@ void Form_Rack::showNavigation(int place, int count)
         previous = next = false;
     } else if (place == 0) {
         previous = false;
-    } else if (place == count) {
+    } else if (place == count - 1) {
+        // The place counts from 0: the last rack of the list has no next one.
         next = false;
     }
     bttn_Nav[0]->setVisible(previous);
@@ -618,6 +605,16 @@ void Form_Rack::lbl_Sample_Click(int Index)
     setStatus(before);
 }
 
+void Form_Rack::Open_Sample_Position(const QString& labNumber)
+{
+    for (int i = 0; i < Positions; ++i) {
+        if (lbl_sample[i]->text().mid(2, 8) == labNumber) {
+            lbl_Sample_Click(i);
+            return;
+        }
+    }
+}
+
 ui::TouchLabel* Form_Rack::priorityIcon(const QString& name) const
 {
     for (ui::TouchLabel* icon : {img_retest, img_rush, img_urgent, img_critical}) {
@@ -654,7 +651,8 @@ void Form_Rack::Find_Priority_Racks(const QString& sPriority)
 {
     Services& run = station.services();
     run.session.LastActivity = run.clock.now();
-    db::Recordset rs = station.rack().Get_Samples(run.session.Curr_TestGroup, run.session.Priority_Filter);
+    // Asked with the priority touched: the message is about that priority's racks.
+    db::Recordset rs = station.rack().Get_Samples(run.session.Curr_TestGroup, sPriority);
     if (rs.eof()) {
         core::Show_Alert(run.dialogs, QStringLiteral("No records found!"));
         return;
@@ -725,6 +723,25 @@ void Form_Rack::lbl_Exit_Click()
 {
     if (!Requires_saving())
         img_Exit_Click();
+}
+
+void Form_Rack::lbl_status_update()
+{
+    const int index = station.services().session.Curr_PosIndex;
+    if (index < 0 || index >= Positions)
+        return;
+    const auto done = [](const QWidget* picture) { return picture->property("tag").toString() == QLatin1String("done"); };
+    const bool screen = done(img_sample_status_screen[index]);
+    const bool water = done(img_sample_status_water[index]);
+    const bool picture = done(img_sample_status_picture[index]);
+    const QString code = station.employee().Station;
+    const bool complete = (code == QLatin1String("SCREENING") && screen && water && picture)
+        || (code == QLatin1String("SPAT") && water) || (code == QLatin1String("VISUAL") && screen && picture);
+    const auto position = station.rack().Pos(index + 1);
+    const QString priority = position ? position->Priority() : QString();
+    const int runNo = position ? position->Run_no() : 0;
+    const QString status = complete ? QStringLiteral("DONE") : lbl_sample[index]->property("tag").toString();
+    shp_sample[index]->setBorderColor(Get_Pos_Color(index, false, status, priority, runNo));
 }
 
 } // namespace ws::station

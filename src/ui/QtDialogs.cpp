@@ -50,4 +50,9 @@ QString QtDialogs::weightRedo()
     return form.sAction;
 }
 
+core::SearchResult QtDialogs::search(const core::SearchRequest& request)
+{
+    return searchForm ? searchForm(request) : core::SearchResult{};
+}
+
 } // namespace ws::ui

@@ -27,4 +27,10 @@ QString ScriptedDialogs::weightRedo()
     return weightRedoAnswers.isEmpty() ? QString() : weightRedoAnswers.takeFirst();
 }
 
+core::SearchResult ScriptedDialogs::search(const core::SearchRequest& request)
+{
+    searches.append(request);
+    return searchForm ? searchForm(request) : core::SearchResult{};
+}
+
 } // namespace ws::support
