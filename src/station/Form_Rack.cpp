@@ -35,7 +35,8 @@ const QColor Red(230, 0, 0);
 const QColor Yellow(249, 254, 101);
 const QColor LightGrey(187, 187, 187);
 const QColor HolderBorder(71, 80, 91);
-const QColor DateColour(91, 101, 110);
+// The date's grey-blue, lightened so that it reads on the slate background.
+const QColor DateColour = QColor(91, 101, 110).lighter(200);
 const QString SaveQuestion = QStringLiteral("One or more records have been modified.  Do you want to save the results?");
 
 QString controlName(const char* name, int index)
@@ -147,6 +148,9 @@ void Form_Rack::Form_Load()
     run.session.Priority_Filter.clear();
     run.session.Curr_PosIndex = -1;
     Resize_Rack();
+    // Every cell starts as an empty position until a rack is loaded.
+    for (int i = 0; i < Positions; ++i)
+        Init_Rack_Position(i);
     Show_Rack();
 
     shp_rackPanel->setFillColor(run.colours.clrMidnight);
@@ -194,7 +198,7 @@ void Form_Rack::fitCells(const QSize& available)
     // Room left by the labels and icons above the panel and the buttons below it; the cells keep
     // their 115:90 proportion and are never smaller than the default.
     const double mm = ui::ScreenMode::pixelsPerMm(this);
-    const int chrome = qRound((12 + 14 + 16) * mm) + 4 * Gap;
+    const int chrome = qRound((LabelsMm + IconsMm + ButtonMm) * mm) + 4 * Gap;
     const int byHeight = (available.height() - chrome - (Rows + 1) * Gap) / Rows;
     const int byWidth = (available.width() - (Columns + 1) * Gap) / Columns * 90 / 115;
     Cell_Height = qMax(90, qMin(byHeight, byWidth));
@@ -204,8 +208,8 @@ void Form_Rack::fitCells(const QSize& available)
 void Form_Rack::Resize_Rack(int Left, int Top)
 {
     const double mm = ui::ScreenMode::pixelsPerMm(this);
-    const int labelsHeight = qRound(12 * mm);
-    const int iconsHeight = qRound(14 * mm);
+    const int labelsHeight = qRound(LabelsMm * mm);
+    const int iconsHeight = qRound(IconsMm * mm);
     const QSize panelSize((Columns + 1) * Gap + Columns * Cell_Width, (Rows + 1) * Gap + Rows * Cell_Height);
     const QRect panel(QPoint(Left + Gap, Top + labelsHeight + iconsHeight + Gap), panelSize);
     shp_rackPanel->setGeometry(panel);
@@ -247,17 +251,22 @@ void Form_Rack::layOutCell(int i, const QRect& cell)
     QFont result(QStringLiteral("Arial"), 11);
     result.setBold(true);
     lbl_Result[i]->setFont(result);
+    lbl_Info[i]->setFont(result);
 }
 
 void Form_Rack::layOutControls(const QRect& panel, int Left, int Top)
 {
     const double mm = ui::ScreenMode::pixelsPerMm(this);
-    const int button = qRound(16 * mm);
-    const int labelsHeight = qRound(12 * mm);
-    lbl_rackDesc->setGeometry(Left + Gap, Top + 2, panel.width() / 2, labelsHeight);
-    lbl_RackDate->setGeometry(Left + Gap + panel.width() / 2, Top + 2, panel.width() / 4, labelsHeight);
-    lbl_RackStatus->setGeometry(Left + Gap + panel.width() * 3 / 4, Top + 2, panel.width() / 4, labelsHeight);
+    const int button = qRound(ButtonMm * mm);
+    const int labelsHeight = qRound(LabelsMm * mm);
+    // The description over the date on the left half; the status, which may be a whole sentence
+    // about the rack's holder, on the right half.
+    const int descHeight = labelsHeight * 5 / 8;
+    lbl_rackDesc->setGeometry(Left + Gap, Top + 2, panel.width() / 2, descHeight);
+    lbl_RackDate->setGeometry(Left + Gap, Top + 2 + descHeight, panel.width() / 2, labelsHeight - descHeight);
+    lbl_RackStatus->setGeometry(Left + Gap + panel.width() / 2, Top + 2, panel.width() / 2, labelsHeight);
     lbl_RackStatus->setWordWrap(true);
+    lbl_RackStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     // Priority icons in a row above the panel; the four slots are fixed, the icons fill them.
     const int iconTop = Top + labelsHeight + 2;
@@ -286,7 +295,7 @@ void Form_Rack::layOutControls(const QRect& panel, int Left, int Top)
     img_Priority->setPixmap(ui::ButtonPicture::paint(img_Priority->size(), QStringLiteral("ALL"), 0, colours));
     for (ui::TouchLabel* icon : {img_retest, img_rush, img_urgent, img_critical})
         setIconLook(icon, icon == priorityOn);
-    img_Exit->setPixmap(ui::ButtonPicture::paint(img_Exit->size(), QStringLiteral("\u23FB"), 0, colours));
+    img_Exit->setPixmap(ui::ButtonPicture::paint(img_Exit->size(), QStringLiteral("\u2715"), 0, colours));
     setSaveLook(false);
 }
 
@@ -310,6 +319,11 @@ void Form_Rack::Show_Rack()
     const QString trimmed = description.trimmed();
     lbl_rackDesc->setText(trimmed.size() > 15 ? trimmed.left(15) + QStringLiteral("...") : description);
     lbl_rackDesc->setToolTip(description);
+    // Results and desired weights shown belong to the rack drawn before.
+    for (int i = 0; i < Positions; ++i) {
+        lbl_Info[i]->clear();
+        lbl_Result[i]->clear();
+    }
     for (const auto& position : station.rack().Pos())
         Init_Rack_Position(position->Pos());
 }
@@ -467,6 +481,9 @@ void Form_Rack::Get_Racks(int Index, const QString& sRackName)
 {
     Services& run = station.services();
     core::Session& session = run.session;
+    // Without a test group no rack could be loaded, so the operator is not shown the search.
+    if (session.Curr_TestGroup.isEmpty())
+        return;
     core::SearchRequest request;
     request.sRackName = sRackName;
     request.sMode = Index >= 0 && Index < static_cast<int>(bttn_Nav.size())
@@ -474,7 +491,7 @@ void Form_Rack::Get_Racks(int Index, const QString& sRackName)
         : QStringLiteral("FIND");
     request.bFind = request.sMode == QLatin1String("FIND");
     const core::SearchResult found = run.dialogs.search(request);
-    if (found.sRack.isEmpty() || session.Curr_TestGroup.isEmpty())
+    if (found.sRack.isEmpty())
         return;
     racks::Rack& rack = station.rack();
     session.Rack_Saved = false;

@@ -23,6 +23,11 @@ public:
     static constexpr int Columns = 4;
     static constexpr int Rows = 5;
     static constexpr int Gap = 15;
+    // Heights around the panel, in millimetres: the rack labels, the priority icons' row, the
+    // buttons below.
+    static constexpr double LabelsMm = 15;
+    static constexpr double IconsMm = 14;
+    static constexpr double ButtonMm = 16;
 
     explicit Form_Rack(Station& station, QWidget* parent = nullptr);
 

@@ -105,7 +105,7 @@ void Form_Search::createControls()
     listButtons->setSpacing(mm(4));
     for (ui::TouchLabel* button : {lbl_getRack, lbl_Refresh, lbl_exit}) {
         button->setFixedHeight(mm(16));
-        button->setMinimumWidth(mm(34));
+        button->setMinimumWidth(mm(36));
         listButtons->addWidget(button);
     }
 
@@ -133,7 +133,7 @@ void Form_Search::createControls()
     columns->addLayout(left);
     columns->addLayout(right, 1);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(3, 3, 3, 3); // inside the rim
     layout->setSpacing(0);
     layout->addWidget(Image1);
     layout->addLayout(columns);
@@ -171,16 +171,19 @@ void Form_Search::paintBanner()
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     // A small rack of five rows and four columns, one cell lit.
-    const int cell = size.height() / 7;
+    const double cell = size.height() * 0.8 / 5;
     const int left = mm(6);
     for (int row = 0; row < 5; ++row) {
         for (int column = 0; column < 4; ++column) {
             const bool lit = row == 2 && column == 1;
             painter.setPen(QPen(lit ? colours.clrGold : colours.clrSteel, 1));
             painter.setBrush(lit ? colours.clrGold : colours.clrDusk);
-            painter.drawRoundedRect(QRectF(left + column * cell * 1.4, cell + row * cell, cell * 1.2, cell * 0.8), 2, 2);
+            painter.drawRoundedRect(QRectF(left + column * cell * 1.5, size.height() * 0.1 + row * cell, cell * 1.3,
+                                           cell * 0.8),
+                                    2, 2);
         }
     }
+    const int titleLeft = left + qRound(cell * 6.5) + mm(4);
     QFont font(QStringLiteral("Eurostile"));
     font.setBold(true);
     font.setPixelSize(size.height() / 2);
@@ -189,7 +192,7 @@ void Form_Search::paintBanner()
     const QString title = sMode == Prev ? QStringLiteral("PREVIOUS RACK")
         : sMode == Next                 ? QStringLiteral("NEXT RACK")
                                         : QStringLiteral("FIND A RACK");
-    painter.drawText(QRect(left + cell * 7, 0, size.width() - left - cell * 7, size.height()),
+    painter.drawText(QRect(titleLeft, 0, size.width() - titleLeft, size.height()),
                      Qt::AlignLeft | Qt::AlignVCenter, title);
     painter.end();
     Image1->setPixmap(picture);
@@ -224,10 +227,6 @@ void Form_Search::Form_Load()
     iListCount = 0;
     iListPlace = -1;
 
-    setAutoFillBackground(true);
-    QPalette back = palette();
-    back.setColor(QPalette::Window, colours.clrWhite);
-    setPalette(back);
     ui::Set_Font(lst_os, QString(), QStringLiteral("Eurostile"), 22, true, colours.clrGold);
     lst_os->setStyleSheet(QStringLiteral("QListWidget { background: %1; color: %2; border: 2px solid %3; }"
                                          " QListWidget::item { padding: %4px; }"
@@ -358,6 +357,14 @@ void Form_Search::done(int result)
 {
     Form_Unload();
     QDialog::done(result);
+}
+
+void Form_Search::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), run.colours.clrWhite);
+    painter.setPen(QPen(run.colours.clrGold, 3));
+    painter.drawRect(rect().adjusted(1, 1, -2, -2));
 }
 
 void Form_Search::showEvent(QShowEvent* event)

@@ -72,6 +72,7 @@ public:
     QTimer Timer1;
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -115,6 +115,21 @@ TEST_F(RackView, PagingGivesTheOldRackBackAndTakesTheNewOne)
     EXPECT_TRUE(rack().img_ptr->isVisibleTo(&rack()));
 }
 
+TEST_F(RackView, NewRackShowsNoResultsOrDesiredWeightsOfTheRackBefore)
+{
+    chooseGroup("KF");
+    rack().bttn_Nav_Click(1);
+    ASSERT_EQ(shown(), "VEL-KF-0002");
+    EXPECT_EQ(rack().lbl_Info[0]->text(), "1.0");
+    rack().lbl_Result[0]->setText("0.9876");
+    rack().bttn_Nav_Click(0);
+    ASSERT_EQ(shown(), "VEL-KF-0001");
+    ASSERT_EQ(rack().lbl_sample[0]->property("tag").toString(), "DONE");
+    EXPECT_EQ(rack().lbl_Info[0]->text(), "");
+    EXPECT_EQ(rack().lbl_Result[0]->text(), "");
+    EXPECT_EQ(rack().lbl_Info[4]->text(), "1.0");
+}
+
 TEST_F(RackView, RackHeldByAnotherStationIsRefusedAndCannotBeWeighed)
 {
     results::Operator other{"WEIGH", 1002, "VELMOR", "Ben Titrator"};
