@@ -73,6 +73,18 @@ protected:
     }
 };
 
+TEST_F(RackView, BeforeATestGroupIsChosenNoRackAndNoSearch)
+{
+    EXPECT_EQ(dialogs.searches.size(), 0);
+    EXPECT_EQ(shown(), "");
+    for (int i = 0; i < Form_Rack::Positions; ++i) {
+        EXPECT_EQ(rack().shp_sample[i]->fillColor(), colours.clrSteel2);
+        EXPECT_FALSE(rack().lbl_sample[i]->isVisibleTo(&rack()));
+    }
+    rack().bttn_Nav_Click(2);
+    EXPECT_EQ(dialogs.searches.size(), 0);
+}
+
 TEST_F(RackView, PagingGivesTheOldRackBackAndTakesTheNewOne)
 {
     chooseGroup("KF");
