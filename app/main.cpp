@@ -96,7 +96,7 @@ int main(int argc, char** argv)
     station::Station station({session, dialogs, colours, clock, db, screenMode, site, browser,
                               balance::QtSerialPort::factory(resolver), folder.path(), commandLine.debug()});
     dialogs.setSearchForm([&station](const core::SearchRequest& request) {
-        return station::Form_Search::Choose(station.services(), request);
+        return station.search().Choose(request);
     });
     QObject::connect(&station, &station::Station::programEnded, &app, &QApplication::quit, Qt::QueuedConnection);
 

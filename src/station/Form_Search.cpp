@@ -46,12 +46,11 @@ Form_Search::Form_Search(Services& run, QWidget* parent)
     connect(&Timer1, &QTimer::timeout, this, &Form_Search::Timer1_Timer);
 }
 
-core::SearchResult Form_Search::Choose(Services& run, const core::SearchRequest& request)
+core::SearchResult Form_Search::Choose(const core::SearchRequest& request)
 {
-    Form_Search form(run, QApplication::activeWindow());
-    form.Open(request);
-    form.exec();
-    return form.result();
+    Open(request);
+    exec();
+    return result();
 }
 
 int Form_Search::mm(double millimetres) const
@@ -93,6 +92,8 @@ void Form_Search::createControls()
     lst_os->setFocusPolicy(Qt::NoFocus);
     lst_os->setMinimumWidth(mm(110));
     lst_os->setSpacing(mm(1));
+    // Every entry is one line of the same font: the list need not measure each of them.
+    lst_os->setUniformItemSizes(true);
     connect(lst_os, &QListWidget::itemDoubleClicked, this, &Form_Search::lst_os_DblClick);
 
     lbl_getRack = makeButton(QStringLiteral("lbl_getRack"), QStringLiteral("Open rack"), 16);
@@ -137,6 +138,22 @@ void Form_Search::createControls()
     layout->setSpacing(0);
     layout->addWidget(Image1);
     layout->addLayout(columns);
+    applyLook();
+}
+
+// The colours and fonts of the list and the number, the same at every opening.
+void Form_Search::applyLook()
+{
+    const ui::Palette& colours = run.colours;
+    ui::Set_Font(lst_os, QString(), QStringLiteral("Eurostile"), 22, true, colours.clrGold);
+    lst_os->setStyleSheet(QStringLiteral("QListWidget { background: %1; color: %2; border: 2px solid %3; }"
+                                         " QListWidget::item { padding: %4px; }"
+                                         " QListWidget::item:selected { background: %2; color: %1; }"
+                                         " QScrollBar:vertical { width: %5px; }")
+                              .arg(colours.clrDusk.name(), colours.clrGold.name(), colours.clrSteel.name())
+                              .arg(mm(1.5))
+                              .arg(mm(10)));
+    ui::Set_Font(txt_wo, QString(), QStringLiteral("Eurostile"), 26, true, colours.clrBlack);
 }
 
 // Keys 1 to 9 in three rows as on a telephone, then Clear, 0 and Go.
@@ -214,7 +231,6 @@ core::SearchResult Form_Search::result() const
 void Form_Search::Form_Load()
 {
     core::Session& session = run.session;
-    const ui::Palette& colours = run.colours;
     savedState = session.AppState;
     session.AppState = QStringLiteral("IDLE");
     if (sMode.isEmpty())
@@ -227,15 +243,6 @@ void Form_Search::Form_Load()
     iListCount = 0;
     iListPlace = -1;
 
-    ui::Set_Font(lst_os, QString(), QStringLiteral("Eurostile"), 22, true, colours.clrGold);
-    lst_os->setStyleSheet(QStringLiteral("QListWidget { background: %1; color: %2; border: 2px solid %3; }"
-                                         " QListWidget::item { padding: %4px; }"
-                                         " QListWidget::item:selected { background: %2; color: %1; }"
-                                         " QScrollBar:vertical { width: %5px; }")
-                              .arg(colours.clrDusk.name(), colours.clrGold.name(), colours.clrSteel.name())
-                              .arg(mm(1.5))
-                              .arg(mm(10)));
-    ui::Set_Font(txt_wo, QString(), QStringLiteral("Eurostile"), 26, true, colours.clrBlack);
     paintBanner();
 
     Fill_List(sPreset);
@@ -248,11 +255,16 @@ void Form_Search::Fill_List(const QString& rackDesc)
     lst_os->clear();
     const core::Session& session = run.session;
     db::Recordset rs = session.Curr_Rack->Get_Samples(session.Curr_TestGroup.trimmed(), session.Priority_Filter);
+    QStringList descriptions;
+    QVariantList ids;
     for (; !rs.eof(); rs.moveNext()) {
-        auto* entry = new QListWidgetItem(rs.text(QStringLiteral("RACK_DESC")), lst_os);
-        entry->setData(Qt::UserRole, rs.field(QStringLiteral("RACK_ID")));
+        descriptions.append(rs.text(QStringLiteral("RACK_DESC")));
+        ids.append(rs.field(QStringLiteral("RACK_ID")));
     }
     rs.close();
+    lst_os->addItems(descriptions);
+    for (int row = 0; row < lst_os->count(); ++row)
+        lst_os->item(row)->setData(Qt::UserRole, ids.at(row));
     if (lst_os->count() == 0)
         return;
     const int preset = rackDesc.isEmpty() ? -1 : rowOf(rackDesc);
@@ -370,8 +382,9 @@ void Form_Search::paintEvent(QPaintEvent*)
 void Form_Search::showEvent(QShowEvent* event)
 {
     adjustSize();
-    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
-    const QRect area = owner ? owner->geometry() : screen()->geometry();
+    // Over the window it was opened from (the rack view), else the screen.
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : QApplication::activeWindow();
+    const QRect area = owner && owner != this ? owner->geometry() : screen()->geometry();
     move(area.center() - rect().center());
     paintBanner();
     QDialog::showEvent(event);

@@ -17,9 +17,10 @@ namespace ws::station {
 
 struct Services;
 
-// The modal search form: the operator types a work-order number on the number pad to find the
-// rack that holds it, or picks one of the racks waiting for the test group. In the "PREV" and
-// "NEXT" modes it steps through the same list by itself, one second after it opens.
+// The modal search form, made once and opened again for every search: the operator types a
+// work-order number on the number pad to find the rack that holds it, or picks one of the racks
+// waiting for the test group. In the "PREV" and "NEXT" modes it steps through the same list by
+// itself, one second after it opens.
 class Form_Search : public QDialog {
 public:
     static constexpr int WorkOrderDigits = 8;
@@ -28,7 +29,7 @@ public:
     explicit Form_Search(Services& run, QWidget* parent = nullptr);
 
     // Shows the form modally for the request and answers what was chosen.
-    static core::SearchResult Choose(Services& run, const core::SearchRequest& request);
+    core::SearchResult Choose(const core::SearchRequest& request);
 
     // Set by the caller before Form_Load.
     QString sMode; // "FIND", "PREV" or "NEXT"; "FIND" when empty
@@ -77,6 +78,7 @@ protected:
 
 private:
     void createControls();
+    void applyLook();
     QLayout* numberPad();
     ui::TouchLabel* makeButton(const QString& name, const QString& caption, int fontPoints);
     void paintBanner();

@@ -199,6 +199,30 @@ TEST_F(SearchForm, ExitChoosesNothingAndGivesTheStateBack)
     EXPECT_EQ(session.LastActivity, clock->now());
 }
 
+TEST_F(SearchForm, KeptFormStartsAfreshAtEveryOpening)
+{
+    Form_Search& kept = station->search();
+    kept.Open(core::SearchRequest{QString(), "FIND", true});
+    for (int digit : {1, 0, 2, 0, 0, 5})
+        kept.lbl_no_Click(digit);
+    kept.lbl_Go_Click();
+    ASSERT_TRUE(kept.bSampleFound);
+    ASSERT_EQ(session.AppState, "ACTIVE");
+
+    session.Priority_Filter = "URGENT";
+    kept.Open(core::SearchRequest{QString(), "NEXT", false});
+    EXPECT_EQ(kept.txt_wo->text(), "");
+    EXPECT_EQ(kept.sWorkOrder, "");
+    EXPECT_EQ(kept.sRack, "");
+    EXPECT_EQ(kept.iIndex, -1);
+    EXPECT_FALSE(kept.bSampleFound);
+    EXPECT_EQ(kept.lst_os->count(), 2);
+    EXPECT_EQ(session.AppState, "IDLE");
+    kept.Timer1_Timer();
+    EXPECT_EQ(kept.sRack, "VEL-KF-0002");
+    EXPECT_EQ(session.AppState, "ACTIVE");
+}
+
 struct StepCase {
     const char* name;
     const char* mode;

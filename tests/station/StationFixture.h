@@ -76,14 +76,15 @@ protected:
         station->login().cmd_Login_Click();
     }
 
-    // The real search form, played without its modal loop: in the PREV and NEXT modes its timer
-    // runs at once; otherwise the next of searchActions is what the operator does on it, and a form
-    // still open after that (or without one) is left with its exit.
+    // The station's search form, played without its modal loop: in the PREV and NEXT modes its
+    // timer runs at once; otherwise the next of searchActions is what the operator does on it, and
+    // a form still open after that (or without one) is left with its exit.
     core::SearchResult playSearch(const core::SearchRequest& request)
     {
-        Form_Search form(station->services());
+        Form_Search& form = station->search();
         bool closed = false;
-        QObject::connect(&form, &QDialog::finished, [&closed] { closed = true; });
+        const QMetaObject::Connection watch =
+            QObject::connect(&form, &QDialog::finished, [&closed] { closed = true; });
         form.Open(request);
         if (form.Timer1.isActive())
             form.Timer1_Timer();
@@ -91,6 +92,7 @@ protected:
             searchActions.takeFirst()(form);
         if (!closed)
             form.lbl_exit_Click();
+        QObject::disconnect(watch);
         return form.result();
     }
 
