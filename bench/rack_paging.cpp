@@ -5,6 +5,8 @@
 // 10,000 racks, 200,000 samples), a whole station on the offscreen platform at 1280 x 1024.
 // One run pages 500 times through the KF racks; the counters are the median, the 99th percentile
 // and the longest of those pages in milliseconds (goal: p99 under 16 ms, one screen frame).
+#include "SearchStep.h"
+
 #include "balance/MemorySerialPort.h"
 #include "balance/ScaleObj.h"
 #include "batches/Batch.h"
@@ -19,7 +21,6 @@
 #include "racks/Rack.h"
 #include "station/Form_Login.h"
 #include "station/Form_Rack.h"
-#include "station/Form_Search.h"
 #include "station/Form_Test.h"
 #include "station/Station.h"
 #include "support/RecordingBrowser.h"
@@ -74,14 +75,7 @@ public:
                 return made;
             },
             home.path(), false});
-        // The search form as the operator meets it, without its one-second wait.
-        dialogs.searchForm = [this](const core::SearchRequest& request) {
-            station::Form_Search& form = station->search();
-            form.Open(request);
-            if (form.Timer1.isActive())
-                form.Timer1_Timer();
-            return form.result();
-        };
+        answerSearchesAtOnce(dialogs, *station);
         problem = startAndChooseKf();
     }
 
