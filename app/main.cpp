@@ -3,6 +3,7 @@
 #include "platform/SiteConfig.h"
 #include "platform/SystemClock.h"
 #include "station/CommandLine.h"
+#include "station/Form_Search.h"
 #include "station/OperatorScript.h"
 #include "station/Station.h"
 #include "balance/QtSerialPort.h"
@@ -94,6 +95,9 @@ int main(int argc, char** argv)
 
     station::Station station({session, dialogs, colours, clock, db, screenMode, site, browser,
                               balance::QtSerialPort::factory(resolver), folder.path(), commandLine.debug()});
+    dialogs.setSearchForm([&station](const core::SearchRequest& request) {
+        return station.search().Choose(request);
+    });
     QObject::connect(&station, &station::Station::programEnded, &app, &QApplication::quit, Qt::QueuedConnection);
 
     std::unique_ptr<station::OperatorScript> script;

@@ -2,6 +2,8 @@
 // shown in the position's result label, over 100 weighings at a whole station on the embedded
 // demo laboratory (offscreen). Each round re-opens the same sample (re-weigh) and presses save;
 // only the stable line's handling is timed. Prints the median and the 99th percentile.
+#include "SearchStep.h"
+
 #include "balance/MemorySerialPort.h"
 #include "balance/ScaleObj.h"
 #include "batches/Batch.h"
@@ -54,6 +56,7 @@ int main(int argc, char** argv)
                                   return made;
                               },
                               lab.home.path(), false});
+    answerSearchesAtOnce(dialogs, station);
     station.Start();
     QTest::qWaitFor([&] { return !station.test().oScale()->initializing(); }, 10000);
     port->feed("S S      0.0000 g\r\n");

@@ -11,6 +11,23 @@ struct KeyInputResult {
     QString sInput;
 };
 
+// What the rack view asks of the search form.
+struct SearchRequest {
+    QString sRackName; // a rack description to select in the list; "" for none
+    QString sMode;     // "FIND" (the operator chooses), "PREV" or "NEXT" (the form steps by itself)
+    bool bFind = false;
+};
+
+// What the search form hands back when it closes.
+struct SearchResult {
+    QString sRack;             // the chosen rack's description; "" when closed without a choice
+    qint16 iIndex = -1;        // its index in the list; -1 when not chosen from the list
+    bool bSampleFound = false; // the rack was found by a work-order number
+    QString sWorkOrder;        // that number, padded to 8 digits
+    int iListCount = 0;        // entries in the list when the form closed
+    int iListPlace = -1;       // the chosen rack's place in that list; -1 when it is not there
+};
+
 // Every modal interaction with the operator. The real implementation shows the Qt forms;
 // tests script the answers and record what was asked.
 class Dialogs {
@@ -29,6 +46,8 @@ public:
     virtual QString weightRedo() = 0;
     // Form_TBN_Instrument: the TBN titrator chosen, "TI002" or "TI003", or "" when cancelled.
     virtual QString tbnInstrument() = 0;
+    // Form_Search: the rack to work on next, chosen by the operator or stepped to.
+    virtual SearchResult search(const SearchRequest& request) = 0;
 };
 
 } // namespace ws::core

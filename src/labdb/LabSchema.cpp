@@ -206,6 +206,94 @@ QString weighedTrigger(const QString& table, const QString& testGroup)
         + QStringLiteral("CREATE TRIGGER %1_new AFTER INSERT ON %1").arg(table) + body;
 }
 
+// The waiting tests (status READY, not completed) of the racks, counted per test group, weighed
+// flag, rack and priority and kept by triggers, so that the list of waiting racks reads a few
+// rows per rack instead of every waiting test of the laboratory.
+const char* const kWaitingTable = R"SQL(
+CREATE TABLE IF NOT EXISTS labrack_waiting (
+    TEST_GROUP        TEXT COLLATE NOCASE NOT NULL,
+    WEIGHED           INTEGER NOT NULL,
+    RACK_ID           INTEGER NOT NULL,
+    PRIORITY          TEXT COLLATE NOCASE NOT NULL,
+    SAMPLE_COUNT      INTEGER NOT NULL,
+    RECEIVED_DATETIME DATETIME,
+    PRIMARY KEY (TEST_GROUP, WEIGHED, RACK_ID, PRIORITY)) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS labrack_waiting_rack ON labrack_waiting (RACK_ID, TEST_GROUP);
+)SQL";
+
+// Counts again the waiting tests of one rack: of one test group, or of all when group is empty.
+// CROSS JOIN keeps the rack's few samples outside, whatever the statistics say.
+QString recount(const QString& rack, const QString& group)
+{
+    const QString kept = group.isEmpty() ? QString() : QStringLiteral(" AND TEST_GROUP = ") + group;
+    const QString tests = group.isEmpty() ? QString() : QStringLiteral(" AND t.TEST_GROUP = ") + group;
+    return QStringLiteral("DELETE FROM labrack_waiting WHERE RACK_ID = ") + rack + kept + QStringLiteral(";\n")
+        + QStringLiteral("INSERT INTO labrack_waiting SELECT t.TEST_GROUP, t.WEIGHED, s.RACK_ID, t.PRIORITY, COUNT(*), "
+                         "MIN(s.RECEIVED_DATETIME) FROM lab_samples s CROSS JOIN lab_tracking t ON t.LAB_ID = s.LAB_ID "
+                         "WHERE s.RACK_ID = ")
+        + rack + tests
+        + QStringLiteral(" AND t.STATUS = 'READY' AND t.DATE_COMPLETED IS NULL "
+                         "GROUP BY t.TEST_GROUP, t.WEIGHED, t.PRIORITY;\n");
+}
+
+// Adds the waiting tests that a SELECT of (TEST_GROUP, WEIGHED, RACK_ID, PRIORITY, SAMPLE_COUNT,
+// RECEIVED_DATETIME) rows gives to the kept counts.
+QString addWaiting(const QString& select)
+{
+    return QStringLiteral("INSERT INTO labrack_waiting ") + select
+        + QStringLiteral(" ON CONFLICT DO UPDATE SET SAMPLE_COUNT = SAMPLE_COUNT + excluded.SAMPLE_COUNT, "
+                         "RECEIVED_DATETIME = CASE WHEN RECEIVED_DATETIME IS NULL THEN excluded.RECEIVED_DATETIME "
+                         "WHEN excluded.RECEIVED_DATETIME IS NULL THEN RECEIVED_DATETIME "
+                         "ELSE min(RECEIVED_DATETIME, excluded.RECEIVED_DATETIME) END;\n");
+}
+
+// New tests and samples are added to the counts; a change or a removal counts the racks again.
+QString waitingTriggers()
+{
+    const QString newRack = QStringLiteral("(SELECT RACK_ID FROM lab_samples WHERE LAB_ID = NEW.LAB_ID)");
+    const QString oldRack = QStringLiteral("(SELECT RACK_ID FROM lab_samples WHERE LAB_ID = OLD.LAB_ID)");
+    const QString newGroup = QStringLiteral("NEW.TEST_GROUP");
+    const QString oldGroup = QStringLiteral("OLD.TEST_GROUP");
+    return QStringLiteral("CREATE TRIGGER IF NOT EXISTS lab_tracking_waiting_new AFTER INSERT ON lab_tracking "
+                          "WHEN NEW.STATUS = 'READY' AND NEW.DATE_COMPLETED IS NULL BEGIN\n")
+        + addWaiting(QStringLiteral("SELECT NEW.TEST_GROUP, NEW.WEIGHED, s.RACK_ID, NEW.PRIORITY, 1, s.RECEIVED_DATETIME "
+                                    "FROM lab_samples s WHERE s.LAB_ID = NEW.LAB_ID AND s.RACK_ID IS NOT NULL"))
+        + QStringLiteral("END;\n")
+        + QStringLiteral("CREATE TRIGGER IF NOT EXISTS lab_tracking_waiting_gone AFTER DELETE ON lab_tracking BEGIN\n")
+        + recount(oldRack, oldGroup) + QStringLiteral("END;\n")
+        + QStringLiteral("CREATE TRIGGER IF NOT EXISTS lab_tracking_waiting_set AFTER UPDATE ON lab_tracking "
+                         "WHEN OLD.LAB_ID IS NOT NEW.LAB_ID OR OLD.TEST_GROUP IS NOT NEW.TEST_GROUP "
+                         "OR OLD.STATUS IS NOT NEW.STATUS OR OLD.PRIORITY IS NOT NEW.PRIORITY "
+                         "OR OLD.WEIGHED IS NOT NEW.WEIGHED OR OLD.DATE_COMPLETED IS NOT NEW.DATE_COMPLETED BEGIN\n")
+        + recount(oldRack, oldGroup) + recount(newRack, newGroup) + QStringLiteral("END;\n")
+        + QStringLiteral("CREATE TRIGGER IF NOT EXISTS lab_samples_waiting_new AFTER INSERT ON lab_samples "
+                         "WHEN NEW.RACK_ID IS NOT NULL BEGIN\n")
+        + addWaiting(QStringLiteral("SELECT t.TEST_GROUP, t.WEIGHED, NEW.RACK_ID, t.PRIORITY, COUNT(*), "
+                                    "NEW.RECEIVED_DATETIME FROM lab_tracking t WHERE t.LAB_ID = NEW.LAB_ID "
+                                    "AND t.STATUS = 'READY' AND t.DATE_COMPLETED IS NULL "
+                                    "GROUP BY t.TEST_GROUP, t.WEIGHED, t.PRIORITY"))
+        + QStringLiteral("END;\n")
+        + QStringLiteral("CREATE TRIGGER IF NOT EXISTS lab_samples_waiting_gone AFTER DELETE ON lab_samples BEGIN\n")
+        + recount(QStringLiteral("OLD.RACK_ID"), QString()) + QStringLiteral("END;\n")
+        + QStringLiteral("CREATE TRIGGER IF NOT EXISTS lab_samples_waiting_set AFTER UPDATE OF LAB_ID, RACK_ID, "
+                         "RECEIVED_DATETIME ON lab_samples BEGIN\n")
+        + recount(QStringLiteral("OLD.RACK_ID"), QString()) + recount(QStringLiteral("NEW.RACK_ID"), QString())
+        + QStringLiteral("END;\n");
+}
+
+// What a file of the second format lacks: the kept counts of waiting tests, filled from the
+// tests already there.
+QString format2To3()
+{
+    return QString::fromUtf8(kWaitingTable) + waitingTriggers()
+        + QStringLiteral("DELETE FROM labrack_waiting;\n"
+                         "INSERT INTO labrack_waiting SELECT t.TEST_GROUP, t.WEIGHED, s.RACK_ID, t.PRIORITY, COUNT(*), "
+                         "MIN(s.RECEIVED_DATETIME) FROM lab_samples s JOIN lab_tracking t ON t.LAB_ID = s.LAB_ID "
+                         "WHERE s.RACK_ID IS NOT NULL AND t.STATUS = 'READY' AND t.DATE_COMPLETED IS NULL "
+                         "GROUP BY t.TEST_GROUP, t.WEIGHED, s.RACK_ID, t.PRIORITY;\n"
+                         "UPDATE labdb_info SET VALUE = '3' WHERE NAME = 'format';\n");
+}
+
 // What a file of the first format lacks: where a fault comes in the answer, and the accounts
 // that may log in over the network.
 const char* const kFormat1To2 = R"SQL(
@@ -239,6 +327,7 @@ void LabSchema::create(SqliteDb& db)
     sql += weighedTrigger(QStringLiteral("lab_testgroup_tanauto"), QStringLiteral("TAN Auto"));
     sql += weighedTrigger(QStringLiteral("lab_testgroup_tbn"), QStringLiteral("TBN"));
     sql += weighedTrigger(QStringLiteral("lab_testgroup_SpecGravity"), QStringLiteral("SPECGRAVITY"));
+    sql += QString::fromUtf8(kWaitingTable) + waitingTriggers();
     db.script(QStringLiteral("BEGIN;\n") + sql + QStringLiteral("COMMIT;"));
     db.exec(QStringLiteral("INSERT INTO labdb_info (NAME, VALUE) VALUES ('format', ?)"), {FORMAT_VERSION});
 }
@@ -250,13 +339,17 @@ bool LabSchema::isLabDatabase(SqliteDb& db)
 
 bool LabSchema::upgrade(SqliteDb& db)
 {
-    if (formatOf(db) != 1)
+    const int found = formatOf(db);
+    if (found < 1 || found >= FORMAT_VERSION)
         return false;
     SqliteTransaction transaction(db);
     // Another process may have upgraded the file while this one waited for the lock.
-    if (formatOf(db) != 1)
+    const int format = formatOf(db);
+    if (format < 1 || format >= FORMAT_VERSION)
         return false;
-    db.script(QString::fromUtf8(kFormat1To2));
+    if (format == 1)
+        db.script(QString::fromUtf8(kFormat1To2));
+    db.script(format2To3());
     transaction.commit();
     return true;
 }

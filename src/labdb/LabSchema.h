@@ -8,11 +8,11 @@ class SqliteDb;
 // kept in one SQLite file, plus the file's own journal and fault tables.
 class LabSchema {
 public:
-    static constexpr int FORMAT_VERSION = 2;
+    static constexpr int FORMAT_VERSION = 3;
     static void create(SqliteDb& db);
     // True when the file holds a laboratory database of this format.
     static bool isLabDatabase(SqliteDb& db);
-    // Brings a file of the previous format up to this one; false when it is not of that format.
+    // Brings a file of an earlier format up to this one; false when it is not of such a format.
     static bool upgrade(SqliteDb& db);
 };
 

@@ -94,24 +94,51 @@ QString screenFilter(const char* column, int slot)
         .arg(slot);
 }
 
+// The racks with waiting tests, each test counted over the filters given. The screening
+// stations filter on each test's ratings; the others read the counts kept per rack.
 ResultTable outstandingRacks(LabDatabase& db, const ProcedureArgs& args)
 {
-    const QString sql =
-        QStringLiteral(
-            "SELECT r.RACK_ID, r.RACK_DESC, r.CURRENT_RACK_STATUS, r.CURR_USER, r.CURR_STATION, "
-            "COUNT(*) AS SAMPLE_COUNT, MIN(s.RECEIVED_DATETIME) AS RECEIVED_DATETIME "
-            "FROM lab_tracking t JOIN lab_samples s ON s.LAB_ID = t.LAB_ID "
-            "JOIN labrack_racks r ON r.RACK_ID = s.RACK_ID "
-            "JOIN lab_test_groups g ON g.TEST_GROUP = t.TEST_GROUP "
-            "WHERE r.LAB_CODE = ?1 AND (?2 IS NULL OR t.TEST_GROUP = ?2) AND (?3 IS NULL OR t.PRIORITY = ?3) "
-            "AND t.STATUS = 'READY' AND t.DATE_COMPLETED IS NULL "
-            "AND (?4 = 0 OR g.WEIGHT_REQUIRED = 1) AND (?5 IS NULL OR t.WEIGHED = ?5) ")
-        + screenFilter("STATUS_SPAT", 6) + screenFilter("STATUS_VISUAL", 7)
-        + QStringLiteral("GROUP BY r.RACK_ID ORDER BY r.RACK_DESC");
     const QVariant priority = args.text("priority").isEmpty() ? QVariant() : QVariant(args.text("priority"));
     const QVariant group = args.text("test_group").isEmpty() ? QVariant() : QVariant(args.text("test_group"));
-    return db.sql().query(sql, {args.text("lab_code"), group, priority, args.number("weight_required").value_or(0),
-                                args.value("isweighed"), args.value("spat"), args.value("visual")});
+    const bool weightRequired = args.number("weight_required").value_or(0) != 0;
+    if (!args.isNull("spat") || !args.isNull("visual")) {
+        const QString sql =
+            QStringLiteral(
+                "SELECT r.RACK_ID, r.RACK_DESC, r.CURRENT_RACK_STATUS, r.CURR_USER, r.CURR_STATION, "
+                "COUNT(*) AS SAMPLE_COUNT, MIN(s.RECEIVED_DATETIME) AS RECEIVED_DATETIME "
+                "FROM lab_tracking t JOIN lab_samples s ON s.LAB_ID = t.LAB_ID "
+                "JOIN labrack_racks r ON r.RACK_ID = s.RACK_ID "
+                "JOIN lab_test_groups g ON g.TEST_GROUP = t.TEST_GROUP "
+                "WHERE r.LAB_CODE = ?1 AND (?2 IS NULL OR t.TEST_GROUP = ?2) AND (?3 IS NULL OR t.PRIORITY = ?3) "
+                "AND t.STATUS = 'READY' AND t.DATE_COMPLETED IS NULL "
+                "AND (?4 = 0 OR g.WEIGHT_REQUIRED = 1) AND (?5 IS NULL OR t.WEIGHED = ?5) ")
+            + screenFilter("STATUS_SPAT", 6) + screenFilter("STATUS_VISUAL", 7)
+            + QStringLiteral("GROUP BY r.RACK_ID ORDER BY r.RACK_DESC");
+        return db.sql().query(sql, {args.text("lab_code"), group, priority, weightRequired ? 1 : 0,
+                                    args.value("isweighed"), args.value("spat"), args.value("visual")});
+    }
+    // Only the filters given go into the text, so that the kept counts are read by their key.
+    QString sql = QStringLiteral(
+        "SELECT r.RACK_ID, r.RACK_DESC, r.CURRENT_RACK_STATUS, r.CURR_USER, r.CURR_STATION, "
+        "SUM(w.SAMPLE_COUNT) AS SAMPLE_COUNT, MIN(w.RECEIVED_DATETIME) AS RECEIVED_DATETIME "
+        "FROM labrack_waiting w JOIN labrack_racks r ON r.RACK_ID = w.RACK_ID "
+        "JOIN lab_test_groups g ON g.TEST_GROUP = w.TEST_GROUP "
+        "WHERE r.LAB_CODE = ? ");
+    QVariantList params{args.text("lab_code")};
+    const auto filter = [&](const char* condition, const QVariant& value) {
+        sql += QLatin1String(condition);
+        params.append(value);
+    };
+    if (!group.isNull())
+        filter("AND w.TEST_GROUP = ? ", group);
+    if (!args.isNull("isweighed"))
+        filter("AND w.WEIGHED = ? ", args.value("isweighed"));
+    if (!priority.isNull())
+        filter("AND w.PRIORITY = ? ", priority);
+    if (weightRequired)
+        sql += QStringLiteral("AND g.WEIGHT_REQUIRED = 1 ");
+    sql += QStringLiteral("GROUP BY w.RACK_ID ORDER BY r.RACK_DESC");
+    return db.sql().query(sql, params);
 }
 
 ResultTable rackTests(LabDatabase& db, const ProcedureArgs& args)

@@ -35,7 +35,8 @@ const QColor Red(230, 0, 0);
 const QColor Yellow(249, 254, 101);
 const QColor LightGrey(187, 187, 187);
 const QColor HolderBorder(71, 80, 91);
-const QColor DateColour(91, 101, 110);
+// The date's grey-blue, lightened so that it reads on the slate background.
+const QColor DateColour = QColor(91, 101, 110).lighter(200);
 const QString SaveQuestion = QStringLiteral("One or more records have been modified.  Do you want to save the results?");
 
 QString controlName(const char* name, int index)
@@ -147,6 +148,9 @@ void Form_Rack::Form_Load()
     run.session.Priority_Filter.clear();
     run.session.Curr_PosIndex = -1;
     Resize_Rack();
+    // Every cell starts as an empty position until a rack is loaded.
+    for (int i = 0; i < Positions; ++i)
+        Init_Rack_Position(i);
     Show_Rack();
 
     shp_rackPanel->setFillColor(run.colours.clrMidnight);
@@ -194,7 +198,7 @@ void Form_Rack::fitCells(const QSize& available)
     // Room left by the labels and icons above the panel and the buttons below it; the cells keep
     // their 115:90 proportion and are never smaller than the default.
     const double mm = ui::ScreenMode::pixelsPerMm(this);
-    const int chrome = qRound((12 + 14 + 16) * mm) + 4 * Gap;
+    const int chrome = qRound((LabelsMm + IconsMm + ButtonMm) * mm) + 4 * Gap;
     const int byHeight = (available.height() - chrome - (Rows + 1) * Gap) / Rows;
     const int byWidth = (available.width() - (Columns + 1) * Gap) / Columns * 90 / 115;
     Cell_Height = qMax(90, qMin(byHeight, byWidth));
@@ -204,8 +208,8 @@ void Form_Rack::fitCells(const QSize& available)
 void Form_Rack::Resize_Rack(int Left, int Top)
 {
     const double mm = ui::ScreenMode::pixelsPerMm(this);
-    const int labelsHeight = qRound(12 * mm);
-    const int iconsHeight = qRound(14 * mm);
+    const int labelsHeight = qRound(LabelsMm * mm);
+    const int iconsHeight = qRound(IconsMm * mm);
     const QSize panelSize((Columns + 1) * Gap + Columns * Cell_Width, (Rows + 1) * Gap + Rows * Cell_Height);
     const QRect panel(QPoint(Left + Gap, Top + labelsHeight + iconsHeight + Gap), panelSize);
     shp_rackPanel->setGeometry(panel);
@@ -247,17 +251,22 @@ void Form_Rack::layOutCell(int i, const QRect& cell)
     QFont result(QStringLiteral("Arial"), 11);
     result.setBold(true);
     lbl_Result[i]->setFont(result);
+    lbl_Info[i]->setFont(result);
 }
 
 void Form_Rack::layOutControls(const QRect& panel, int Left, int Top)
 {
     const double mm = ui::ScreenMode::pixelsPerMm(this);
-    const int button = qRound(16 * mm);
-    const int labelsHeight = qRound(12 * mm);
-    lbl_rackDesc->setGeometry(Left + Gap, Top + 2, panel.width() / 2, labelsHeight);
-    lbl_RackDate->setGeometry(Left + Gap + panel.width() / 2, Top + 2, panel.width() / 4, labelsHeight);
-    lbl_RackStatus->setGeometry(Left + Gap + panel.width() * 3 / 4, Top + 2, panel.width() / 4, labelsHeight);
+    const int button = qRound(ButtonMm * mm);
+    const int labelsHeight = qRound(LabelsMm * mm);
+    // The description over the date on the left half; the status, which may be a whole sentence
+    // about the rack's holder, on the right half.
+    const int descHeight = labelsHeight * 5 / 8;
+    lbl_rackDesc->setGeometry(Left + Gap, Top + 2, panel.width() / 2, descHeight);
+    lbl_RackDate->setGeometry(Left + Gap, Top + 2 + descHeight, panel.width() / 2, labelsHeight - descHeight);
+    lbl_RackStatus->setGeometry(Left + Gap + panel.width() / 2, Top + 2, panel.width() / 2, labelsHeight);
     lbl_RackStatus->setWordWrap(true);
+    lbl_RackStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     // Priority icons in a row above the panel; the four slots are fixed, the icons fill them.
     const int iconTop = Top + labelsHeight + 2;
@@ -286,7 +295,7 @@ void Form_Rack::layOutControls(const QRect& panel, int Left, int Top)
     img_Priority->setPixmap(ui::ButtonPicture::paint(img_Priority->size(), QStringLiteral("ALL"), 0, colours));
     for (ui::TouchLabel* icon : {img_retest, img_rush, img_urgent, img_critical})
         setIconLook(icon, icon == priorityOn);
-    img_Exit->setPixmap(ui::ButtonPicture::paint(img_Exit->size(), QStringLiteral("\u23FB"), 0, colours));
+    img_Exit->setPixmap(ui::ButtonPicture::paint(img_Exit->size(), QStringLiteral("\u2715"), 0, colours));
     setSaveLook(false);
 }
 
@@ -310,6 +319,11 @@ void Form_Rack::Show_Rack()
     const QString trimmed = description.trimmed();
     lbl_rackDesc->setText(trimmed.size() > 15 ? trimmed.left(15) + QStringLiteral("...") : description);
     lbl_rackDesc->setToolTip(description);
+    // Results and desired weights shown belong to the rack drawn before.
+    for (int i = 0; i < Positions; ++i) {
+        lbl_Info[i]->clear();
+        lbl_Result[i]->clear();
+    }
     for (const auto& position : station.rack().Pos())
         Init_Rack_Position(position->Pos());
 }
@@ -463,38 +477,21 @@ void Form_Rack::bttn_Nav_Click(int Index)
     station.test().Nav_End();
 }
 
-QString Form_Rack::chooseRack(const QString& mode, int* place, int* count)
+void Form_Rack::Get_Racks(int Index, const QString& sRackName)
 {
-    const core::Session& session = station.services().session;
-    QStringList racks;
-    db::Recordset rs = station.rack().Get_Samples(session.Curr_TestGroup.trimmed(), session.Priority_Filter);
-    for (; !rs.eof(); rs.moveNext())
-        racks.append(rs.text(QStringLiteral("RACK_DESC")));
-    rs.close();
-    *count = static_cast<int>(racks.size());
-    *place = -1;
-    if (racks.isEmpty())
-        return QString();
-    int selected = 0;
-    if (mode != QLatin1String("FIND") && !session.Rack_Saved) {
-        const int current = static_cast<int>(racks.indexOf(station.rack().Rack_Desc()));
-        if (current >= 0 && mode == QLatin1String("PREV") && current > 0)
-            selected = current - 1;
-        else if (current >= 0 && mode == QLatin1String("NEXT") && current + 1 < racks.size())
-            selected = current + 1;
-    }
-    *place = selected;
-    return racks.at(selected);
-}
-
-void Form_Rack::Get_Racks(int Index, const QString&)
-{
-    core::Session& session = station.services().session;
-    const QString mode = Index >= 0 ? bttn_Nav[Index]->property("tag").toString() : QStringLiteral("FIND");
-    int place = -1;
-    int count = 0;
-    const QString chosen = chooseRack(mode, &place, &count);
-    if (chosen.isEmpty() || session.Curr_TestGroup.isEmpty())
+    Services& run = station.services();
+    core::Session& session = run.session;
+    // Without a test group no rack could be loaded, so the operator is not shown the search.
+    if (session.Curr_TestGroup.isEmpty())
+        return;
+    core::SearchRequest request;
+    request.sRackName = sRackName;
+    request.sMode = Index >= 0 && Index < static_cast<int>(bttn_Nav.size())
+        ? bttn_Nav[Index]->property("tag").toString()
+        : QStringLiteral("FIND");
+    request.bFind = request.sMode == QLatin1String("FIND");
+    const core::SearchResult found = run.dialogs.search(request);
+    if (found.sRack.isEmpty())
         return;
     racks::Rack& rack = station.rack();
     session.Rack_Saved = false;
@@ -502,8 +499,8 @@ void Form_Rack::Get_Racks(int Index, const QString&)
     rack.Initialize_pos();
     session.Curr_PosIndex = -1;
     img_ptr->show();
-    rack.setRack_Desc(chosen);
-    rack.Rack_Load(chosen, session.Curr_TestGroup);
+    rack.setRack_Desc(found.sRack);
+    rack.Rack_Load(found.sRack, session.Curr_TestGroup);
     Show_Rack();
     lbl_RackDate->setText(QLocale().toString(rack.Rack_Date().date(), QLocale::ShortFormat));
     lbl_RackStatus->setText(rack.Rack_Status());
@@ -511,7 +508,13 @@ void Form_Rack::Get_Racks(int Index, const QString&)
         lbl_RackStatus->setText(rack.Rack_Status()); // the holder's message
     station.test().Rack_OnClick();
     setSaveLook(false);
-    showNavigation(place, count);
+    if (found.bSampleFound) {
+        bttn_Nav[0]->hide();
+        bttn_Nav[1]->hide();
+        Open_Sample_Position(found.sWorkOrder);
+    } else {
+        showNavigation(found.iListPlace, found.iListCount);
+    }
 }
 
 void Form_Rack::showNavigation(int place, int count)
@@ -522,7 +525,8 @@ void Form_Rack::showNavigation(int place, int count)
         previous = next = false;
     } else if (place == 0) {
         previous = false;
-    } else if (place == count) {
+    } else if (place == count - 1) {
+        // The place counts from 0: the last rack of the list has no next one.
         next = false;
     }
     bttn_Nav[0]->setVisible(previous);
@@ -620,6 +624,16 @@ void Form_Rack::lbl_Sample_Click(int Index)
     setStatus(before);
 }
 
+void Form_Rack::Open_Sample_Position(const QString& labNumber)
+{
+    for (int i = 0; i < Positions; ++i) {
+        if (lbl_sample[i]->text().mid(2, 8) == labNumber) {
+            lbl_Sample_Click(i);
+            return;
+        }
+    }
+}
+
 ui::TouchLabel* Form_Rack::priorityIcon(const QString& name) const
 {
     for (ui::TouchLabel* icon : {img_retest, img_rush, img_urgent, img_critical}) {
@@ -656,7 +670,8 @@ void Form_Rack::Find_Priority_Racks(const QString& sPriority)
 {
     Services& run = station.services();
     run.session.LastActivity = run.clock.now();
-    db::Recordset rs = station.rack().Get_Samples(run.session.Curr_TestGroup, run.session.Priority_Filter);
+    // Asked with the priority touched: the message is about that priority's racks.
+    db::Recordset rs = station.rack().Get_Samples(run.session.Curr_TestGroup, sPriority);
     if (rs.eof()) {
         core::Show_Alert(run.dialogs, QStringLiteral("No records found!"));
         return;
@@ -727,6 +742,25 @@ void Form_Rack::lbl_Exit_Click()
 {
     if (!Requires_saving())
         img_Exit_Click();
+}
+
+void Form_Rack::lbl_status_update()
+{
+    const int index = station.services().session.Curr_PosIndex;
+    if (index < 0 || index >= Positions)
+        return;
+    const auto done = [](const QWidget* picture) { return picture->property("tag").toString() == QLatin1String("done"); };
+    const bool screen = done(img_sample_status_screen[index]);
+    const bool water = done(img_sample_status_water[index]);
+    const bool picture = done(img_sample_status_picture[index]);
+    const QString code = station.employee().Station;
+    const bool complete = (code == QLatin1String("SCREENING") && screen && water && picture)
+        || (code == QLatin1String("SPAT") && water) || (code == QLatin1String("VISUAL") && screen && picture);
+    const auto position = station.rack().Pos(index + 1);
+    const QString priority = position ? position->Priority() : QString();
+    const int runNo = position ? position->Run_no() : 0;
+    const QString status = complete ? QStringLiteral("DONE") : lbl_sample[index]->property("tag").toString();
+    shp_sample[index]->setBorderColor(Get_Pos_Color(index, false, status, priority, runNo));
 }
 
 } // namespace ws::station

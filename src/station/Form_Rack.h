@@ -23,6 +23,11 @@ public:
     static constexpr int Columns = 4;
     static constexpr int Rows = 5;
     static constexpr int Gap = 15;
+    // Heights around the panel, in millimetres: the rack labels, the priority icons' row, the
+    // buttons below.
+    static constexpr double LabelsMm = 15;
+    static constexpr double IconsMm = 14;
+    static constexpr double ButtonMm = 16;
 
     explicit Form_Rack(Station& station, QWidget* parent = nullptr);
 
@@ -42,6 +47,7 @@ public:
     void Reset_Interface();
 
     void lbl_Sample_Click(int Index);
+    void Open_Sample_Position(const QString& labNumber);
     void Refresh_Priority();
     void Find_Priority_Racks(const QString& sPriority);
     void img_Priority_Click();
@@ -50,6 +56,7 @@ public:
     bool Requires_saving();
     void img_Exit_Click();
     void lbl_Exit_Click();
+    void lbl_status_update();
 
     // Makes the cells as large as the area beside the weighing form allows.
     void fitCells(const QSize& available);
@@ -91,8 +98,6 @@ private:
     ui::TouchLabel* priorityIcon(const QString& name) const;
     void setIconLook(ui::TouchLabel* icon, bool on);
     void setSaveLook(bool on);
-    // The rack chosen for a navigation mode, its place in the list and the list's length.
-    QString chooseRack(const QString& mode, int* place, int* count);
     void showNavigation(int place, int count);
     QString setStatus(const QString& text);
 

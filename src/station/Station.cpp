@@ -7,6 +7,7 @@
 #include "station/Form_Header.h"
 #include "station/Form_Login.h"
 #include "station/Form_Rack.h"
+#include "station/Form_Search.h"
 #include "station/Form_Test.h"
 #include "core/Dialogs.h"
 #include "ui/ScreenMode.h"
@@ -114,6 +115,13 @@ Form_Rack& Station::rackView()
         form->Form_Load();
     }
     return static_cast<Form_Rack&>(*mainForms.Form_Rack);
+}
+
+Form_Search& Station::search()
+{
+    if (!searchForm)
+        searchForm = std::make_unique<Form_Search>(run);
+    return *searchForm;
 }
 
 } // namespace ws::station

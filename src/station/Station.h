@@ -19,6 +19,7 @@ namespace ws::station {
 class Form_Header;
 class Form_Login;
 class Form_Rack;
+class Form_Search;
 class Form_Test;
 
 // Owns the forms and the records that live for the whole run, and lets the forms reach one
@@ -41,6 +42,8 @@ public:
     Form_Header& header();
     Form_Test& test();
     Form_Rack& rackView();
+    // The search form, made on first use and kept.
+    Form_Search& search();
     ui::MainForms& forms() { return mainForms; }
 
     // Creates the weighing form, the header panel and the rack view (first reference).
@@ -67,6 +70,7 @@ private:
     ui::MainForms mainForms;
     std::unique_ptr<Form_Login> loginForm;
     ModalDriver modalDriver;
+    std::unique_ptr<Form_Search> searchForm;
 };
 
 } // namespace ws::station

@@ -58,4 +58,9 @@ QString QtDialogs::tbnInstrument()
     return form.sInstrument;
 }
 
+core::SearchResult QtDialogs::search(const core::SearchRequest& request)
+{
+    return searchForm ? searchForm(request) : core::SearchResult{};
+}
+
 } // namespace ws::ui

@@ -2,6 +2,8 @@
 
 #include "core/Dialogs.h"
 
+#include <functional>
+
 namespace ws::core { struct Session; }
 namespace ws::platform { class Clock; }
 
@@ -20,11 +22,18 @@ public:
     core::KeyInputResult keyInput(const QString& prompt, bool masked) override;
     QString weightRedo() override;
     QString tbnInstrument() override;
+    core::SearchResult search(const core::SearchRequest& request) override;
+
+    // The search form lives with the station's forms, which install it here; until then a search
+    // ends as if the operator had left it without a choice.
+    using SearchForm = std::function<core::SearchResult(const core::SearchRequest&)>;
+    void setSearchForm(SearchForm form) { searchForm = std::move(form); }
 
 private:
     core::Session& session;
     const Palette& colours;
     const platform::Clock& clock;
+    SearchForm searchForm;
 };
 
 } // namespace ws::ui

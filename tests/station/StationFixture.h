@@ -12,6 +12,7 @@
 #include "station/Form_Header.h"
 #include "station/Form_Login.h"
 #include "station/Form_Rack.h"
+#include "station/Form_Search.h"
 #include "station/Form_Test.h"
 #include "station/Station.h"
 #include "support/DemoLabTest.h"
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 namespace ws::station::test {
@@ -48,6 +50,7 @@ protected:
                                                      },
                                                      home.path(), debug});
         station->setModalDriver([this](QDialog& form) { workModal(form); });
+        dialogs.searchForm = [this](const core::SearchRequest& request) { return playSearch(request); };
     }
 
     void TearDown() override
@@ -74,6 +77,26 @@ protected:
         station->batch().Save_Check(QStringLiteral("BAL01"), QStringLiteral("PASS"), QStringLiteral("test"));
         dialogs.keyInputAnswers.append({true, false, password});
         station->login().cmd_Login_Click();
+    }
+
+    // The station's search form, played without its modal loop: in the PREV and NEXT modes its
+    // timer runs at once; otherwise the next of searchActions is what the operator does on it, and
+    // a form still open after that (or without one) is left with its exit.
+    core::SearchResult playSearch(const core::SearchRequest& request)
+    {
+        Form_Search& form = station->search();
+        bool closed = false;
+        const QMetaObject::Connection watch =
+            QObject::connect(&form, &QDialog::finished, [&closed] { closed = true; });
+        form.Open(request);
+        if (form.Timer1.isActive())
+            form.Timer1_Timer();
+        else if (!searchActions.isEmpty())
+            searchActions.takeFirst()(form);
+        if (!closed)
+            form.lbl_exit_Click();
+        QObject::disconnect(watch);
+        return form.result();
     }
 
     // Chooses the test group shown with this code.
@@ -161,6 +184,7 @@ protected:
     bool debug = false;
     balance::MemorySerialPort* port = nullptr;
     int portsMade = 0;
+    QList<std::function<void(Form_Search&)>> searchActions;
     std::unique_ptr<Station> station;
 };
 

@@ -33,4 +33,10 @@ QString ScriptedDialogs::tbnInstrument()
     return tbnInstrumentAnswers.isEmpty() ? QString() : tbnInstrumentAnswers.takeFirst();
 }
 
+core::SearchResult ScriptedDialogs::search(const core::SearchRequest& request)
+{
+    searches.append(request);
+    return searchForm ? searchForm(request) : core::SearchResult{};
+}
+
 } // namespace ws::support

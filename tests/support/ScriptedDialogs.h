@@ -5,6 +5,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 namespace ws::support {
 
 // Dialogs for tests and scripted runs: answers come from queues filled beforehand, and every
@@ -16,6 +18,7 @@ public:
     core::KeyInputResult keyInput(const QString& prompt, bool masked) override;
     QString weightRedo() override;
     QString tbnInstrument() override;
+    core::SearchResult search(const core::SearchRequest& request) override;
 
     // Answers given in order; when a queue is empty, yesNo answers 2, keyInput cancels and
     // weightRedo and tbnInstrument answer "".
@@ -23,12 +26,16 @@ public:
     QList<core::KeyInputResult> keyInputAnswers;
     QStringList weightRedoAnswers;
     QStringList tbnInstrumentAnswers;
+    // Plays the search form (a test may run the real one); unset, every search is left without
+    // a choice.
+    std::function<core::SearchResult(const core::SearchRequest&)> searchForm;
 
     QStringList alerts;
     QStringList questions;
     QStringList prompts;
     int weightRedoAsked = 0;
     int tbnInstrumentAsked = 0;
+    QList<core::SearchRequest> searches;
 };
 
 } // namespace ws::support

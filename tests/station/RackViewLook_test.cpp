@@ -1,0 +1,156 @@
+#include "StationFixture.h"
+
+#include "core/Session.h"
+#include "ui/Shape.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QScreen>
+
+namespace ws::station::test {
+namespace {
+
+// What the operator needs of the rack view and the search form on a screen of this size: every
+// control inside its window, captions that fit their labels, touch targets of at least 10 mm
+// (a whole cell for its parts), number keys of at least 15 mm. With WS_SCREENSHOT_DIR set, each
+// scene is also saved there as NAME-WxH.png.
+class RackViewLook : public StationFixture, public ::testing::WithParamInterface<QSize> {
+protected:
+    RackViewLook() { screenMode = ui::ScreenMode(GetParam()); }
+
+    void SetUp() override
+    {
+        StationFixture::SetUp();
+        start();
+        loginVerified();
+        pixelsPerMm = rack().screen()->physicalDotsPerInch() / 25.4;
+    }
+
+    double millimetres(int pixels) const { return pixels / pixelsPerMm; }
+
+    bool partOfACell(const QWidget* control) const
+    {
+        const QString name = control->objectName();
+        return name.startsWith("lbl_sample(") || name.startsWith("lbl_Info(") || name.startsWith("lbl_Result(")
+            || name.startsWith("img_sample_status_");
+    }
+
+    // The window's own controls (the weighing form and the header panel laid on the rack view have
+    // their own checks).
+    void checkControls(QWidget* window)
+    {
+        QCoreApplication::processEvents();
+        for (QWidget* child : window->findChildren<QWidget*>()) {
+            if (!child->isVisibleTo(window) || child->parentWidget() != window)
+                continue;
+            SCOPED_TRACE(child->objectName().toStdString());
+            EXPECT_TRUE(window->rect().contains(QRect(child->mapTo(window, QPoint()), child->size())));
+            const bool touch = qobject_cast<ui::TouchLabel*>(child) || qobject_cast<ui::Shape*>(child);
+            if (touch && !partOfACell(child) && child->objectName() != "shp_rackPanel"
+                && child->objectName() != "shp_holder(0)" && child->objectName() != "shp_ActiveWO") {
+                EXPECT_GE(millimetres(child->width()), 10.0);
+                EXPECT_GE(millimetres(child->height()), 10.0);
+            }
+            auto* label = qobject_cast<QLabel*>(child);
+            if (!label || label->text().isEmpty())
+                continue;
+            EXPECT_GE(label->font().pointSize(), 11);
+            if (label->wordWrap()) {
+                EXPECT_LE(label->heightForWidth(label->width()), label->height());
+            } else {
+                EXPECT_LE(label->sizeHint().width(), label->width());
+                EXPECT_LE(label->sizeHint().height(), label->height());
+            }
+        }
+    }
+
+    void checkRack(const QString& scene)
+    {
+        SCOPED_TRACE(scene.toStdString());
+        EXPECT_EQ(rack().size(), GetParam());
+        checkControls(&rack());
+        for (ui::Shape* cell : rack().shp_sample) {
+            EXPECT_GE(millimetres(cell->geometry().width()), 20.0);
+            EXPECT_GE(millimetres(cell->geometry().height()), 15.0);
+        }
+        save(rack().grab(), scene);
+    }
+
+    void save(const QPixmap& picture, const QString& scene)
+    {
+        const QString folder = qEnvironmentVariable("WS_SCREENSHOT_DIR");
+        if (folder.isEmpty())
+            return;
+        const QString file = QDir(folder).filePath(
+            QStringLiteral("%1-%2x%3.png").arg(scene).arg(GetParam().width()).arg(GetParam().height()));
+        EXPECT_TRUE(picture.save(file)) << file.toStdString();
+    }
+
+    double pixelsPerMm = 1;
+};
+
+TEST_P(RackViewLook, FullRackWithEveryPriorityAndAnOpenSample)
+{
+    chooseGroup("KF");
+    ASSERT_EQ(station->rack().Rack_Desc(), "VEL-KF-0001");
+    onBatchForm = {weighOutsideTheBatch};
+    rack().lbl_Sample_Click(5);
+    rack().lbl_Result[6]->setText("1.0234");
+    checkRack("rack-full");
+}
+
+TEST_P(RackViewLook, RackWithGaps)
+{
+    chooseGroup("KF");
+    rack().bttn_Nav_Click(1);
+    ASSERT_EQ(station->rack().Rack_Desc(), "VEL-KF-0002");
+    checkRack("rack-gaps");
+}
+
+TEST_P(RackViewLook, RackHeldByAnotherStation)
+{
+    results::Operator other{"WEIGH", 1002, "VELMOR", "Ben Titrator"};
+    racks::Rack theirs(db, session, dialogs, *clock, other);
+    theirs.setRack_id("101");
+    ASSERT_TRUE(theirs.Rack_Status_Update("GET"));
+    chooseGroup("KF");
+    ASSERT_TRUE(rack().lbl_RackStatus->text().startsWith("Rack VEL-KF-0001 is in use by"));
+    checkRack("rack-held");
+}
+
+TEST_P(RackViewLook, SearchForm)
+{
+    chooseGroup("KF");
+    Form_Search form(station->services(), &rack());
+    form.Open(core::SearchRequest{QString(), "FIND", true});
+    for (int digit : {1, 0, 2})
+        form.lbl_no_Click(digit);
+    form.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(rack().geometry().contains(form.geometry()));
+    checkControls(&form);
+    for (ui::TouchLabel* key : form.lbl_no) {
+        EXPECT_GE(millimetres(key->width()), 15.0);
+        EXPECT_GE(millimetres(key->height()), 15.0);
+    }
+    for (int row = 0; row < form.lst_os->count(); ++row)
+        EXPECT_GE(millimetres(form.lst_os->visualItemRect(form.lst_os->item(row)).height()), 10.0);
+    EXPECT_LE(form.txt_wo->fontMetrics().horizontalAdvance("00000000"), form.txt_wo->contentsRect().width());
+
+    QPixmap screen = rack().grab();
+    QPainter painter(&screen);
+    painter.drawPixmap(form.geometry().topLeft() - rack().geometry().topLeft(), form.grab());
+    painter.end();
+    save(screen, "search");
+    form.lbl_exit_Click();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, RackViewLook, ::testing::Values(QSize(1280, 1024), QSize(1920, 1080)),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
+                         });
+
+} // namespace
+} // namespace ws::station::test
