@@ -58,7 +58,10 @@ int main(int argc, char** argv)
                               lab.home.path(), false});
     answerSearchesAtOnce(dialogs, station);
     station.Start();
-    QTest::qWaitFor([&] { return !station.test().oScale()->initializing(); }, 10000);
+    if (!QTest::qWaitFor([&] { return !station.test().oScale()->initializing(); }, 10000)) {
+        std::fprintf(stderr, "the balance did not finish its start\n");
+        return 1;
+    }
     port->feed("S S      0.0000 g\r\n");
     station.batch().Save_Check("BAL01", "PASS", "bench");
     dialogs.keyInputAnswers.append({true, false, "ann-scale-1"});

@@ -324,8 +324,8 @@ TEST_F(FreeTdsTest, SeveralClientsAtOnce)
 TEST_F(FreeTdsTest, BrokenClientsAreDroppedAndTheServerGoesOn)
 {
     const QByteArray sends[] = {
-        QByteArray("\x10\x01\x00\x0c\x00\x00\x01\x00abcd", 12),   // a login record cut short
-        QByteArray("\x01\x01\x00\x10\x00\x00\x01\x00abcdefgh", 16), // a statement before any login
+        QByteArray("\x10\x01\x00\x0c\x00\x00\x01\x00" "abcd", 12),   // a login record cut short
+        QByteArray("\x01\x01\x00\x10\x00\x00\x01\x00" "abcdefgh", 16), // a statement before any login
         QByteArray("\x12\x01\x00\x04\x00\x00\x01\x00", 8),           // a length below the header's own
         QByteArray("\xff\x01\x00\x0a\x00\x00\x01\x00zz", 10),        // a packet of no known type
     };
