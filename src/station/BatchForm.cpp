@@ -41,11 +41,6 @@ const QString Append = QStringLiteral("Append");
 const QString Undo = QStringLiteral("Undo");
 const QString NewLine = QStringLiteral("\r\n");
 
-QString controlName(const char* name, int index)
-{
-    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
-}
-
 // A value the laboratory's statements take as a number.
 bool numeric(const QVariant& value)
 {
@@ -192,7 +187,7 @@ void BatchForm::createControls()
 
     const char* const batchCaptions[] = {"New Batch", "Rename Batch"};
     for (int i = 0; i < 2; ++i) {
-        cmd_Batch[i] = makeButton(this, controlName("cmd_Batch", i), QString::fromLatin1(batchCaptions[i]));
+        cmd_Batch[i] = makeButton(this, ui::controlName("cmd_Batch", i), QString::fromLatin1(batchCaptions[i]));
         connect(cmd_Batch[i], &ui::TouchLabel::clicked, this, [this, i] { cmd_Batch_Click(i); });
     }
 
@@ -212,7 +207,7 @@ void BatchForm::createControls()
 
     for (int i = 0; i < 2; ++i) {
         frame_actions[i] = new QFrame(this);
-        frame_actions[i]->setObjectName(controlName("frame_actions", i));
+        frame_actions[i]->setObjectName(ui::controlName("frame_actions", i));
     }
     QFrame* placing = frame_actions[0];
     cmd_Append = makeButton(placing, QStringLiteral("cmd_Append"), Append);
@@ -260,20 +255,20 @@ void BatchForm::createPosition(int i)
 {
     const ui::Palette& colours = station.services().colours;
     if (machine.twinShapes) {
-        auto* twin = new ui::Shape(controlName("shp_wo", i), this);
+        auto* twin = new ui::Shape(ui::controlName("shp_wo", i), this);
         twin->setBorderColor(colours.clrSteel);
         connect(twin, &ui::Shape::clicked, this, [this, i] { lbl_Sample_Click(i); });
         shp_wo.append(twin);
     }
-    auto* shape = new ui::Shape(controlName("shp_pos", i), this);
+    auto* shape = new ui::Shape(ui::controlName("shp_pos", i), this);
     shape->setBorderColor(Qt::black);
     connect(shape, &ui::Shape::clicked, this, [this, i] { lbl_Sample_Click(i); });
     shp_pos.append(shape);
-    auto* label = new ui::TouchLabel(controlName("lbl_Sample", i), this);
+    auto* label = new ui::TouchLabel(ui::controlName("lbl_Sample", i), this);
     connect(label, &ui::TouchLabel::clicked, this, [this, i] { lbl_Sample_Click(i); });
     lbl_Sample.append(label);
     auto* number = new QLabel(this);
-    number->setObjectName(controlName("lbl_Num", i));
+    number->setObjectName(ui::controlName("lbl_Num", i));
     number->setAttribute(Qt::WA_TransparentForMouseEvents);
     lbl_Num.append(number);
     const bool rinse = machine.isRinse(i);

@@ -39,11 +39,6 @@ const QColor HolderBorder(71, 80, 91);
 const QColor DateColour = QColor(91, 101, 110).lighter(200);
 const QString SaveQuestion = QStringLiteral("One or more records have been modified.  Do you want to save the results?");
 
-QString controlName(const char* name, int index)
-{
-    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
-}
-
 void setTextColour(QWidget* control, const QColor& colour)
 {
     QPalette look = control->palette();
@@ -83,7 +78,7 @@ void Form_Rack::createControls()
     lbl_RackStatus->setObjectName(QStringLiteral("lbl_RackStatus"));
     const char* const navTags[] = {"PREV", "NEXT", "FIND"};
     for (int i = 0; i < 3; ++i) {
-        bttn_Nav[i] = new ui::TouchLabel(controlName("bttn_Nav", i), this);
+        bttn_Nav[i] = new ui::TouchLabel(ui::controlName("bttn_Nav", i), this);
         bttn_Nav[i]->setProperty("tag", QString::fromLatin1(navTags[i]));
         connect(bttn_Nav[i], &ui::TouchLabel::clicked, this, [this, i] { bttn_Nav_Click(i); });
     }
@@ -118,14 +113,14 @@ void Form_Rack::createControls()
 
 void Form_Rack::createCell(int i)
 {
-    shp_sample[i] = new ui::Shape(controlName("shp_sample", i), this);
+    shp_sample[i] = new ui::Shape(ui::controlName("shp_sample", i), this);
     connect(shp_sample[i], &ui::Shape::clicked, this, [this, i] { lbl_Sample_Click(i); });
-    lbl_sample[i] = new ui::TouchLabel(controlName("lbl_sample", i), this);
-    lbl_Info[i] = new ui::TouchLabel(controlName("lbl_Info", i), this);
-    lbl_Result[i] = new ui::TouchLabel(controlName("lbl_Result", i), this);
-    img_sample_status_screen[i] = new ui::TouchLabel(controlName("img_sample_status_screen", i), this);
-    img_sample_status_water[i] = new ui::TouchLabel(controlName("img_sample_status_water", i), this);
-    img_sample_status_picture[i] = new ui::TouchLabel(controlName("img_sample_status_picture", i), this);
+    lbl_sample[i] = new ui::TouchLabel(ui::controlName("lbl_sample", i), this);
+    lbl_Info[i] = new ui::TouchLabel(ui::controlName("lbl_Info", i), this);
+    lbl_Result[i] = new ui::TouchLabel(ui::controlName("lbl_Result", i), this);
+    img_sample_status_screen[i] = new ui::TouchLabel(ui::controlName("img_sample_status_screen", i), this);
+    img_sample_status_water[i] = new ui::TouchLabel(ui::controlName("img_sample_status_water", i), this);
+    img_sample_status_picture[i] = new ui::TouchLabel(ui::controlName("img_sample_status_picture", i), this);
     for (ui::TouchLabel* part : {lbl_sample[i], lbl_Info[i], lbl_Result[i], img_sample_status_screen[i],
                                  img_sample_status_water[i], img_sample_status_picture[i]})
         connect(part, &ui::TouchLabel::clicked, this, [this, i] { lbl_Sample_Click(i); });

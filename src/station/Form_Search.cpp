@@ -28,11 +28,6 @@ const QString Find = QStringLiteral("FIND");
 const QString Prev = QStringLiteral("PREV");
 const QString Next = QStringLiteral("NEXT");
 
-QString controlName(const char* name, int index)
-{
-    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
-}
-
 } // namespace
 
 Form_Search::Form_Search(Services& run, QWidget* parent)
@@ -162,7 +157,7 @@ QLayout* Form_Search::numberPad()
     auto* pad = new QGridLayout;
     pad->setSpacing(mm(3));
     for (int digit = 0; digit < 10; ++digit) {
-        lbl_no[digit] = makeButton(controlName("lbl_no", digit), QString::number(digit), 28);
+        lbl_no[digit] = makeButton(ui::controlName("lbl_no", digit), QString::number(digit), 28);
         connect(lbl_no[digit], &ui::TouchLabel::clicked, this, [this, digit] { lbl_no_Click(digit); });
     }
     lbl_Clear = makeButton(QStringLiteral("lbl_Clear"), QStringLiteral("Clear"), 18);

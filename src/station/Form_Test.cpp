@@ -46,11 +46,6 @@ const QString Verify = QStringLiteral("Weight verification is required before yo
 const QString ImportQuestion = QStringLiteral("Do you want to create instrument import file?");
 const QString DeleteFailed = QStringLiteral("Error during deleting previous result.");
 
-QString controlName(const char* name, int index)
-{
-    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
-}
-
 // The balance picture beside the live weight.
 QPixmap balancePicture(int side, const ui::Palette& colours)
 {
@@ -100,14 +95,14 @@ void Form_Test::createControls()
     connect(img_Batch, &ui::TouchLabel::clicked, this, &Form_Test::img_Batch_Click);
     connect(img_refresh, &ui::TouchLabel::clicked, this, &Form_Test::img_refresh_Click);
     for (int i = 0; i < TestGroupSlots; ++i) {
-        img_TG[i] = new ui::TouchLabel(controlName("img_TG", i), this);
-        lbl_tg[i] = new ui::TouchLabel(controlName("lbl_tg", i), this);
-        lbl_count[i] = new ui::TouchLabel(controlName("lbl_count", i), this);
+        img_TG[i] = new ui::TouchLabel(ui::controlName("img_TG", i), this);
+        lbl_tg[i] = new ui::TouchLabel(ui::controlName("lbl_tg", i), this);
+        lbl_count[i] = new ui::TouchLabel(ui::controlName("lbl_count", i), this);
         for (ui::TouchLabel* control : {img_TG[i], lbl_tg[i], lbl_count[i]})
             connect(control, &ui::TouchLabel::clicked, this, [this, i] { img_TG_Click(i); });
     }
     for (int i = 0; i < 2; ++i) {
-        img_std[i] = new ui::TouchLabel(controlName("img_std", i), this);
+        img_std[i] = new ui::TouchLabel(ui::controlName("img_std", i), this);
         connect(img_std[i], &ui::TouchLabel::clicked, this, [this, i] { img_std_Click(i); });
         img_std[i]->hide();
     }

@@ -18,6 +18,11 @@ bool hasText(const QWidget* control)
 
 } // namespace
 
+QString controlName(const char* name, int index)
+{
+    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
+}
+
 void Set_Font(QWidget* control, const QString& caption, const QString& fontName, qint16 fontSize,
               bool bold, const QColor& colour)
 {

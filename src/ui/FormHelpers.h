@@ -11,6 +11,9 @@ namespace ws::ui {
 struct MainForms;
 struct Palette;
 
+// The object name of member `index` of a control array: "name(index)", e.g. "lbl_tg(3)".
+QString controlName(const char* name, int index);
+
 // Sets the control's font name, bold, text colour and point size, and its caption when the caption
 // is not empty. What the control lacks (no control, no caption, no valid size) is skipped.
 void Set_Font(QWidget* control, const QString& caption, const QString& fontName, qint16 fontSize,
