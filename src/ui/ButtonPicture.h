@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QPixmap>
 #include <QString>
 
@@ -12,6 +13,12 @@ struct Palette;
 class ButtonPicture {
 public:
     static QPixmap paint(const QSize& size, const QString& caption, int index, const Palette& colours);
+
+    // Where the caption goes: inside the rim and its rounded corners.
+    static QRect captionArea(const QSize& size);
+    // The caption's font: a third of the button's height, smaller where the caption would not fit
+    // its area otherwise.
+    static QFont captionFont(const QSize& size, const QString& caption);
 };
 
 } // namespace ws::ui
