@@ -145,10 +145,7 @@ TEST_F(RackView, NewRackShowsNoResultsOrDesiredWeightsOfTheRackBefore)
 
 TEST_F(RackView, RackHeldByAnotherStationIsRefusedAndCannotBeWeighed)
 {
-    results::Operator other{"WEIGH", 1002, "VELMOR", "Ben Titrator"};
-    racks::Rack theirs(db, session, dialogs, *clock, other);
-    theirs.setRack_id("102");
-    ASSERT_TRUE(theirs.Rack_Status_Update("GET"));
+    holdElsewhere("102");
     chooseGroup("KF");
     ASSERT_EQ(shown(), "VEL-KF-0001");
 

@@ -12,6 +12,18 @@
 
 namespace ws::station::testing {
 
+// A caption the operator can read: at least this many points, and all of it inside its label.
+inline void expectCaptionFits(const QLabel* label, int smallestPoints = 12)
+{
+    EXPECT_GE(label->font().pointSize(), smallestPoints);
+    if (label->wordWrap()) {
+        EXPECT_LE(label->heightForWidth(label->width()), label->height());
+    } else {
+        EXPECT_LE(label->sizeHint().width(), label->width());
+        EXPECT_LE(label->sizeHint().height(), label->height());
+    }
+}
+
 // What the operator needs of a window: all of it in its area of the screen, every control inside
 // it, captions of at least 12 points that fit their labels, touch targets of at least 10 mm.
 inline void expectFitsTheOperator(QWidget* window, const QRect& area)
@@ -28,15 +40,8 @@ inline void expectFitsTheOperator(QWidget* window, const QRect& area)
             EXPECT_GE(child->height() / pixelsPerMm, 10.0);
         }
         auto* label = qobject_cast<QLabel*>(child);
-        if (!label || label->text().isEmpty())
-            continue;
-        EXPECT_GE(label->font().pointSize(), 12);
-        if (label->wordWrap()) {
-            EXPECT_LE(label->heightForWidth(label->width()), label->height());
-        } else {
-            EXPECT_LE(label->sizeHint().width(), label->width());
-            EXPECT_LE(label->sizeHint().height(), label->height());
-        }
+        if (label && !label->text().isEmpty())
+            expectCaptionFits(label);
     }
 }
 

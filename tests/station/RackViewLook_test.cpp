@@ -1,9 +1,9 @@
+#include "LookChecks.h"
 #include "StationFixture.h"
 
 #include "core/Session.h"
 #include "ui/Shape.h"
 
-#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
@@ -54,15 +54,8 @@ protected:
                 EXPECT_GE(millimetres(child->height()), 10.0);
             }
             auto* label = qobject_cast<QLabel*>(child);
-            if (!label || label->text().isEmpty())
-                continue;
-            EXPECT_GE(label->font().pointSize(), 11);
-            if (label->wordWrap()) {
-                EXPECT_LE(label->heightForWidth(label->width()), label->height());
-            } else {
-                EXPECT_LE(label->sizeHint().width(), label->width());
-                EXPECT_LE(label->sizeHint().height(), label->height());
-            }
+            if (label && !label->text().isEmpty())
+                testing::expectCaptionFits(label, 11);
         }
     }
 
@@ -75,17 +68,7 @@ protected:
             EXPECT_GE(millimetres(cell->geometry().width()), 20.0);
             EXPECT_GE(millimetres(cell->geometry().height()), 15.0);
         }
-        save(rack().grab(), scene);
-    }
-
-    void save(const QPixmap& picture, const QString& scene)
-    {
-        const QString folder = qEnvironmentVariable("WS_SCREENSHOT_DIR");
-        if (folder.isEmpty())
-            return;
-        const QString file = QDir(folder).filePath(
-            QStringLiteral("%1-%2x%3.png").arg(scene).arg(GetParam().width()).arg(GetParam().height()));
-        EXPECT_TRUE(picture.save(file)) << file.toStdString();
+        testing::saveScreenshot(rack().grab(), scene);
     }
 
     double pixelsPerMm = 1;
@@ -111,10 +94,7 @@ TEST_P(RackViewLook, RackWithGaps)
 
 TEST_P(RackViewLook, RackHeldByAnotherStation)
 {
-    results::Operator other{"WEIGH", 1002, "VELMOR", "Ben Titrator"};
-    racks::Rack theirs(db, session, dialogs, *clock, other);
-    theirs.setRack_id("101");
-    ASSERT_TRUE(theirs.Rack_Status_Update("GET"));
+    holdElsewhere("101");
     chooseGroup("KF");
     ASSERT_TRUE(rack().lbl_RackStatus->text().startsWith("Rack VEL-KF-0001 is in use by"));
     checkRack("rack-held");
@@ -143,7 +123,7 @@ TEST_P(RackViewLook, SearchForm)
     QPainter painter(&screen);
     painter.drawPixmap(form.geometry().topLeft() - rack().geometry().topLeft(), form.grab());
     painter.end();
-    save(screen, "search");
+    testing::saveScreenshot(screen, "search");
     form.lbl_exit_Click();
 }
 

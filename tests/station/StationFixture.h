@@ -99,6 +99,15 @@ protected:
         return form.result();
     }
 
+    // Ben Titrator takes the rack at the station WEIGH.
+    void holdElsewhere(const QString& rackId)
+    {
+        results::Operator other{"WEIGH", 1002, "VELMOR", "Ben Titrator"};
+        racks::Rack theirs(db, session, dialogs, *clock, other);
+        theirs.setRack_id(rackId);
+        ASSERT_TRUE(theirs.Rack_Status_Update(QStringLiteral("GET")));
+    }
+
     // Chooses the test group shown with this code.
     void chooseGroup(const QString& code)
     {

@@ -283,10 +283,7 @@ TEST_F(Station_Weighing, RackHeldByAnotherStationIsShownButItsSamplesDoNotOpen)
 {
     start();
     loginVerified();
-    results::Operator other{"WEIGH", 1002, "VELMOR", "Ben Titrator"};
-    racks::Rack theirs(db, session, dialogs, *clock, other);
-    theirs.setRack_id(stored("SELECT RACK_ID FROM labrack_racks WHERE RACK_DESC = 'VEL-KF-0001'", {}).toString());
-    ASSERT_TRUE(theirs.Rack_Status_Update("GET"));
+    holdElsewhere(stored("SELECT RACK_ID FROM labrack_racks WHERE RACK_DESC = 'VEL-KF-0001'", {}).toString());
 
     chooseGroup("KF");
     ASSERT_EQ(station->rack().Rack_Desc(), "VEL-KF-0001");
