@@ -162,6 +162,9 @@ void Form_Rack::Form_Load()
     lbl_rackDesc->clear();
     lbl_RackDate->clear();
     lbl_RackStatus->clear();
+    // Without a test group there is no list of racks to move in; choosing one shows them.
+    for (ui::TouchLabel* button : bttn_Nav)
+        button->hide();
 
     station.test().Init();
     station.test().User_Login();

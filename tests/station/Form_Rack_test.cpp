@@ -82,6 +82,7 @@ TEST_F(RackView, BeforeATestGroupIsChosenNoRackAndNoSearch)
         EXPECT_EQ(rack().shp_sample[i]->fillColor(), colours.clrSteel2);
         EXPECT_FALSE(rack().lbl_sample[i]->isVisibleTo(&rack()));
     }
+    EXPECT_EQ(navigation(), "---");
     rack().bttn_Nav_Click(2);
     EXPECT_EQ(dialogs.searches.size(), 0);
 }
