@@ -7,6 +7,7 @@
 #include "balance/MemorySerialPort.h"
 #include "balance/ScaleObj.h"
 #include "batches/Batch.h"
+#include "station/BatchForm.h"
 #include "platform/ProcessBrowserLauncher.h"
 #include "platform/SiteConfig.h"
 #include "station/Form_Login.h"
@@ -57,6 +58,13 @@ int main(int argc, char** argv)
                               },
                               lab.home.path(), false});
     answerSearchesAtOnce(dialogs, station);
+    // The KF batch form asks at each opening of the sample; it is weighed outside the batch.
+    station.setModalDriver([](QDialog& form) {
+        if (auto* batchForm = dynamic_cast<station::BatchForm*>(&form))
+            batchForm->cmd_Single_Click();
+        else
+            form.done(QDialog::Rejected);
+    });
     station.Start();
     if (!QTest::qWaitFor([&] { return !station.test().oScale()->initializing(); }, 10000)) {
         std::fprintf(stderr, "the balance did not finish its start\n");
