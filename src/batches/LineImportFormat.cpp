@@ -1,5 +1,6 @@
 #include "batches/LineImportFormat.h"
 
+#include "core/SampleTypes.h"
 #include "platform/Clock.h"
 
 namespace ws::batches {
@@ -16,14 +17,14 @@ bool namesFile(const Samples& position)
 {
     const QString id = textOf(position.Sample_ID());
     return !id.trimmed().isEmpty() && id.trimmed() != QLatin1String("BLANK")
-        && position.Sample_Type() != QLatin1String("STANDARD");
+        && position.Sample_Type() != core::SampleType::Standard;
 }
 
 } // namespace
 
 LineImportFormat::Entry LineImportFormat::entryOf(const Samples& position) const
 {
-    if (position.Sample_Type().trimmed() == QLatin1String("BLANK"))
+    if (position.Sample_Type().trimmed() == core::SampleType::Blank)
         return blankEntry();
     return {method(), textOf(position.Sample_ID()), textOf(position.Weight())};
 }

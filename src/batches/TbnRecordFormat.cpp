@@ -1,5 +1,7 @@
 #include "batches/TbnRecordFormat.h"
 
+#include "core/SampleTypes.h"
+
 namespace ws::batches {
 
 namespace {
@@ -14,7 +16,7 @@ QString setName(const QList<Samples>& positions, const QString& batchName)
 {
     for (const Samples& position : positions) {
         const QString id = trimmedText(position.Sample_ID());
-        if (position.Sample_Type() == QLatin1String("SAMPLE") && !id.isEmpty())
+        if (position.Sample_Type() == core::SampleType::Sample && !id.isEmpty())
             return id;
     }
     return batchName.trimmed();

@@ -6,6 +6,7 @@
 #include "batches/ImportFormat.h"
 #include "core/Dialogs.h"
 #include "core/Laboratory.h"
+#include "core/SampleTypes.h"
 #include "core/Session.h"
 #include "core/commonModule.h"
 #include "platform/SiteConfig.h"
@@ -30,11 +31,11 @@ namespace ws::station {
 
 namespace {
 
-const QString Empty = QStringLiteral("EMPTY");
-const QString Sample = QStringLiteral("SAMPLE");
-const QString Standard = QStringLiteral("STANDARD");
-const QString Blank = QStringLiteral("BLANK");
-const QString Rinse = QStringLiteral("RINSE");
+using core::SampleType::Blank;
+using core::SampleType::Empty;
+using core::SampleType::Rinse;
+using core::SampleType::Sample;
+using core::SampleType::Standard;
 const QString Close = QStringLiteral("Close");
 const QString SaveToFile = QStringLiteral("Save to File");
 const QString Append = QStringLiteral("Append");

@@ -1,6 +1,7 @@
 #include "station/Form_Rack.h"
 
 #include "core/Dialogs.h"
+#include "core/SampleTypes.h"
 #include "core/Session.h"
 #include "core/commonModule.h"
 #include "platform/Clock.h"
@@ -593,7 +594,7 @@ void Form_Rack::lbl_Sample_Click(int Index)
     const QString caption = lbl_sample[Index]->text();
     const auto position = rack.Pos(Index + 1);
     session.Curr_SampleId = caption.mid(2);
-    session.Curr_SampleType = QStringLiteral("SAMPLE");
+    session.Curr_SampleType = core::SampleType::Sample;
     rack.setCurr_Position(position);
     bool chosen = true;
     if (session.Curr_TestGroup == QLatin1String("TBN") && session.TBN_Instrument.isEmpty()) {

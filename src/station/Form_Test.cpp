@@ -3,6 +3,7 @@
 #include "balance/ScaleObj.h"
 #include "batches/Batch.h"
 #include "core/Dialogs.h"
+#include "core/SampleTypes.h"
 #include "core/Session.h"
 #include "core/commonModule.h"
 #include "platform/Clock.h"
@@ -371,7 +372,7 @@ void Form_Test::Set_Buttons(bool bEnable, int Index)
     if (session.Curr_TestGroup == QLatin1String("TAN Man"))
         bEnable = true;
     const bool on = bEnable && (!session.Sel_SampleId.isEmpty() || !session.Curr_SampleId.isEmpty())
-        && (session.Curr_SampleType == QLatin1String("STANDARD") || Index != -1);
+        && (session.Curr_SampleType == core::SampleType::Standard || Index != -1);
     if (on && tag(img_tare) != On) {
         setLook(img_tare, QStringLiteral("Tare"), 0);
         setLook(img_save, QStringLiteral("Save"), 0);
@@ -476,7 +477,7 @@ bool Form_Test::Process_Sample(int Index, const QVariant& sSampleId, const QStri
         const QString action = station.services().dialogs.weightRedo();
         if (!action.isEmpty()) {
             result = true;
-            session.Curr_SampleType = QStringLiteral("SAMPLE");
+            session.Curr_SampleType = core::SampleType::Sample;
             const auto position = station.rack().Pos(Index + 1);
             auto* weights = position ? dynamic_cast<results::Weights*>(position->Rec()) : nullptr;
             if (weights && weights->Weight_Assigned(QString()) && weights->Save_Weight(station.employee().Emp_Num)) {
@@ -523,8 +524,8 @@ void Form_Test::img_std_Click(int)
         const QTime now = station.services().clock.now().time();
         session.Curr_SampleId = QStringLiteral("PCS%1%2").arg(now.hour() * 60 + now.minute()).arg(now.second());
     }
-    session.Curr_SampleType = QStringLiteral("STANDARD");
-    if (Process_Sample(-1, session.Curr_SampleId, QStringLiteral("STANDARD"))) {
+    session.Curr_SampleType = core::SampleType::Standard;
+    if (Process_Sample(-1, session.Curr_SampleId, core::SampleType::Standard)) {
         Quick_Show(-1);
     } else {
         session.Curr_SampleType.clear();
@@ -544,7 +545,7 @@ void Form_Test::img_save_Click()
     session.LastActivity = station.services().clock.now();
     if (waiting || !scale->Initialized())
         return;
-    if (session.Curr_SampleType != QLatin1String("STANDARD") && session.Curr_PosIndex == -1)
+    if (session.Curr_SampleType != core::SampleType::Standard && session.Curr_PosIndex == -1)
         return;
     session.AppState = QStringLiteral("IDLE");
     setFormsEnabled(false);
@@ -580,8 +581,8 @@ void Form_Test::Save_Weight(const QString& strWeight)
     session.AppState = QStringLiteral("ACTIVE");
     const int index = session.Curr_PosIndex;
     const bool selected = index != -1;
-    const bool sampleOrStandard = session.Curr_SampleType == QLatin1String("SAMPLE")
-        || session.Curr_SampleType == QLatin1String("STANDARD");
+    const bool sampleOrStandard = session.Curr_SampleType == core::SampleType::Sample
+        || session.Curr_SampleType == core::SampleType::Standard;
     if (scale->Initialized() && scale->Scale_Active() && (sampleOrStandard || selected)) {
         bool saved = false;
         std::shared_ptr<racks::RackPositions> position;
@@ -591,7 +592,7 @@ void Form_Test::Save_Weight(const QString& strWeight)
             weights = position ? dynamic_cast<results::Weights*>(position->Rec()) : nullptr;
             saved = weights && weights->Weight_Assigned(strWeight) && weights->Save_Weight(station.employee().Emp_Num);
         } else {
-            saved = session.Curr_SampleType == QLatin1String("STANDARD");
+            saved = session.Curr_SampleType == core::SampleType::Standard;
         }
         if (saved) {
             session.Rack_Saved = true;
