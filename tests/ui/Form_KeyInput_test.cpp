@@ -51,15 +51,7 @@ struct TypingCase {
 
 void PrintTo(const TypingCase& c, std::ostream* os) { *os << c.name; }
 
-class KeyInputDialogs : public ::testing::Test {
-protected:
-    KeyInputDialogs() { Init_Colours(colours); }
-
-    Session session;
-    ws::platform::ManualClock clock;
-    Palette colours;
-    QtDialogs dialogs{session, colours, clock};
-};
+using KeyInputDialogs = QtDialogsFixture;
 
 class KeyInputTyping : public KeyInputDialogs, public ::testing::WithParamInterface<TypingCase> {};
 

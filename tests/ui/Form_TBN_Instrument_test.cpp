@@ -16,15 +16,7 @@ using namespace ws::ui;
 
 namespace {
 
-class TbnInstrument : public ::testing::Test {
-protected:
-    TbnInstrument() { Init_Colours(colours); }
-
-    core::Session session;
-    platform::ManualClock clock;
-    Palette colours;
-    QtDialogs dialogs{session, colours, clock};
-};
+using TbnInstrument = QtDialogsFixture;
 
 struct ButtonCase {
     int index;

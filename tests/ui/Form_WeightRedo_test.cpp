@@ -15,20 +15,7 @@ using namespace ws::ui;
 
 namespace {
 
-class WeightRedo : public ::testing::Test {
-protected:
-    WeightRedo() { Init_Colours(colours); }
-
-    core::Session session;
-    platform::ManualClock clock;
-    Palette colours;
-    QtDialogs dialogs{session, colours, clock};
-};
-
-void click(QDialog* dialog, const char* name)
-{
-    QTest::mouseClick(control(dialog, QString::fromLatin1(name)), Qt::LeftButton);
-}
+using WeightRedo = QtDialogsFixture;
 
 struct ChoiceCase {
     const char* name;

@@ -1,8 +1,14 @@
 #pragma once
 
+#include "core/Session.h"
+#include "platform/ManualClock.h"
+#include "ui/Palette.h"
+#include "ui/QtDialogs.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -30,3 +36,20 @@ T* control(QDialog* dialog, const QString& name)
     EXPECT_NE(found, nullptr) << name.toStdString();
     return found;
 }
+
+// Touches the dialog's control of this name.
+inline void click(QDialog* dialog, const char* name)
+{
+    QTest::mouseClick(control(dialog, QString::fromLatin1(name)), Qt::LeftButton);
+}
+
+// The station's dialogs as the forms open them, on a fresh session, palette and test clock.
+class QtDialogsFixture : public ::testing::Test {
+protected:
+    QtDialogsFixture() { ws::ui::Init_Colours(colours); }
+
+    ws::core::Session session;
+    ws::platform::ManualClock clock;
+    ws::ui::Palette colours;
+    ws::ui::QtDialogs dialogs{session, colours, clock};
+};

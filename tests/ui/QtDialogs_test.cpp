@@ -13,20 +13,7 @@ using namespace ws::ui;
 
 namespace {
 
-class DialogTest : public ::testing::Test {
-protected:
-    DialogTest() { Init_Colours(colours); }
-
-    Session session;
-    ws::platform::ManualClock clock;
-    Palette colours;
-    QtDialogs dialogs{session, colours, clock};
-};
-
-void click(QDialog* dialog, const char* name)
-{
-    QTest::mouseClick(control(dialog, QString::fromLatin1(name)), Qt::LeftButton);
-}
+using DialogTest = QtDialogsFixture;
 
 } // namespace
 
