@@ -132,6 +132,7 @@ void Rack::Initialize_pos()
 void Rack::Pos_Release()
 {
     m_Pos.clear();
+    m_loadedTestGroup.clear();
     holdsRack = false;
 }
 
@@ -248,6 +249,7 @@ void Rack::Rack_Load(const QString& sId, const QString& sTestGroup)
         Rack_Set(nullptr, counter++);
     rs.close();
     m_Rack_Date = rackDate;
+    m_loadedTestGroup = core::trimBlanks(sTestGroup);
 }
 
 void Rack::Rack_Set(const db::Recordset* rRS, qint16 vPosition)

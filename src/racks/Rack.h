@@ -55,6 +55,8 @@ public:
     void setCurr_User(const QVariant& value) { m_Curr_User = value; }
     QString Curr_Station() const { return m_Curr_Station; }
     void setCurr_Station(const QString& value) { m_Curr_Station = value; }
+    // The test group whose samples the positions were loaded for; "" before a load.
+    QString loadedTestGroup() const { return m_loadedTestGroup; }
     // The software settings table in the order read; Setting(name) finds a row by its name.
     const std::vector<racks::Settings>& Settings() const { return m_Settings; }
     const racks::Settings* Setting(const QString& name) const;
@@ -103,6 +105,7 @@ private:
     QString m_Curr_Station;
     std::vector<racks::Settings> m_Settings;
     std::shared_ptr<RackPositions> m_curr_Position;
+    QString m_loadedTestGroup;
     bool holdsRack = false;
 };
 

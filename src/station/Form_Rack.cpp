@@ -585,6 +585,9 @@ void Form_Rack::lbl_Sample_Click(int Index)
         return;
     }
     station.test().do_Check();
+    // No weighing on a balance that has not passed today's verification.
+    if (!session.StdCheck_Today && !session.DebugMode)
+        return;
     Rack_Pos_DeActivate(session.Curr_PosIndex);
     const QString before = setStatus(station.employee().Station == QLatin1String("VISUAL")
                                          ? QStringLiteral("RETRIEVING SCREEN IMAGES")

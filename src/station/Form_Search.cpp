@@ -249,7 +249,7 @@ void Form_Search::Fill_List(const QString& rackDesc)
 {
     lst_os->clear();
     const core::Session& session = run.session;
-    db::Recordset rs = session.Curr_Rack->Get_Samples(session.Curr_TestGroup.trimmed(), session.Priority_Filter);
+    db::Recordset rs = session.Curr_Rack->Get_Samples(session.Curr_TestGroup, session.Priority_Filter);
     QStringList descriptions;
     QVariantList ids;
     for (; !rs.eof(); rs.moveNext()) {

@@ -41,6 +41,9 @@ const QString Pass = QStringLiteral("PASS");
 const QString Fail = QStringLiteral("FAIL");
 const QString PassMessage = Pass + LineBreaks
     + QStringLiteral("The scale accuracy test was successful.  The scale software is now accessible");
+const QString NotRecorded = QStringLiteral("The scale accuracy test passed, but it could not be recorded in the "
+                                           "laboratory database.")
+    + LineBreaks + QStringLiteral("The verification is still required: run it again when the database answers.");
 const QString FailQuestion = QStringLiteral("The test to confirm scale accuracy FAILED!") + LineBreaks
     + QStringLiteral("Do you want to re-run the test?");
 const QString ToleranceQuestion =
@@ -260,8 +263,14 @@ void Form_StdCheck::Evaluate()
     const bool passed = std::all_of(results.cbegin(), results.cend(),
                                     [](const QString& result) { return result == Pass; });
     if (passed) {
+        // The station opens for work only on a check the laboratory database holds.
+        if (!batch.Save_Check(session.InstrumentID, Pass, Result_Text())) {
+            session.StdCheck_Today = false;
+            services.dialogs.alert(NotRecorded);
+            done(Rejected);
+            return;
+        }
         services.dialogs.alert(PassMessage);
-        batch.Save_Check(session.InstrumentID, Pass, Result_Text());
         done(Accepted);
         return;
     }

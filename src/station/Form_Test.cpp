@@ -4,6 +4,7 @@
 #include "batches/Batch.h"
 #include "core/Dialogs.h"
 #include "core/SampleTypes.h"
+#include "core/SqlText.h"
 #include "core/Session.h"
 #include "core/commonModule.h"
 #include "platform/Clock.h"
@@ -46,6 +47,9 @@ const QString Verify = QStringLiteral("Weight verification is required before yo
                                       "Do you want to verify now?");
 const QString ImportQuestion = QStringLiteral("Do you want to create instrument import file?");
 const QString DeleteFailed = QStringLiteral("Error during deleting previous result.");
+const QString NotThisRack = QStringLiteral(
+    "The weight was not saved: the sample chosen belongs to a rack this station no longer holds or to another "
+    "test group.\r\n\r\nChoose the sample again on the rack shown.");
 
 // The balance picture beside the live weight.
 QPixmap balancePicture(int side, const ui::Palette& colours)
@@ -267,8 +271,9 @@ void Form_Test::Load_TestGroups()
     db::Recordset rs = station.rack().Rack_Outstanding_Tests(true);
     // The screen has eight slots; further test groups wait until one of these is done.
     for (int i = 0; i < TestGroupSlots && !rs.eof(); ++i, rs.moveNext()) {
-        const QString group = rs.text(QStringLiteral("TEST_GROUP"));
-        setLook(img_TG[i], QString(), group.trimmed() == run.session.Curr_TestGroup ? 1 : 0);
+        // Codes may come blank-padded; every comparison after this one takes them as trimmed here.
+        const QString group = core::trimBlanks(rs.text(QStringLiteral("TEST_GROUP")));
+        setLook(img_TG[i], QString(), group == run.session.Curr_TestGroup ? 1 : 0);
         img_TG[i]->show();
         lbl_tg[i]->setText(group);
         setTag(lbl_tg[i], group);
@@ -296,6 +301,7 @@ void Form_Test::img_TG_Click(int Index)
     do_Check();
     if (!session.StdCheck_Today && !session.DebugMode)
         return;
+    dropSelection();
     shownGroup = group;
     session.Curr_TestGroup = group;
     session.Curr_SampleType.clear();
@@ -313,6 +319,26 @@ void Form_Test::img_TG_Click(int Index)
     station.rackView().Refresh_Priority();
     station.rackView().bttn_Nav_Click(1);
     station.header().showStation();
+}
+
+void Form_Test::dropSelection()
+{
+    core::Session& session = station.services().session;
+    station.rackView().Rack_Pos_DeActivate(session.Curr_PosIndex);
+    session.Curr_PosIndex = -1;
+    session.Sel_SampleId.clear();
+    session.Curr_SampleId.clear();
+    session.Curr_SampleType.clear();
+    session.Curr_BatchPos = QVariant();
+    Set_Buttons(false, -1);
+}
+
+bool Form_Test::positionWeighable() const
+{
+    const core::Session& session = station.services().session;
+    const racks::Rack& rack = station.rack();
+    return session.Curr_PosIndex == -1
+        || (rack.isRackLoggedOut(false) && rack.loadedTestGroup() == session.Curr_TestGroup);
 }
 
 void Form_Test::chooseLook(int chosenSlot)
@@ -417,7 +443,7 @@ bool Form_Test::OpenBatch(const QString& Mode)
     session.AppState = QStringLiteral("IDLE");
     session.Batch_Mode = Mode;
     Load_Active_Batch();
-    const QString group = session.Curr_TestGroup.trimmed().toUpper();
+    const QString group = session.Curr_TestGroup.toUpper();
     // A TBN standard may come before any TBN sample has asked for the titrator.
     if (group == QLatin1String("TBN") && session.TBN_Instrument.isEmpty())
         station.chooseTbnInstrument();
@@ -547,6 +573,11 @@ void Form_Test::img_save_Click()
         return;
     if (session.Curr_SampleType != core::SampleType::Standard && session.Curr_PosIndex == -1)
         return;
+    if (!positionWeighable()) {
+        core::Show_Alert(station.services().dialogs, NotThisRack);
+        dropSelection();
+        return;
+    }
     session.AppState = QStringLiteral("IDLE");
     setFormsEnabled(false);
     waiting = new Form_StableResult(station.services(), *scale, [this] { return station.employee().Station; }, this);
@@ -583,6 +614,12 @@ void Form_Test::Save_Weight(const QString& strWeight)
     const bool selected = index != -1;
     const bool sampleOrStandard = session.Curr_SampleType == core::SampleType::Sample
         || session.Curr_SampleType == core::SampleType::Standard;
+    if (!positionWeighable()) {
+        core::Show_Alert(station.services().dialogs, NotThisRack);
+        dropSelection();
+        setFormsEnabled(true);
+        return;
+    }
     if (scale->Initialized() && scale->Scale_Active() && (sampleOrStandard || selected)) {
         bool saved = false;
         std::shared_ptr<racks::RackPositions> position;
@@ -656,7 +693,7 @@ void Form_Test::offerImportFile()
     Services& run = station.services();
     if (run.dialogs.yesNo(ImportQuestion) != 6)
         return;
-    const QString group = run.session.Curr_TestGroup.trimmed().toUpper();
+    const QString group = run.session.Curr_TestGroup.toUpper();
     if (const auto form = BatchForm::forTestGroup(station, group, run.session.TBN_Instrument, this)) {
         form->Form_Load();
         form->Make_ImportFile();

@@ -102,6 +102,10 @@ private:
     void setTag(QWidget* control, const QString& tag);
     QString tag(const QWidget* control) const;
     void chooseLook(int chosenSlot);
+    // Clears the sample or standard chosen and turns tare and save off.
+    void dropSelection();
+    // Whether the position chosen (if any) is on the rack shown, held here, for the test group shown.
+    bool positionWeighable() const;
     void saveToBatch(const QString& strWeight);
     void offerImportFile();
     void finishWaiting();

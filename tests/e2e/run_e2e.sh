@@ -8,6 +8,7 @@
 #   make_station NAME [PORT] makes the program folder of a station NAME on the shared laboratory,
 #                            with its own simulated balance on serial port PORT (default 1)
 #   station NAME SCRIPT      plays SCRIPT at station NAME (fails the test when the script fails)
+#   station_prefix=(CMD ...) a command the station is started under (e.g. faketime)
 #   labdb_value "STATEMENT"  the first value of the first row of a statement
 #   expect_eq WHAT GOT WANT  fails the test when GOT differs from WANT
 set -euo pipefail
@@ -55,10 +56,11 @@ serial_device=$work/balance{n}
 INI
 }
 
+station_prefix=()
 station() {
   local home="$work/$1" script=$2
   [ -f "$script" ] || script="$scripts/$script"
-  "$build/app/weighstation" --home "$home" --windowed 1280x1024 --script "$script" \
+  "${station_prefix[@]}" "$build/app/weighstation" --home "$home" --windowed 1280x1024 --script "$script" \
     --balance-control "$work/balance$(cat "$home/port").ctl"
 }
 

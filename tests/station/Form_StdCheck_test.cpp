@@ -134,7 +134,7 @@ TEST_F(StdCheck, StepsShowTheirTextsAndControls)
     EXPECT_FALSE(part("cmdAction(0)")->isVisible());
 }
 
-TEST_F(StdCheck, APassIsAnnouncedThenRecordedAndTheScreenCloses)
+TEST_F(StdCheck, APassIsRecordedThenAnnouncedAndTheScreenCloses)
 {
     writeSettings(QStringLiteral("0.0010"), QStringLiteral("0.002"), QStringLiteral("0.01"));
     qsizetype alertsAtInsert = -1;
@@ -147,7 +147,7 @@ TEST_F(StdCheck, APassIsAnnouncedThenRecordedAndTheScreenCloses)
     runCheck("2.0004", "9.9990", "100.0050");
 
     EXPECT_EQ(dialogs.alerts, QStringList{PassMessage});
-    EXPECT_EQ(alertsAtInsert, 1);
+    EXPECT_EQ(alertsAtInsert, 0);
     ASSERT_EQ(factory.statements.size(), 2);
     EXPECT_EQ(factory.statements[0],
               checkStatement("2g_RESULT=2.0004;2g_TOLERANCE=0.0010;10g_RESULT=9.9990;"
@@ -159,14 +159,18 @@ TEST_F(StdCheck, APassIsAnnouncedThenRecordedAndTheScreenCloses)
     EXPECT_FALSE(session.StdCheck_Open);
 }
 
-TEST_F(StdCheck, ADatabaseFailureWhileRecordingStillClosesTheScreen)
+TEST_F(StdCheck, APassThatCannotBeRecordedIsNotAnnouncedAndTheCheckStaysRequired)
 {
     factory.replies.append(db::ScriptedReply{false, false, {{547, "constraint"}}, {}, {}});
+    session.StdCheck_Today = true;
     open();
     runCheck("2.0000", "10.0000", "100.0000");
     ASSERT_EQ(dialogs.alerts.size(), 2);
-    EXPECT_EQ(dialogs.alerts[0], PassMessage);
-    EXPECT_TRUE(dialogs.alerts[1].contains("constraint"));
+    EXPECT_TRUE(dialogs.alerts[0].contains("constraint"));
+    EXPECT_EQ(dialogs.alerts[1], "The scale accuracy test passed, but it could not be recorded in the laboratory "
+                                 "database.\r\n\r\nThe verification is still required: run it again when the "
+                                 "database answers.");
+    EXPECT_FALSE(session.StdCheck_Today);
     EXPECT_EQ(factory.statements.size(), 1);
     EXPECT_FALSE(form->isVisible());
 }
