@@ -9,6 +9,7 @@
 #include "core/SqlText.h"
 #include "core/commonModule.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace ws::batches {
@@ -225,6 +226,8 @@ bool Batch::Del_Sample_Position(const QVariant& vBatch_id, const QVariant& vPosi
     const qsizetype index = position.toLongLong() - 1;
     if (deleted && index >= 0 && index < samples.size())
         samples[index].Reset_Values();
+    if (deleted)
+        keepUnclosedFile(QVariant(), QString());
     return deleted;
 }
 
@@ -403,6 +406,9 @@ bool Batch::Save_Batch(const QVariant& vBatch_id, const QVariant& vBatch_Name,
             batchId = rows.field(QStringLiteral("BATCH_ID"));
             batchName = rows.text(QStringLiteral("BATCH_NAME"));
             saved = true;
+            forgetPending(vBatch_id);
+            // A file written before this change no longer shows the batch.
+            keepUnclosedFile(QVariant(), QString());
             // Only a stored batch may lead to its import file.
             if (lists.weighed == samples.size())
                 session.Batch_AllWeighed = true;
@@ -414,6 +420,58 @@ bool Batch::Save_Batch(const QVariant& vBatch_id, const QVariant& vBatch_Name,
     rows.close();
     rackFull = lists.emptyPositions == 0;
     return saved;
+}
+
+void Batch::keepPending(const Samples& position)
+{
+    for (Samples& kept : pending) {
+        if (trimmedText(kept.Batch_Id()) == trimmedText(position.Batch_Id())
+            && kept.Position() == position.Position()) {
+            kept = position;
+            return;
+        }
+    }
+    pending.append(position);
+}
+
+bool Batch::hasPending(const QVariant& batchId) const
+{
+    const QString id = trimmedText(batchId);
+    return std::any_of(pending.cbegin(), pending.cend(),
+                       [&](const Samples& kept) { return trimmedText(kept.Batch_Id()) == id; });
+}
+
+QList<Samples> Batch::restorePending(const QVariant& batchId)
+{
+    const QString id = trimmedText(batchId);
+    QList<Samples> restored;
+    for (const Samples& kept : std::as_const(pending)) {
+        const qsizetype index = kept.Position() - 1;
+        if (trimmedText(kept.Batch_Id()) != id || index < 0 || index >= samples.size()
+            || !trimmedText(samples[index].Sample_ID()).isEmpty())
+            continue;
+        samples[index] = kept;
+        restored.append(kept);
+    }
+    return restored;
+}
+
+void Batch::forgetPending(const QVariant& batchId)
+{
+    const QString id = trimmedText(batchId);
+    pending.removeIf([&](const Samples& kept) { return trimmedText(kept.Batch_Id()) == id; });
+}
+
+void Batch::keepUnclosedFile(const QVariant& batchId, const QString& path)
+{
+    unclosedBatch = path.isEmpty() ? QString() : trimmedText(batchId);
+    unclosedPath = unclosedBatch.isEmpty() ? QString() : path;
+}
+
+QString Batch::unclosedFile(const QVariant& batchId) const
+{
+    const QString id = trimmedText(batchId);
+    return core::isWholeNumber(id) && id == unclosedBatch ? unclosedPath : QString();
 }
 
 } // namespace ws::batches

@@ -86,8 +86,22 @@ public:
     bool Save_Batch(const QVariant& vBatch_id, const QVariant& vBatch_Name,
                     const QVariant& vInstrument_Id, const QString& vtest_group);
 
+    // Positions placed and weighed whose batch save failed: shown again when their batch is read
+    // and stored with its next save.
+    void keepPending(const Samples& position);
+    bool hasPending(const QVariant& batchId) const;
+    // Puts the batch's pending positions into sample() where the read left them empty; returns
+    // those put back.
+    QList<Samples> restorePending(const QVariant& batchId);
+
+    // The import file written for a batch the database did not close: trying again closes the
+    // batch with it instead of writing another. An empty path forgets it.
+    void keepUnclosedFile(const QVariant& batchId, const QString& path);
+    QString unclosedFile(const QVariant& batchId) const;
+
 private:
     QString empNumText() const;
+    void forgetPending(const QVariant& batchId);
     // Appends the rows of a loaded batch to sample(); returns them all for reading again.
     QList<QVariantList> loadSamples(db::Recordset& rows);
 
@@ -109,6 +123,9 @@ private:
     QString exportDir;
     bool rackFull = false;
     QList<Samples> samples;
+    QList<Samples> pending;
+    QString unclosedBatch;
+    QString unclosedPath;
 };
 
 } // namespace ws::batches

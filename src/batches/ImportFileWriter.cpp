@@ -13,6 +13,12 @@ namespace ws::batches {
 namespace {
 
 const QString StaysOpen = QStringLiteral(" The batch stays open.");
+const QString WrittenAndClosed =
+    QStringLiteral("The import file \"%1\" is written in the folder \"%2\" and batch %3 is closed.");
+const QString WrittenNotClosed =
+    QStringLiteral("The import file \"%1\" is written in the folder \"%2\", but batch %3 could not be "
+                   "closed in the database. The batch stays open; \"Save to File\" closes it with this "
+                   "file.");
 
 // A sample id or batch name that would put the file outside its folder.
 bool leavesFolder(const QString& name)
@@ -29,6 +35,17 @@ QString pathIn(const QString& folder, const QString& fileName)
     return folder + u'/' + fileName;
 }
 
+// Every line with its CR LF; false as soon as one is not taken whole.
+bool writeLines(QIODevice& file, const QStringList& lines)
+{
+    for (const QString& line : lines) {
+        const QByteArray bytes = (line + QStringLiteral("\r\n")).toLatin1();
+        if (file.write(bytes) != bytes.size())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 ImportFileWriter::ImportFileWriter(Batch& batch, core::Session& session, core::Dialogs& dialogs,
@@ -43,6 +60,13 @@ ImportFileWriter::ImportFileWriter(Batch& batch, core::Session& session, core::D
 
 bool ImportFileWriter::Make_ImportFile(const ImportFormat& format, QString& Export_Folder)
 {
+    // A file already written for this batch is not written again (a TAN file would differ by
+    // its time stamps): only the closing is tried again.
+    const QString written = batch.unclosedFile(session.Curr_BatchId);
+    if (!written.isEmpty() && QFileInfo::exists(written))
+        return closeBatch(written);
+    if (!storesPending(format))
+        return false;
     const QString folder = folderOf(format, Export_Folder);
     if (!checkFolder(format, folder))
         return false;
@@ -54,10 +78,37 @@ bool ImportFileWriter::Make_ImportFile(const ImportFormat& format, QString& Expo
     const QString path = pathIn(folder, content.fileName);
     if (!save(path, content.lines) || !content.closesBatch)
         return false;
-    if (!batch.Set_Batch_Closed(session.Curr_BatchId, path))
+    batch.keepUnclosedFile(session.Curr_BatchId, path);
+    return closeBatch(path);
+}
+
+// Closes the batch with its written file; a batch left open keeps that file for the next try.
+bool ImportFileWriter::closeBatch(const QString& path)
+{
+    const QString fileName = QFileInfo(path).fileName();
+    const QString folder = path.chopped(fileName.size());
+    const QString batchName = session.Curr_BatchName.toString().trimmed();
+    if (!batch.Set_Batch_Closed(session.Curr_BatchId, path)) {
+        core::Show_Alert(dialogs, WrittenNotClosed.arg(fileName, folder, batchName));
         return false;
+    }
+    batch.keepUnclosedFile(QVariant(), QString());
+    core::Show_Alert(dialogs, WrittenAndClosed.arg(fileName, folder, batchName));
     clearBatchValues();
     return true;
+}
+
+// The file shows what the database holds: weighed positions whose save failed are stored first.
+bool ImportFileWriter::storesPending(const ImportFormat& format)
+{
+    if (!batch.hasPending(session.Curr_BatchId)
+        || batch.Save_Batch(session.Curr_BatchId, session.Curr_BatchName, format.Instrument(),
+                            format.Test_Group()))
+        return true;
+    refuse(QStringLiteral("The import file was not written: batch %1 holds weighed positions that "
+                          "could not be stored in the database.")
+               .arg(session.Curr_BatchName.toString().trimmed()));
+    return false;
 }
 
 QString ImportFileWriter::folderOf(const ImportFormat& format, QString& Export_Folder)
@@ -108,13 +159,12 @@ bool ImportFileWriter::checkName(const ImportContent& content)
 
 bool ImportFileWriter::save(const QString& path, const QStringList& lines)
 {
+    // The buffered lines reach the disk at the flush, which is where a full disk fails (the commit
+    // would not notice it). A file that fails anywhere on the way is discarded with the QSaveFile:
+    // nothing is left under the final name.
     QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        for (const QString& line : lines)
-            file.write((line + QStringLiteral("\r\n")).toLatin1());
-        if (file.commit())
-            return true;
-    }
+    if (file.open(QIODevice::WriteOnly) && writeLines(file, lines) && file.flush() && file.commit())
+        return true;
     refuse(QStringLiteral("The import file \"%1\" could not be written: %2.")
                .arg(path, file.errorString()));
     return false;

@@ -32,10 +32,12 @@ public:
     bool Make_ImportFile(const ImportFormat& format, QString& Export_Folder);
 
 private:
+    bool storesPending(const ImportFormat& format);
     QString folderOf(const ImportFormat& format, QString& Export_Folder);
     bool checkFolder(const ImportFormat& format, const QString& folder);
     bool checkName(const ImportContent& content);
     bool save(const QString& path, const QStringList& lines);
+    bool closeBatch(const QString& path);
     void refuse(const QString& reason);
     void clearBatchValues();
 

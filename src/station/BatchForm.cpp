@@ -41,6 +41,10 @@ const QString SaveToFile = QStringLiteral("Save to File");
 const QString Append = QStringLiteral("Append");
 const QString Undo = QStringLiteral("Undo");
 const QString NewLine = QStringLiteral("\r\n");
+const QString BatchUnread =
+    QStringLiteral("The positions of batch %1 could not be read from the database. Nothing can be placed in it "
+                   "or written from it until they are: choose the batch again, or close this form and open it "
+                   "again.");
 
 // A value the laboratory's statements take as a number.
 bool numeric(const QVariant& value)
@@ -477,11 +481,30 @@ void BatchForm::Load_Batch_List()
             session.Curr_BatchName = name;
         }
     }
+    const bool listRead = rows.isOpen();
     rows.close();
     // The entry of the batch on show, so that list and positions agree.
-    const int current = cbo_Batch->findData(session.Curr_BatchId.toString().trimmed());
+    int current = indexOfBatch(session.Curr_BatchId);
+    // A batch missing from a list that was read belongs to another instrument of the test group
+    // (the other TBN titrator): this form does not work on it.
+    if (listRead && current < 0 && numeric(session.Curr_BatchId)) {
+        const bool listed = cbo_Batch->count() > 0;
+        session.Curr_BatchId = listed ? cbo_Batch->itemData(0) : QVariant();
+        session.Curr_BatchName = listed ? cbo_Batch->itemText(0) : QString();
+        current = 0;
+    }
     if (cbo_Batch->count() > 0)
         cbo_Batch->setCurrentIndex(current >= 0 ? current : 0);
+}
+
+int BatchForm::indexOfBatch(const QVariant& id) const
+{
+    const QString wanted = id.toString().trimmed();
+    for (int i = 0; i < cbo_Batch->count(); ++i) {
+        if (!wanted.isEmpty() && cbo_Batch->itemData(i).toString().trimmed() == wanted)
+            return i;
+    }
+    return -1;
 }
 
 void BatchForm::cbo_Batch_Click()
@@ -490,6 +513,7 @@ void BatchForm::cbo_Batch_Click()
         return;
     core::Session& session = station.services().session;
     session.Curr_BatchId = cbo_Batch->currentData();
+    session.Curr_BatchName = cbo_Batch->currentText();
     forgetPlacement();
     Clear_Positions();
     Show_Batch_Samples();
@@ -544,6 +568,12 @@ void BatchForm::Show_Batch_Samples()
     db::Recordset rows = batch.Get_Batch_Samples(session.Curr_BatchId, session.Curr_Instrument, core::LabCode,
                                                  session.Curr_TestGroup);
     Fill_Empty_Positions();
+    // Empty positions in memory are not the stored batch: a later save would empty it.
+    batchUnread = !rows.isOpen();
+    if (batchUnread) {
+        core::Show_Alert(station.services().dialogs, BatchUnread.arg(session.Curr_BatchName.toString().trimmed()));
+        return;
+    }
     for (; !rows.eof(); rows.moveNext()) {
         bool ok = false;
         const int index = rows.field(QStringLiteral("POSITION")).toString().trimmed().toInt(&ok) - 1;
@@ -560,6 +590,17 @@ void BatchForm::Show_Batch_Samples()
                 id.isNull() ? QString() : id.toString().trimmed());
     }
     rows.close();
+    // Weighed items whose batch save failed stand where they were placed.
+    for (const batches::Samples& kept : batch.restorePending(session.Curr_BatchId))
+        showRow(kept.Position() - 1, kept.Sample_Type(), kept.Sample_ID().toString().trimmed());
+}
+
+bool BatchForm::refusedUnread()
+{
+    if (batchUnread)
+        core::Show_Alert(station.services().dialogs,
+                          BatchUnread.arg(station.services().session.Curr_BatchName.toString().trimmed()));
+    return batchUnread;
 }
 
 void BatchForm::showRow(int index, const QString& type, const QString& text)
@@ -582,7 +623,7 @@ void BatchForm::lbl_Sample_Click(int Index)
         return;
     core::Session& session = station.services().session;
     const bool empty = lbl_Sample[Index]->text().isEmpty();
-    if (editing() == empty)
+    if (editing() == empty || (!editing() && refusedUnread()))
         return;
     session.Curr_BatchPos = Index + 1;
     if (editing()) {
@@ -602,6 +643,8 @@ void BatchForm::cmd_Append_Click()
     session.Curr_BatchPos = QVariant();
     cmd_Ok->hide();
     if (cmd_Append->text().toUpper() == QLatin1String("APPEND")) {
+        if (refusedUnread())
+            return;
         const int i = First_Empty_Position();
         if (i != -1) {
             Set_Placement(i, QStringLiteral("APPEND"));
@@ -789,6 +832,8 @@ void BatchForm::cmd_Exit_Click()
 
 void BatchForm::cmd_saveNow_Click()
 {
+    if (refusedUnread())
+        return;
     if (cmd_saveNow->text() != Close && cmd_saveFile->text() != Close)
         Make_ImportFile();
     else

@@ -104,6 +104,9 @@ private:
     void setUpPosition(int i);
     void Load_Batch_List();
     void Show_Batch_Samples();
+    // Tells the operator when the batch on show could not be read; true then.
+    bool refusedUnread();
+    int indexOfBatch(const QVariant& id) const;
     void showRow(int index, const QString& type, const QString& text);
     void Clear_Positions();
     void Fill_Empty_Positions();
@@ -123,6 +126,7 @@ private:
     Station& station;
     const BatchInstrument& machine;
     bool loading = false;
+    bool batchUnread = false; // the last read of the batch on show failed
 };
 
 } // namespace ws::station

@@ -46,6 +46,10 @@ const QString Idle = QStringLiteral("IDLE");
 const QString Verify = QStringLiteral("Weight verification is required before you can perform any task.\r\n\r\n"
                                       "Do you want to verify now?");
 const QString ImportQuestion = QStringLiteral("Do you want to create instrument import file?");
+const QString ImportTarget = QStringLiteral("Batch %1 goes to instrument %2 (%3).");
+const QString BatchNotStored =
+    QStringLiteral("The weight of %1 is saved, but batch %2 could not be stored in the database. Position %3 is "
+                   "kept for it and stored with the next save of the batch.");
 const QString DeleteFailed = QStringLiteral("Error during deleting previous result.");
 const QString NotThisRack = QStringLiteral(
     "The weight was not saved: the sample chosen belongs to a rack this station no longer holds or to another "
@@ -628,8 +632,10 @@ void Form_Test::Save_Weight(const QString& strWeight)
             position = station.rack().Pos(index + 1);
             weights = position ? dynamic_cast<results::Weights*>(position->Rec()) : nullptr;
             saved = weights && weights->Weight_Assigned(strWeight) && weights->Save_Weight(station.employee().Emp_Num);
-        } else {
-            saved = session.Curr_SampleType == core::SampleType::Standard;
+        } else if (session.Curr_SampleType == core::SampleType::Standard) {
+            // A standard's weight goes into a batch and an import file: it is checked as a sample's is.
+            results::Weights standard(station.services().db, session, station.services().dialogs);
+            saved = !strWeight.trimmed().isEmpty() && standard.Weight_Assigned(strWeight);
         }
         if (saved) {
             session.Rack_Saved = true;
@@ -654,6 +660,8 @@ void Form_Test::Save_Weight(const QString& strWeight)
             session.Sel_SampleId.clear();
             session.Curr_SampleType.clear();
             weightText.clear();
+            // The next item placed in a batch starts without a weight.
+            session.Curr_Weight = QStringLiteral("");
             Set_Buttons(false, session.Curr_PosIndex);
             Load_TestGroups();
         }
@@ -675,6 +683,11 @@ void Form_Test::saveToBatch(const QString& strWeight)
     if (saved) {
         session.Curr_BatchId = batch.Batch_Id();
         session.Curr_BatchName = batch.Batch_Name();
+    } else if (item >= 0 && item < batch.sample().size()) {
+        batch.keepPending(batch.sample()[item]);
+        core::Show_Alert(station.services().dialogs,
+                          BatchNotStored.arg(session.Curr_SampleId, session.Curr_BatchName.toString().trimmed())
+                              .arg(item + 1));
     }
     Form_Rack& rack = station.rackView();
     // Only a batch the database holds as it is in memory may go to the instrument.
@@ -691,9 +704,11 @@ void Form_Test::saveToBatch(const QString& strWeight)
 void Form_Test::offerImportFile()
 {
     Services& run = station.services();
-    if (run.dialogs.yesNo(ImportQuestion) != 6)
-        return;
     const QString group = run.session.Curr_TestGroup.toUpper();
+    const QString target = ImportTarget.arg(run.session.Curr_BatchName.toString().trimmed(), run.session.Curr_Instrument,
+                                            run.session.Curr_TestGroup);
+    if (run.dialogs.yesNo(ImportQuestion + QStringLiteral("\r\n\r\n") + target) != 6)
+        return;
     if (const auto form = BatchForm::forTestGroup(station, group, run.session.TBN_Instrument, this)) {
         form->Form_Load();
         form->Make_ImportFile();

@@ -260,7 +260,8 @@ TEST_F(BatchOnDemoLaboratory, AWeighedBatchIsWrittenToItsFolderAndClosed)
               "774 - Coulometer - water content,3,STD5000,155,,,,,,,1.0005,g\r\n");
     EXPECT_FALSE(activeBatchNames(kf).contains(batch.Batch_Name()));
     EXPECT_EQ(session.Curr_BatchId.toString(), "");
-    EXPECT_TRUE(dialogs.alerts.isEmpty()) << dialogs.alerts.join('|').toStdString();
+    EXPECT_EQ(dialogs.alerts, QStringList{"The import file \"00108002.csv\" is written in the folder \"" + exportFolder
+                                          + "\" and batch " + batch.Batch_Name() + " is closed."});
 }
 
 TEST_F(BatchOnDemoLaboratory, VerificationIsDueUntilAPassIsRecordedThatDay)

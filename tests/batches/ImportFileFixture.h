@@ -82,6 +82,14 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
     }
 
+    // What the operator is told once the file is in place and the batch closed.
+    QString writtenAndClosed(const QString& fileName) const
+    {
+        return QStringLiteral("The import file \"%1\" is written in the folder \"%2/\" and batch "
+                              "KFC12032026-01 is closed.")
+            .arg(fileName, folder());
+    }
+
     static QString closeStatement(const QString& path)
     {
         return sentBy([&](Batch& b) { b.Set_Batch_Closed(41, path); }).value(0);

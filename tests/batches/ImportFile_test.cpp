@@ -1,7 +1,11 @@
 #include "ImportFileFixture.h"
 
+#include "support/SmallTmpfs.h"
+
 namespace ws::batches {
 namespace {
+
+const QList<Position> kfBatch = {{"BLANK", "BLANK", "1.0"}, {"00108001", "SAMPLE", "1.1020"}};
 
 struct WholeFileCase {
     const char* name;
@@ -102,7 +106,7 @@ TEST_P(WholeFile, IsWrittenByteForByteAndTheBatchClosed)
     }
     EXPECT_EQ(factory.statements, expected);
     EXPECT_EQ(exportFolder, c.fetchesFolder ? folder() + QStringLiteral("/") : QString());
-    EXPECT_TRUE(dialogs.alerts.isEmpty()) << dialogs.alerts.join('|').toStdString();
+    EXPECT_EQ(dialogs.alerts, QStringList{writtenAndClosed(c.fileName)});
 
     EXPECT_EQ(session.Curr_BatchId, QVariant(QStringLiteral("")));
     EXPECT_EQ(session.Curr_BatchName, QVariant(QStringLiteral("")));
@@ -165,21 +169,73 @@ TEST_F(ImportFileFixture, AnExistingFileOfTheSameNameIsReplaced)
               QStringList{closeStatement(folder() + QStringLiteral("/00108001.csv"))});
 }
 
-TEST_F(ImportFileFixture, ABatchTheDatabaseWillNotCloseKeepsItsFileAndStaysOpen)
+// The database refuses the close, or does not answer: the file stays and is told, the batch stays
+// open, and trying again closes it with that same file, not a newly stamped one.
+TEST_F(ImportFileFixture, ABatchTheDatabaseDidNotCloseIsToldAndTheRetryClosesItWithTheSameFile)
 {
     exportFolder = folder();
-    answerClosed(1, QStringLiteral("Batch 41 is already closed"));
-    fill({{"BLANK", "BLANK", "1.0"}, {"00108001", "SAMPLE", "1.1020"}});
+    db::ScriptedReply timeOut;
+    timeOut.raises = true;
+    timeOut.errors = {{db::DB_TIMEOUT_ERROR, "Query timeout expired"}};
+    db::ScriptedReply refused;
+    refused.columns = QStringList{"ERROR", "MESSAGE"};
+    refused.rows = {{1, "Batch 41 is already closed"}};
+    factory.replies = QList<db::ScriptedReply>(db::dbModule::MAX_DB_TRIES, timeOut) << refused;
+    answerClosed(0, QString());
+    fill({{"00104016", "SAMPLE", "5.1123"}, {"PCS845", "STANDARD", "5.0100"}});
+    const QByteArray written = "TAN-ALG,1232026-1405,00104016,1,5.1123,,,,,,,,\r\n"
+                               "TAN-ALG,1232026-1405,PCS845,2,5.0100,,,,,,,,\r\n";
+    const QString notClosed = QStringLiteral(
+        "The import file \"00104016.txt\" is written in the folder \"%1/\", but batch KFC12032026-01 could "
+        "not be closed in the database. The batch stays open; \"Save to File\" closes it with this file.")
+                                  .arg(folder());
+
+    EXPECT_FALSE(write(QStringLiteral("TI005"))); // no answer
+    EXPECT_EQ(dialogs.alerts, QStringList{notClosed});
+    clock.setNow(clock.now().addSecs(120));
+    EXPECT_FALSE(write(QStringLiteral("TI005"))); // refused
+    EXPECT_EQ(dialogs.alerts, (QStringList{notClosed, "Batch 41 is already closed", notClosed}));
+    EXPECT_EQ(session.Curr_BatchId, QVariant(41));
+    EXPECT_TRUE(session.Batch_AllWeighed);
+    dialogs.alerts.clear();
+    ASSERT_TRUE(write(QStringLiteral("TI005")));
+
+    EXPECT_EQ(filesIn(folder()), QStringList{"00104016.txt"});
+    EXPECT_EQ(contentOf("00104016.txt"), written);
+    const QString close = closeStatement(folder() + QStringLiteral("/00104016.txt"));
+    EXPECT_EQ(factory.statements.mid(db::dbModule::MAX_DB_TRIES - 1), QStringList(3, close));
+    EXPECT_EQ(dialogs.alerts, QStringList{writtenAndClosed("00104016.txt")});
+    EXPECT_EQ(session.Curr_BatchId, QVariant(QStringLiteral("")));
+}
+
+// A full disk fails the file at its flush: nothing appears under the final name, and the same
+// batch is written once there is room again.
+TEST_F(ImportFileFixture, AFullDiskLeavesNoFileAndTheBatchOpenUntilThereIsRoom)
+{
+    support::SmallTmpfs disk(folder());
+    if (!disk.mounted())
+        GTEST_SKIP() << "mounting a tmpfs needs the superuser";
+    ASSERT_TRUE(disk.fill());
+    exportFolder = folder() + QStringLiteral("/");
+    answerClosed(0, QString());
+    fill(kfBatch);
 
     EXPECT_FALSE(write(QStringLiteral("TI006")));
 
+    ASSERT_EQ(dialogs.alerts.size(), 1);
+    EXPECT_EQ(dialogs.alerts[0], QStringLiteral("The import file \"%1/00108001.csv\" could not be written: No "
+                                                "space left on device. The batch stays open.")
+                                     .arg(folder()));
+    EXPECT_EQ(filesIn(folder()), QStringList{"filler"});
+    expectBatchStillOpen();
+
+    ASSERT_TRUE(disk.makeRoom());
+    dialogs.alerts.clear();
+    ASSERT_TRUE(write(QStringLiteral("TI006")));
     EXPECT_EQ(filesIn(folder()), QStringList{"00108001.csv"});
-    EXPECT_EQ(factory.statements,
-              QStringList{closeStatement(folder() + QStringLiteral("/00108001.csv"))});
-    EXPECT_EQ(dialogs.alerts, QStringList{"Batch 41 is already closed"});
-    EXPECT_EQ(session.Curr_BatchId, QVariant(41));
-    EXPECT_EQ(session.Curr_BatchName.toString(), QStringLiteral("KFC12032026-01"));
-    EXPECT_TRUE(session.Batch_AllWeighed);
+    EXPECT_EQ(contentOf("00108001.csv"), "774 - Coulometer - blank value,1,BLANK,155,,,,,,,1.0,g\r\n"
+                                         "774 - Coulometer - water content,2,00108001,155,,,,,,,1.1020,g\r\n");
+    EXPECT_EQ(dialogs.alerts, QStringList{writtenAndClosed("00108001.csv")});
 }
 
 TEST_F(ImportFileFixture, ABatchWithoutAnyLineLeavesAnEmptyFileAndStaysOpen)
@@ -220,7 +276,6 @@ void PrintTo(const RefusedCase& c, std::ostream* os)
     *os << c.name;
 }
 
-const QList<Position> kfBatch = {{"BLANK", "BLANK", "1.0"}, {"00108001", "SAMPLE", "1.1020"}};
 const QVariant exportsFolder = QStringLiteral("{root}/exports/");
 
 const RefusedCase refusedCases[] = {

@@ -2,6 +2,7 @@
 
 #include "core/Session.h"
 #include "core/commonModule.h"
+#include "labdb/LabFault.h"
 #include "ui/Shape.h"
 
 #include <QComboBox>
@@ -73,6 +74,14 @@ protected:
     }
 
     QString exportFolder() const { return home.filePath(QStringLiteral("batchfiles/TI006")); }
+
+    // Every statement holding this text times out until the faults are cleared.
+    void timeOut(const QString& statement)
+    {
+        labdb::LabFault fault = labdb::LabFault::withDefaults(labdb::LabFault::Timeout);
+        fault.match = statement;
+        lab->faults().add(fault);
+    }
 
     QVariant openBatch;
 };
@@ -198,10 +207,13 @@ TEST_F(Station_Batch, StandardLastOffersTheFileWhichIsWrittenAndTheBatchClosed)
     const QString order = openSample(&StationFixture::appendToTheBatch);
     weigh("1.2000");
     placeStandardForExport();
+    const QString name = batchName(openBatch);
     dialogs.yesNoAnswers = {6};
     weigh("1.0005");
-    EXPECT_EQ(dialogs.questions.last(), ImportQuestion);
-    EXPECT_EQ(dialogs.alerts, QStringList());
+    EXPECT_EQ(dialogs.questions.last(),
+              ImportQuestion + "\r\n\r\nBatch " + name + " goes to instrument TI006 (KF).");
+    EXPECT_EQ(dialogs.alerts, QStringList{"The import file \"00101001.csv\" is written in the folder \""
+                                          + exportFolder() + "/\" and batch " + name + " is closed."});
 
     const QString file = QDir(exportFolder()).filePath("00101001.csv");
     QFile written(file);
@@ -367,25 +379,24 @@ TEST_F(Station_Batch, AFailedDeletionLeavesTheFormOpen)
     EXPECT_EQ(storedPosition("SAMPLE_ID", openBatch, 3).toString(), "00101002");
 }
 
-TEST_F(Station_Batch, ChoosingAnotherBatchShowsItsPositionsAndKeepsTheName)
+TEST_F(Station_Batch, ChoosingAnotherBatchShowsItsPositionsAndTakesItsName)
 {
     // A second open KF batch with one standard.
     batches::Batch other(db, session, dialogs, *clock, [] { return qint16(1001); });
     other.Add_New_Batch_Sample(QVariant(), 1, "STD5000", "STANDARD", "1.0001", {}, {}, {}, {}, 1001);
     ASSERT_TRUE(other.Save_Batch(QVariant(), "KF SECOND", "TI006", "KF"));
     chooseGroup("KF");
-    const QString firstName = batchName(stored("SELECT MIN(BATCH_ID) FROM labrack_instrument_batch_log WHERE "
-                                               "INSTRUMENT_ID = 'TI006' AND fileName IS NULL",
-                                               {}));
+    const QVariant firstId =
+        stored("SELECT MIN(BATCH_ID) FROM labrack_instrument_batch_log WHERE INSTRUMENT_ID = 'TI006' AND fileName IS NULL");
+    const QString firstName = batchName(firstId);
     openSample([&](BatchForm& form) {
         ASSERT_EQ(form.cbo_Batch->count(), 2);
         EXPECT_EQ(form.cbo_Batch->currentText(), firstName);
-        const QString name = session.Curr_BatchName.toString();
         form.lbl_Sample_Click(6);
         form.cbo_Batch->setCurrentIndex(1);
         form.cbo_Batch_Click();
         EXPECT_EQ(session.Curr_BatchId, other.Batch_Id());
-        EXPECT_EQ(session.Curr_BatchName.toString(), name);
+        EXPECT_EQ(session.Curr_BatchName.toString(), "KF SECOND");
         EXPECT_EQ(form.Placed_Index, -1);
         EXPECT_TRUE(session.Curr_BatchPos.isNull());
         EXPECT_EQ(form.lbl_Sample[1]->text(), "");
@@ -393,8 +404,14 @@ TEST_F(Station_Batch, ChoosingAnotherBatchShowsItsPositionsAndKeepsTheName)
         EXPECT_EQ(form.shp_pos[2]->fillColor(), BatchForm::EmptyColour);
         EXPECT_EQ(form.lbl_Sample[0]->text(), NewLine + "BLANK");
         EXPECT_EQ(station->batch().sample()[1].Sample_ID().toString(), "");
-        form.cmd_saveFile_Click(); // "Close"
+        form.cmd_Append_Click();
+        form.cmd_Ok_Click();
     });
+    // The weight saves the chosen batch under its own name; neither batch is renamed.
+    weigh("1.1000");
+    EXPECT_EQ(session.Curr_BatchId, other.Batch_Id());
+    EXPECT_EQ(batchName(other.Batch_Id()), "KF SECOND");
+    EXPECT_EQ(batchName(firstId), firstName);
 }
 
 TEST_F(Station_Batch, APositionTakenInAnEarlierShowingTakesNoOtherWeight)
@@ -554,6 +571,135 @@ TEST_F(Station_Batch, SwitchInstrumentReopensTheOtherTbnFormForTheSameItem)
                   .toInt(),
               1);
 }
+
+// A time-out on the batch save: the weight stays in the result table, the operator is told, and
+// the position stays taken by the item until the next save of the batch stores it there.
+TEST_F(Station_Batch, AFailedBatchSaveIsToldAndTheNextSaveStoresThePositionAsPlaced)
+{
+    chooseKf();
+    const QString name = batchName(openBatch);
+    timeOut("set_batch_samples");
+    const QString first = openSample(&StationFixture::appendToTheBatch);
+    weigh("1.2000");
+    EXPECT_EQ(dialogs.alerts, QStringList{"The weight of " + first + " is saved, but batch " + name
+                                          + " could not be stored in the database. Position 4 is kept for it and "
+                                            "stored with the next save of the batch."});
+    EXPECT_EQ(storedWeight(first, "KF").toString().trimmed(), "1.200");
+    EXPECT_EQ(storedPosition("SAMPLE_ID", openBatch, 4).toString(), "");
+
+    lab->faults().clear();
+    const QString second = openSample([&](BatchForm& form) {
+        EXPECT_EQ(form.lbl_Sample[3]->text(), NewLine + first);
+        EXPECT_EQ(form.shp_pos[3]->fillColor(), BatchForm::SampleColour);
+        form.cmd_Append_Click();
+        EXPECT_EQ(form.Placed_Index, 4);
+        form.cmd_Ok_Click();
+    });
+    weigh("1.3000");
+    EXPECT_EQ(dialogs.alerts.size(), 1);
+    EXPECT_EQ(storedPosition("SAMPLE_ID", openBatch, 4).toString(), first);
+    EXPECT_EQ(storedPosition("WEIGHT", openBatch, 4).toString().trimmed(), "1.2000");
+    EXPECT_EQ(storedPosition("SAMPLE_ID", openBatch, 5).toString(), second);
+}
+
+// With the TI002 batch closed, the only open TBN batch is the other titrator's.
+TEST_F(Station_Batch, ATbnFormLeavesTheOtherTitratorsBatchAlone)
+{
+    lab->sql().exec("UPDATE labrack_instrument_batch_log SET fileName = 'done.SSD' WHERE INSTRUMENT_ID = 'TI002'");
+    chooseGroup("TBN");
+    const QVariant theirs = session.Curr_BatchId;
+    ASSERT_EQ(stored("SELECT INSTRUMENT_ID FROM labrack_instrument_batch_log WHERE BATCH_ID = ?", {theirs}).toString(),
+              "TI003");
+    session.TBN_Instrument = "TI002";
+    const QString order = openSample([&](BatchForm& form) {
+        EXPECT_EQ(form.objectName(), "Form_Batch_TBN");
+        EXPECT_EQ(form.cbo_Batch->count(), 0);
+        EXPECT_TRUE(session.Curr_BatchId.isNull());
+        EXPECT_EQ(session.Curr_BatchName.toString(), "");
+        form.cmd_Append_Click();
+        form.cmd_Ok_Click();
+    });
+    weigh("2.0100");
+    EXPECT_EQ(dialogs.alerts, QStringList());
+    EXPECT_NE(session.Curr_BatchId, theirs);
+    EXPECT_EQ(stored("SELECT INSTRUMENT_ID FROM labrack_instrument_batch_log WHERE BATCH_ID = ?", {session.Curr_BatchId})
+                  .toString(),
+              "TI002");
+    EXPECT_EQ(stored("SELECT COUNT(*) FROM labrack_batch_samples WHERE BATCH_ID = ? AND SAMPLE_ID = ?", {theirs, order})
+                  .toInt(),
+              0);
+}
+
+TEST_F(Station_Batch, AFailedBatchReadIsToldAndNothingIsPlacedUntilAReadSucceeds)
+{
+    chooseKf();
+    const QString unread = "The positions of batch " + batchName(openBatch)
+        + " could not be read from the database. Nothing can be placed in it or written from it until they are: "
+          "choose the batch again, or close this form and open it again.";
+    timeOut("get_batch_samples");
+    const QString order = openSample([&](BatchForm& form) {
+        EXPECT_EQ(dialogs.alerts, QStringList{unread});
+        form.cmd_Append_Click();
+        form.lbl_Sample_Click(5);
+        EXPECT_EQ(dialogs.alerts, QStringList(3, unread));
+        EXPECT_EQ(form.Placed_Index, -1);
+        EXPECT_TRUE(session.Curr_BatchPos.isNull());
+        lab->faults().clear();
+        form.cbo_Batch_Click();
+        EXPECT_EQ(form.lbl_Sample[2]->text(), NewLine + "00101002");
+        form.cmd_Append_Click();
+        EXPECT_EQ(form.Placed_Index, 3);
+        form.cmd_Ok_Click();
+    });
+    weigh("1.2000");
+    EXPECT_EQ(dialogs.alerts.size(), 3);
+    EXPECT_EQ(storedPosition("SAMPLE_ID", openBatch, 2).toString(), "00101001");
+    EXPECT_EQ(storedPosition("SAMPLE_ID", openBatch, 3).toString(), "00101002");
+    EXPECT_EQ(storedPosition("SAMPLE_ID", openBatch, 4).toString(), order);
+}
+
+TEST_F(Station_Batch, APlacedItemStartsWithoutAWeight)
+{
+    chooseKf();
+    openSample(&StationFixture::appendToTheBatch);
+    weigh("1.2000");
+    EXPECT_EQ(session.Curr_Weight, QVariant(QStringLiteral("")));
+    openSample([&](BatchForm& form) {
+        form.cmd_Append_Click();
+        EXPECT_EQ(station->batch().sample()[form.Placed_Index].Weight(), QVariant(QStringLiteral("")));
+        form.cmd_Ok_Click();
+    });
+}
+
+struct StandardWeightCase {
+    const char* weight;
+    const char* alert; // "" when the refusal says nothing, as for a sample
+};
+
+void PrintTo(const StandardWeightCase& c, std::ostream* os) { *os << c.weight; }
+
+class Station_StandardWeight : public Station_Batch, public ::testing::WithParamInterface<StandardWeightCase> {};
+
+TEST_P(Station_StandardWeight, IsRefusedAsASamplesWeightIsAndStaysSelected)
+{
+    chooseKf();
+    onBatchForm.append(&StationFixture::appendToTheBatch);
+    test().img_std_Click(0);
+    ASSERT_EQ(session.Curr_BatchPos.toInt(), 4);
+    test().Save_Weight(QString::fromLatin1(GetParam().weight));
+    const QString alert = QString::fromLatin1(GetParam().alert);
+    EXPECT_EQ(dialogs.alerts, alert.isEmpty() ? QStringList() : QStringList{alert});
+    EXPECT_EQ(storedPosition("SAMPLE_ID", openBatch, 4).toString(), "");
+    EXPECT_EQ(session.Curr_SampleId, "STD5000");
+    EXPECT_EQ(session.Curr_SampleType, "STANDARD");
+    EXPECT_EQ(session.Curr_BatchPos.toInt(), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Weights, Station_StandardWeight,
+                         ::testing::Values(StandardWeightCase{"    -1.0005 g", "A negative weight value is not a valid"},
+                                           StandardWeightCase{"     0.0000 g", "A negative weight value is not a valid"},
+                                           StandardWeightCase{"", ""}, StandardWeightCase{"   OVERLOAD", ""}),
+                         [](const auto& info) { return std::to_string(info.index); });
 
 } // namespace
 } // namespace ws::station::test
