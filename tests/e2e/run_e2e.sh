@@ -8,6 +8,8 @@
 #   make_station NAME [PORT] makes the program folder of a station NAME on the shared laboratory,
 #                            with its own simulated balance on serial port PORT (default 1)
 #   station NAME SCRIPT      plays SCRIPT at station NAME (fails the test when the script fails)
+#   start_station NAME SCRIPT  plays SCRIPT at station NAME in the background: its process id is
+#                            left in station_pid, its standard error in $work/NAME.err
 #   labdb_value "STATEMENT"  the first value of the first row of a statement
 #   expect_eq WHAT GOT WANT  fails the test when GOT differs from WANT
 set -euo pipefail
@@ -55,11 +57,23 @@ serial_device=$work/balance{n}
 INI
 }
 
-station() {
+# The command line of station NAME playing SCRIPT, in station_command.
+station_command() {
   local home="$work/$1" script=$2
   [ -f "$script" ] || script="$scripts/$script"
-  "$build/app/weighstation" --home "$home" --windowed 1280x1024 --script "$script" \
-    --balance-control "$work/balance$(cat "$home/port").ctl"
+  station_command=("$build/app/weighstation" --home "$home" --windowed 1280x1024 --script "$script"
+    --balance-control "$work/balance$(cat "$home/port").ctl")
+}
+
+station() {
+  station_command "$1" "$2"
+  "${station_command[@]}"
+}
+
+start_station() {
+  station_command "$1" "$2"
+  "${station_command[@]}" 2> "$work/$1.err" &
+  station_pid=$!
 }
 
 labdb_value() {
