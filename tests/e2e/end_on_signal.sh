@@ -2,19 +2,12 @@
 # give-back that fails is written to standard error, and IT frees the rack with labdb.
 source "$scripts/verified_today.inc"
 make_station first 1
-rack_holder() { labdb_value "select curr_user from labrack.dbo.racks where rack_desc = 'VEL-KF-0001'"; }
-wait_for_holder() {
-  for _ in $(seq 300); do
-    [ "$(rack_holder)" = "1001" ] && return
-    sleep 0.1
-  done
-  echo "the station never took the rack" >&2
-  exit 1
-}
+holder="select curr_user from labrack.dbo.racks where rack_desc = 'VEL-KF-0001'"
+rack_holder() { labdb_value "$holder"; }
 
 for signal in TERM INT; do
   start_station first hold_rack_until_ended.script
-  wait_for_holder
+  wait_for_value "$holder" 1001
   kill -s "$signal" "$station_pid"
   status=0
   wait "$station_pid" || status=$?
@@ -25,7 +18,7 @@ done
 "$build/tools/labdb/labdb" fault "$lab" add error --match "@action = 'PUT'" --number 1205 \
   --message "Transaction was deadlocked." > /dev/null
 start_station first hold_rack_until_ended.script
-wait_for_holder
+wait_for_value "$holder" 1001
 kill -s TERM "$station_pid"
 wait "$station_pid" || true
 grep -q "weighstation: Rack VEL-KF-0001 could not be given back" "$work/first.err" \

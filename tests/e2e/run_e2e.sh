@@ -11,6 +11,7 @@
 #   start_station NAME SCRIPT  plays SCRIPT at station NAME in the background: its process id is
 #                            left in station_pid, its standard error in $work/NAME.err
 #   labdb_value "STATEMENT"  the first value of the first row of a statement
+#   wait_for_value "STATEMENT" VALUE  waits (at most 30 s) until the statement answers VALUE
 #   expect_eq WHAT GOT WANT  fails the test when GOT differs from WANT
 set -euo pipefail
 
@@ -78,6 +79,15 @@ start_station() {
 
 labdb_value() {
   "$build/tools/labdb/labdb" exec "$lab" "$1" | sed -n 2p | cut -f1
+}
+
+wait_for_value() {
+  for _ in $(seq 300); do
+    [ "$(labdb_value "$1")" = "$2" ] && return
+    sleep 0.1
+  done
+  echo "waited in vain for '$2' from: $1" >&2
+  exit 1
 }
 
 expect_eq() {

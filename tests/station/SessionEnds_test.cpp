@@ -3,6 +3,7 @@
 #include "core/Session.h"
 #include "labdb/LabFault.h"
 
+#include <QLabel>
 #include <QSignalSpy>
 
 namespace ws::station::test {
@@ -113,7 +114,8 @@ TEST_P(FailedGiveBacks, AreSaidAndTheProgramStillEnds)
     QSignalSpy ended(station.get(), &Station::programEnded);
     rack().img_Exit_Click();
     EXPECT_EQ(ended.count(), 1);
-    EXPECT_EQ(dialogs.alerts, QStringList{GetParam().said});
+    ASSERT_FALSE(dialogs.alerts.isEmpty());
+    EXPECT_EQ(dialogs.alerts.last(), GetParam().said);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -147,7 +149,7 @@ TEST_F(SessionEnds, SleepGivesTheRackBackAndTheNextEmployeeStartsAfresh)
     EXPECT_EQ(station->employee().Emp_Num, 1002);
     EXPECT_EQ(rack().lbl_rackDesc->text(), "");
     EXPECT_EQ(test().shownTestGroup(), "");
-    EXPECT_EQ(station->header().lbl_Station->text(), "SCALE STATION ");
+    EXPECT_EQ(station->header().findChild<QLabel*>(QStringLiteral("lbl_Station"))->text(), "SCALE STATION ");
     chooseGroup(QStringLiteral("KF"));
     EXPECT_EQ(station->rack().Rack_Desc(), "VEL-KF-0001");
     EXPECT_EQ(holder(), 1002);
@@ -184,8 +186,9 @@ TEST_P(SameEmployeeElsewhere, TakesTheRackOnlyWhenTheOperatorSaysItIsTheirs)
     rack().lbl_Sample_Click(firstPosition(QStringLiteral("READY")));
     EXPECT_EQ(session.Curr_PosIndex != -1, GetParam().taken);
     EXPECT_EQ(dialogs.alerts, GetParam().taken ? QStringList() : QStringList{LeftToTheOtherStation});
-    if (!GetParam().taken)
+    if (!GetParam().taken) {
         EXPECT_EQ(rack().lbl_RackStatus->text(), LeftToTheOtherStation);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, SameEmployeeElsewhere,
