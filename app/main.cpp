@@ -1,5 +1,6 @@
 #include "balance/BalanceMonitor.h"
 #include "platform/ProgramFolder.h"
+#include "platform/SignalWatcher.h"
 #include "platform/SiteConfig.h"
 #include "platform/SystemClock.h"
 #include "station/CommandLine.h"
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -110,6 +112,17 @@ int main(int argc, char** argv)
                                                            });
         script->start();
     }
+    // A signal ends the event loop; the program then ends below as its Exit does, with nobody
+    // at the screen to answer.
+    platform::SignalWatcher endSignals({SIGTERM, SIGINT, SIGHUP});
+    QObject::connect(&endSignals, &platform::SignalWatcher::received, &app, [&dialogs](int signalNumber) {
+        dialogs.leaveScreen();
+        QCoreApplication::exit(128 + signalNumber);
+    });
     station.Start();
-    return app.exec();
+    const int status = app.exec();
+    // However the event loop ended, the rack goes back before the program ends.
+    dialogs.leaveScreen();
+    station.exit();
+    return status;
 }

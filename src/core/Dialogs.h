@@ -48,6 +48,9 @@ public:
     virtual QString tbnInstrument() = 0;
     // Form_Search: the rack to work on next, chosen by the operator or stepped to.
     virtual SearchResult search(const SearchRequest& request) = 0;
+    // The program ends with nobody at the screen (on a signal): from now on a message goes to
+    // the standard error and a question, a keyboard or a choice is left without an answer.
+    virtual void leaveScreen() = 0;
 };
 
 } // namespace ws::core

@@ -7,11 +7,40 @@
 #include "labdb/TsqlParser.h"
 #include "platform/SystemClock.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace ws::labdb {
 
 namespace {
+
+constexpr QFile::Permissions OwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
+constexpr QFile::Permissions Others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+    | QFile::WriteOther | QFile::ExeOther;
+
+// The file holds employees, password hashes and the journal: it is made readable by its owner
+// only, and SQLite gives its side files the database file's permissions.
+bool createOwnerOnly(const QString& path, QString* reason)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, OwnerOnly))
+        return true;
+    if (reason)
+        *reason = file.errorString();
+    return false;
+}
+
+// A file made before its permissions were kept to its owner is tightened when opened, with the
+// side files SQLite may have left beside it.
+void keepToOwner(const QString& path)
+{
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
+        const QString file = path + suffix;
+        const QFile::Permissions now = QFile::permissions(file);
+        if (QFileInfo::exists(file) && (now & Others))
+            QFile::setPermissions(file, now & ~Others);
+    }
+}
 
 const ProcedureCatalog& catalog()
 {
@@ -118,6 +147,12 @@ std::unique_ptr<LabDatabase> LabDatabase::create(const QString& path, QString* r
 bool LabDatabase::start(const QString& path, bool create, QString* reason)
 {
     QString why;
+    if (create && !createOwnerOnly(path, &why)) {
+        if (reason)
+            *reason = QStringLiteral("Cannot create the laboratory database \"%1\": %2").arg(path, why);
+        return false;
+    }
+    keepToOwner(path);
     if (!db.open(path, create, &why)) {
         if (reason)
             *reason = QStringLiteral("Cannot open the laboratory database \"%1\": %2").arg(path, why);

@@ -122,6 +122,12 @@ bool Rack::isRackLoggedOut(bool) const
     return holdsRack;
 }
 
+bool Rack::heldInOperatorsName() const
+{
+    return !holdsRack && !m_Curr_User.toString().isEmpty() && m_Curr_User.toString() == QString::number(oEmployee.Emp_Num)
+        && core::trimBlanks(m_Curr_Station).compare(core::trimBlanks(oEmployee.Station), Qt::CaseInsensitive) == 0;
+}
+
 void Rack::Initialize_pos()
 {
     m_Rack_id.clear();

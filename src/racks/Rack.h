@@ -69,6 +69,9 @@ public:
     bool Rack_Status_Update(const QString& sAction);
     // Whether this station holds the rack: granted by the last "GET", given back by "PUT".
     bool isRackLoggedOut(bool bForceLogout) const;
+    // The rack as loaded is held in this employee's name under this station code, but not by
+    // this station: every weighing station has the same code, so it may be another one.
+    bool heldInOperatorsName() const;
     void Initialize_pos();
     void Pos_Release();
     db::Recordset Get_Rack_Priority(const QString& sLabCode, const QString& sTestGroup);

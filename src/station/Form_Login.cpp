@@ -126,6 +126,9 @@ void Form_Login::cmd_Login_Click()
         session.AppState = before;
         return;
     }
+    // A sleep emptied the working forms; the counts are read afresh for the new session.
+    if (before == QLatin1String("HIBERNATE"))
+        station.test().User_Login();
     showWorkingForms();
     session.AppState = QStringLiteral("ACTIVE");
     session.LastActivity = station.services().clock.now();
@@ -152,11 +155,27 @@ void Form_Login::App_Exit()
 {
     if (ended)
         return;
-    ended = true;
-    Timer1.stop();
-    ui::Unload_Main_Forms(station.forms());
+    unload();
     close();
     emit station.programEnded();
+}
+
+void Form_Login::closeEvent(QCloseEvent* event)
+{
+    if (!ended) {
+        unload();
+        emit station.programEnded();
+    }
+    QWidget::closeEvent(event);
+}
+
+void Form_Login::unload()
+{
+    ended = true;
+    Timer1.stop();
+    // However the program ends, the rack goes back first.
+    station.giveRackBack();
+    ui::Unload_Main_Forms(station.forms());
 }
 
 void Form_Login::showSplash()
@@ -169,6 +188,7 @@ void Form_Login::Hibernate()
 {
     core::Session& session = station.services().session;
     session.LastActivity = station.services().clock.now().addSecs(-600);
+    station.endSession();
     station.services().screenMode.show(this);
     session.AppState = QStringLiteral("HIBERNATE");
     station.test().Hibernate();

@@ -35,10 +35,13 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Closing the window ends the program as Exit does.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void layOut();
     void showWorkingForms();
+    void unload();
 
     Station& station;
     bool ended = false;

@@ -38,6 +38,11 @@ const QColor LightGrey(187, 187, 187);
 const QColor HolderBorder(71, 80, 91);
 // The date's grey-blue, lightened so that it reads on the slate background.
 const QColor DateColour = QColor(91, 101, 110).lighter(200);
+const QString RackHeldInYourName = QStringLiteral(
+    "Rack %1 is already held in your name at a %2 station.\r\n\r\nIs it yours from another station, to be "
+    "weighed here now? Weigh it at one station only.");
+const QString RackLeftToTheOtherStation = QStringLiteral(
+    "Rack %1 is held in your name at another station and was not taken here. Choose it again to take it here.");
 const QString SaveQuestion = QStringLiteral("One or more records have been modified.  Do you want to save the results?");
 
 void setTextColour(QWidget* control, const QColor& colour)
@@ -188,6 +193,8 @@ void Form_Rack::Form_Load()
 
 void Form_Rack::closeEvent(QCloseEvent* event)
 {
+    // Closing the window ends the program as Exit does.
+    station.login().App_Exit();
     core::Clear_Selection(station.services().session);
     QWidget::closeEvent(event);
 }
@@ -468,8 +475,7 @@ void Form_Rack::bttn_Nav_Click(int Index)
     run.session.LastActivity = run.clock.now();
     station.test().Nav_Start();
     const QString before = setStatus(QStringLiteral("RETRIEVING RACK INFORMATION"));
-    if (!station.rack().Rack_id().isEmpty())
-        station.rack().Rack_Status_Update(QStringLiteral("PUT"));
+    station.giveRackBack();
     if (!Requires_saving())
         Get_Racks(Index, QString());
     setStatus(before);
@@ -503,7 +509,7 @@ void Form_Rack::Get_Racks(int Index, const QString& sRackName)
     Show_Rack();
     lbl_RackDate->setText(QLocale().toString(rack.Rack_Date().date(), QLocale::ShortFormat));
     lbl_RackStatus->setText(rack.Rack_Status());
-    if (!rack.Rack_id().isEmpty() && !rack.Rack_Status_Update(QStringLiteral("GET")))
+    if (!rack.Rack_id().isEmpty() && !takeRack())
         lbl_RackStatus->setText(rack.Rack_Status()); // the holder's message
     station.test().Rack_OnClick();
     setSaveLook(false);
@@ -735,9 +741,20 @@ bool Form_Rack::Requires_saving()
 
 void Form_Rack::img_Exit_Click()
 {
-    if (!station.rack().Rack_id().isEmpty())
-        station.rack().Rack_Status_Update(QStringLiteral("PUT"));
-    station.login().App_Exit();
+    station.login().App_Exit(); // gives the rack back first
+}
+
+bool Form_Rack::takeRack()
+{
+    racks::Rack& rack = station.rack();
+    // Every weighing station has the same code, so a rack held in this operator's name may be
+    // theirs at another station: it is taken here only when they say so.
+    if (rack.heldInOperatorsName()
+        && station.services().dialogs.yesNo(RackHeldInYourName.arg(rack.Rack_Desc(), rack.Curr_Station())) != 6) {
+        rack.setRack_Status(RackLeftToTheOtherStation.arg(rack.Rack_Desc()));
+        return false;
+    }
+    return rack.Rack_Status_Update(QStringLiteral("GET"));
 }
 
 void Form_Rack::lbl_Exit_Click()

@@ -99,6 +99,7 @@ private:
     void setIconLook(ui::TouchLabel* icon, bool on);
     void setSaveLook(bool on);
     void showNavigation(int place, int count);
+    bool takeRack();
     QString setStatus(const QString& text);
 
     Station& station;

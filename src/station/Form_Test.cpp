@@ -194,6 +194,15 @@ void Form_Test::User_Login()
     Load_TestGroups();
 }
 
+void Form_Test::User_Logout()
+{
+    shownGroup.clear();
+    Set_Buttons(false, -1);
+    setLook(img_Batch, QStringLiteral("Batch"), 1);
+    setTag(img_Batch, Idle);
+    Rack_Refresh(false);
+}
+
 void Form_Test::After_Login()
 {
     img_refresh_Click();

@@ -36,6 +36,8 @@ public:
     void Form_Load();
     void Init();
     void User_Login();
+    // The operator's session has ended: no test group is shown, tare and save are off.
+    void User_Logout();
     void After_Login();
     void do_Check();
     bool Rack_Refresh(bool bIsStartUp);

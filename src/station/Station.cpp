@@ -10,11 +10,19 @@
 #include "station/Form_Search.h"
 #include "station/Form_Test.h"
 #include "core/Dialogs.h"
+#include "core/commonModule.h"
 #include "ui/ScreenMode.h"
 
 #include <QDialog>
 
 namespace ws::station {
+
+namespace {
+
+const QString RackNotGivenBack = QStringLiteral("Rack %1 could not be given back and may stay held in the name of "
+                                                "%2 (%3). If no station can take it, ask IT to free it.");
+
+} // namespace
 
 Station::Station(Services services)
     : run(std::move(services))
@@ -59,10 +67,38 @@ void Station::Start()
 
 void Station::exit()
 {
-    if (mainForms.Form_Rack)
-        rackView().img_Exit_Click();
-    else
-        loginForm->App_Exit();
+    loginForm->App_Exit();
+}
+
+bool Station::giveRackBack()
+{
+    racks::Rack& held = rack();
+    if (held.Rack_id().isEmpty() || !held.isRackLoggedOut(false))
+        return true;
+    // The status then holds the database's answer to this give-back, if it gave one.
+    held.setRack_Status(QString());
+    if (held.Rack_Status_Update(QStringLiteral("PUT")))
+        return true;
+    QString message = RackNotGivenBack.arg(held.Rack_Desc(), employee().Full_name).arg(employee().Emp_Num);
+    if (!held.Rack_Status().isEmpty())
+        message += QStringLiteral("\r\n\r\n") + held.Rack_Status();
+    core::Show_Alert(run.dialogs, message);
+    return false;
+}
+
+void Station::endSession()
+{
+    core::Session& session = run.session;
+    giveRackBack();
+    rackView().Rack_Pos_DeActivate(session.Curr_PosIndex);
+    core::Clear_Selection(session);
+    session.Priority_Filter.clear();
+    session.Curr_PosIndex = -1;
+    rackView().Reset_Interface();
+    test().User_Logout();
+    employee().Employee_Refresh();
+    header().showStation();
+    header().showUser();
 }
 
 void Station::showModal(QDialog& form)

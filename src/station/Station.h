@@ -48,8 +48,14 @@ public:
 
     // Creates the weighing form, the header panel and the rack view (first reference).
     void createWorkingForms();
-    // Ends the program as its Exit control does: from the rack view the rack is given back first.
+    // Ends the program as its Exit control does: the rack is given back first.
     void exit();
+    // Gives back the rack this station holds. A give-back that fails is said, and answers false:
+    // the rack may stay held in the operator's name.
+    bool giveRackBack();
+    // The operator's session ends (the station goes to sleep): the rack goes back and the
+    // selection is cleared, so that whoever logs in next starts as after start-up.
+    void endSession();
 
     // Shows a form modally and returns once it has closed.
     void showModal(QDialog& form);

@@ -9,7 +9,19 @@
 #include <QApplication>
 #include <QLabel>
 
+#include <cstdio>
+
 namespace ws::ui {
+
+namespace {
+
+void toStandardError(const QString& message)
+{
+    std::fprintf(stderr, "weighstation: %s\n", qPrintable(QString(message).remove(u'\r')));
+    std::fflush(stderr);
+}
+
+} // namespace
 
 QtDialogs::QtDialogs(core::Session& session, const Palette& colours, const platform::Clock& clock)
     : session(session)
@@ -20,6 +32,10 @@ QtDialogs::QtDialogs(core::Session& session, const Palette& colours, const platf
 
 void QtDialogs::alert(const QString& sMessage)
 {
+    if (screenLeft) {
+        toStandardError(sMessage);
+        return;
+    }
     Form_Alert form(session, colours, QApplication::activeWindow());
     form.sMessage = sMessage;
     form.exec();
@@ -27,6 +43,10 @@ void QtDialogs::alert(const QString& sMessage)
 
 int QtDialogs::yesNo(const QString& sMessage, int iAlignment, int iFontSize)
 {
+    if (screenLeft) {
+        toStandardError(sMessage);
+        return 2;
+    }
     Form_AlertYesNo form(session, colours, clock, QApplication::activeWindow());
     form.sMessage = sMessage;
     form.iAlignment = static_cast<qint16>(iAlignment);
@@ -37,6 +57,8 @@ int QtDialogs::yesNo(const QString& sMessage, int iAlignment, int iFontSize)
 
 core::KeyInputResult QtDialogs::keyInput(const QString& prompt, bool masked)
 {
+    if (screenLeft)
+        return core::KeyInputResult{false, true, QString()};
     Form_KeyInput form(session, colours, QApplication::activeWindow());
     form.lbl_Desc->setText(prompt);
     form.setPasswordChar(masked ? QStringLiteral("*") : QString());
@@ -46,6 +68,8 @@ core::KeyInputResult QtDialogs::keyInput(const QString& prompt, bool masked)
 
 QString QtDialogs::weightRedo()
 {
+    if (screenLeft)
+        return QString();
     Form_WeightRedo form(session, colours, QApplication::activeWindow());
     form.exec();
     return form.sAction;
@@ -53,6 +77,8 @@ QString QtDialogs::weightRedo()
 
 QString QtDialogs::tbnInstrument()
 {
+    if (screenLeft)
+        return QString();
     Form_TBN_Instrument form(session, colours, QApplication::activeWindow());
     form.exec();
     return form.sInstrument;
@@ -60,7 +86,7 @@ QString QtDialogs::tbnInstrument()
 
 core::SearchResult QtDialogs::search(const core::SearchRequest& request)
 {
-    return searchForm ? searchForm(request) : core::SearchResult{};
+    return searchForm && !screenLeft ? searchForm(request) : core::SearchResult{};
 }
 
 } // namespace ws::ui

@@ -23,6 +23,7 @@ public:
     QString weightRedo() override;
     QString tbnInstrument() override;
     core::SearchResult search(const core::SearchRequest& request) override;
+    void leaveScreen() override { screenLeft = true; }
 
     // The search form lives with the station's forms, which install it here; until then a search
     // ends as if the operator had left it without a choice.
@@ -34,6 +35,7 @@ private:
     const Palette& colours;
     const platform::Clock& clock;
     SearchForm searchForm;
+    bool screenLeft = false;
 };
 
 } // namespace ws::ui

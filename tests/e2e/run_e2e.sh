@@ -8,8 +8,11 @@
 #   make_station NAME [PORT] makes the program folder of a station NAME on the shared laboratory,
 #                            with its own simulated balance on serial port PORT (default 1)
 #   station NAME SCRIPT      plays SCRIPT at station NAME (fails the test when the script fails)
-#   station_prefix=(CMD ...) a command the station is started under (e.g. faketime)
+#   station_prefix=(CMD ...) a command the stations are started under (e.g. faketime)
+#   start_station NAME SCRIPT  plays SCRIPT at station NAME in the background: its process id is
+#                            left in station_pid, its standard error in $work/NAME.err
 #   labdb_value "STATEMENT"  the first value of the first row of a statement
+#   wait_for_value "STATEMENT" VALUE  waits (at most 30 s) until the statement answers VALUE
 #   expect_eq WHAT GOT WANT  fails the test when GOT differs from WANT
 set -euo pipefail
 
@@ -56,16 +59,37 @@ serial_device=$work/balance{n}
 INI
 }
 
+# The command line of station NAME playing SCRIPT, in station_command.
 station_prefix=()
-station() {
+station_command() {
   local home="$work/$1" script=$2
   [ -f "$script" ] || script="$scripts/$script"
-  "${station_prefix[@]}" "$build/app/weighstation" --home "$home" --windowed 1280x1024 --script "$script" \
-    --balance-control "$work/balance$(cat "$home/port").ctl"
+  station_command=("${station_prefix[@]}" "$build/app/weighstation" --home "$home" --windowed 1280x1024
+    --script "$script" --balance-control "$work/balance$(cat "$home/port").ctl")
+}
+
+station() {
+  station_command "$1" "$2"
+  "${station_command[@]}"
+}
+
+start_station() {
+  station_command "$1" "$2"
+  "${station_command[@]}" 2> "$work/$1.err" &
+  station_pid=$!
 }
 
 labdb_value() {
   "$build/tools/labdb/labdb" exec "$lab" "$1" | sed -n 2p | cut -f1
+}
+
+wait_for_value() {
+  for _ in $(seq 300); do
+    [ "$(labdb_value "$1")" = "$2" ] && return
+    sleep 0.1
+  done
+  echo "waited in vain for '$2' from: $1" >&2
+  exit 1
 }
 
 expect_eq() {

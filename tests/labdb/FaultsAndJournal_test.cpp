@@ -1,6 +1,8 @@
 #include "LabdbTool.h"
 #include "support/DemoLabTest.h"
 
+#include <QFile>
+
 namespace ws::labdb::test {
 namespace {
 
@@ -199,6 +201,75 @@ TEST_F(FaultTest, TheJournalKeepsEveryStatementWithItsOutcome)
     EXPECT_EQ(printed, "2026-12-01 09:30:00.000\t" + Weigh + "\tran\n");
 }
 
+struct JournalCase {
+    QString statement;
+    QString kept;
+    QString outcome;
+};
+
+class JournalTest : public FaultTest, public ::testing::WithParamInterface<JournalCase> {};
+
+TEST_P(JournalTest, KeepsNoPassword)
+{
+    run(GetParam().statement);
+    const QList<JournalEntry> entries = lab->journal().entries(1);
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries.first().statement, GetParam().kept);
+    EXPECT_EQ(entries.first().outcome, GetParam().outcome);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Passwords, JournalTest,
+    ::testing::Values(
+        JournalCase{"exec lab.dbo.validate_password @source = 'Qel', @UserPassword = 'ann-scale-1', @labcode = 'VELMOR'",
+                    "exec lab.dbo.validate_password @source = 'Qel', @UserPassword = '********', @labcode = 'VELMOR'",
+                    "1 row(s)"},
+        JournalCase{"exec lab.dbo.validate_password @source = 'Qel', @UserPassword = 'x'' or ''1''=''1', "
+                    "@labcode = 'VELMOR'",
+                    "exec lab.dbo.validate_password @source = 'Qel', @UserPassword = '********', @labcode = 'VELMOR'",
+                    "0 row(s)"},
+        JournalCase{"exec lab.dbo.validate_password 'Qel', N'ann-scale-1', 'VELMOR'",
+                    "exec lab.dbo.validate_password '********', '********', '********'", "1 row(s)"},
+        JournalCase{"exec lab.dbo.validate_password @UserPassword = 'ann-scale-1",
+                    "(a statement naming a password that could not be read; not kept)",
+                    "Error[105] Unclosed quotation mark after the character string (the rest is not kept: it may "
+                    "quote a password)"},
+        JournalCase{"exec lab.dbo.validate_pwd @UserPwd = 'ann-scale-1'", "exec lab.dbo.validate_pwd @UserPwd = '********'",
+                    "Error[2812] Could not find stored procedure (the rest is not kept: it may quote a password)"}));
+
+// The file holds employees, password hashes and the journal.
+TEST_F(FaultTest, TheFileAndItsSideFilesAreReadableByTheirOwnerOnly)
+{
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+        | QFile::WriteOther | QFile::ExeOther;
+    const QString made = home.filePath(QStringLiteral("made.db"));
+    QString why;
+    std::unique_ptr<LabDatabase> fresh = LabDatabase::create(made, &why);
+    ASSERT_TRUE(fresh) << why.toStdString();
+    fresh->execute(CheckRequired);
+    for (const QString& file : {made, made + "-wal", made + "-shm"}) {
+        ASSERT_TRUE(QFile::exists(file)) << file.toStdString();
+        EXPECT_EQ(QFile::permissions(file) & others, QFile::Permissions()) << file.toStdString();
+    }
+
+    // A file made before is tightened when it is opened.
+    const QString old = dbPath();
+    ASSERT_TRUE(QFile::setPermissions(old, QFile::permissions(old) | QFile::ReadGroup | QFile::ReadOther));
+    ASSERT_TRUE(LabDatabase::open(old, &why)) << why.toStdString();
+    EXPECT_EQ(QFile::permissions(old) & others, QFile::Permissions());
+}
+
+TEST_F(FaultTest, ARackAStationDiedHoldingIsFreedFromTheCommandLine)
+{
+    run(Acquire);
+    ASSERT_FALSE(rackIsFree());
+    QString printed;
+    EXPECT_EQ(tool({"rack", dbPath(), "release", "101"}, &printed), 0);
+    EXPECT_EQ(printed, "Rack VEL-KF-0001 (101) released; it was held by Ann Weigher (1001) at station SCALE.\n");
+    EXPECT_TRUE(rackIsFree());
+    EXPECT_EQ(stored(QStringLiteral("SELECT CURRENT_RACK_STATUS FROM labrack_racks WHERE RACK_ID = 101")), "AVAILABLE");
+}
+
 struct ToolCase {
     QStringList args; // "DB" stands for the database file
     int status;
@@ -246,6 +317,9 @@ INSTANTIATE_TEST_SUITE_P(
         ToolCase{{"serve", "DB", "--listen", "lab-server"}, 2, QString()},
         ToolCase{{"serve", "DB", "--port", "70000"}, 2, QString()},
         ToolCase{{"frobnicate"}, 2, QString()},
+        ToolCase{{"rack", "DB", "release", "vel-kf-0001"}, 0, "Rack VEL-KF-0001 (101) was not held.\n"},
+        ToolCase{{"rack", "DB", "release", "VEL-XX-0001"}, 1, "There is no rack \"VEL-XX-0001\".\n"},
+        ToolCase{{"rack", "DB", "free", "101"}, 2, QString()},
         ToolCase{{"exec", "DB.missing", "select 1"}, 1,
                  "Cannot open the laboratory database \"DB.missing\": the file does not exist.\n"}));
 

@@ -19,6 +19,8 @@ public:
     QString weightRedo() override;
     QString tbnInstrument() override;
     core::SearchResult search(const core::SearchRequest& request) override;
+    // Recorded only: the messages and questions that follow are recorded as before.
+    void leaveScreen() override { screenLeft = true; }
 
     // Answers given in order; when a queue is empty, yesNo answers 2, keyInput cancels and
     // weightRedo and tbnInstrument answer "".
@@ -36,6 +38,7 @@ public:
     int weightRedoAsked = 0;
     int tbnInstrumentAsked = 0;
     QList<core::SearchRequest> searches;
+    bool screenLeft = false;
 };
 
 } // namespace ws::support

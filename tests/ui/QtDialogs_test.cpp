@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
 
 using namespace ws::core;
 using namespace ws::ui;
@@ -122,3 +123,37 @@ INSTANTIATE_TEST_SUITE_P(Fields, YesNoLooks,
                          ::testing::Values(LookCase{0, 0, Qt::AlignLeft, 14},
                                            LookCase{1, 18, Qt::AlignRight, 18},
                                            LookCase{2, 12, Qt::AlignHCenter, 12}));
+
+// The program ends with nobody at the screen: nothing may wait for an answer.
+TEST_F(DialogTest, WithoutAScreenMessagesGoToStandardErrorAndNothingIsAsked)
+{
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        if (auto* shown = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            ADD_FAILURE() << shown->objectName().toStdString() << " was shown";
+            shown->done(QDialog::Rejected);
+        }
+    });
+    guard.start(0);
+    bool searched = false;
+    dialogs.setSearchForm([&searched](const SearchRequest&) {
+        searched = true;
+        return SearchResult{};
+    });
+    dialogs.leaveScreen();
+    ::testing::internal::CaptureStderr();
+    dialogs.alert(QStringLiteral("Rack VEL-KF-0001 could not be given back.\r\n\r\nLocked."));
+    const int answer = dialogs.yesNo(QStringLiteral("Save?"));
+    const KeyInputResult typed = dialogs.keyInput(QStringLiteral("Enter Password"), true);
+    const QString redo = dialogs.weightRedo();
+    const QString titrator = dialogs.tbnInstrument();
+    const SearchResult found = dialogs.search(SearchRequest{QString(), QStringLiteral("NEXT"), false});
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "weighstation: Rack VEL-KF-0001 could not be given back.\n\nLocked.\nweighstation: Save?\n");
+    EXPECT_EQ(answer, 2);
+    EXPECT_TRUE(typed.bCancel);
+    EXPECT_EQ(redo, QString());
+    EXPECT_EQ(titrator, QString());
+    EXPECT_FALSE(searched);
+    EXPECT_EQ(found.sRack, QString());
+}

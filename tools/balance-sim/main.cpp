@@ -1,6 +1,6 @@
 #include "BalanceSimulator.h"
-#include "SignalWatcher.h"
 #include "SimOptions.h"
+#include "platform/SignalWatcher.h"
 
 #include <QCoreApplication>
 
@@ -23,9 +23,9 @@ int main(int argc, char** argv)
         std::fputs(qPrintable(options->helpText), stdout);
         return 0;
     }
-    SignalWatcher watcher({SIGINT, SIGTERM, SIGHUP});
+    ws::platform::SignalWatcher watcher({SIGINT, SIGTERM, SIGHUP});
     BalanceSimulator simulator(*options);
-    QObject::connect(&watcher, &SignalWatcher::received, &simulator, &BalanceSimulator::stop);
+    QObject::connect(&watcher, &ws::platform::SignalWatcher::received, &simulator, &BalanceSimulator::stop);
     QObject::connect(&simulator, &BalanceSimulator::finished, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     if (!simulator.start(&message)) {
         std::fprintf(stderr, "balance-sim: %s\n", qPrintable(message));

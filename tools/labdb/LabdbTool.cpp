@@ -3,6 +3,7 @@
 #include "core/Laboratory.h"
 #include "labdb/DemoLaboratory.h"
 #include "labdb/LabDatabase.h"
+#include "labdb/RackProcedures.h"
 #include "tds/TdsServer.h"
 
 #include <QCoreApplication>
@@ -75,6 +76,9 @@ QString LabdbTool::usage()
         "  labdb fault PATH list\n"
         "  labdb fault PATH clear [ID]\n"
         "      Removes one fault, or all of them.\n"
+        "  labdb rack PATH release RACK\n"
+        "      Frees a rack (by id or description) that a station holds, for a station that\n"
+        "      ended without giving it back. Exit status 1 when there is no such rack.\n"
         "  labdb account PATH add NAME\n"
         "      Adds an account that may log in over the network (or gives it a new password).\n"
         "      The password is read from the standard input; only a hash of it is kept.\n"
@@ -108,6 +112,8 @@ int LabdbTool::run(const QStringList& args)
         return fault(rest);
     if (command == QLatin1String("account"))
         return account(rest);
+    if (command == QLatin1String("rack"))
+        return rack(rest);
     if (command == QLatin1String("serve"))
         return serve(rest);
     return wrongUsage(QStringLiteral("Unknown command \"%1\".").arg(command));
@@ -324,6 +330,18 @@ int LabdbTool::account(const QStringList& args)
     db->accounts().set(name, password);
     out << "Account " << name << " set\n";
     return 0;
+}
+
+int LabdbTool::rack(const QStringList& args)
+{
+    if (args.size() != 3 || args.at(1) != QLatin1String("release"))
+        return wrongUsage(QStringLiteral("rack needs a database path, release and a rack id or description."));
+    std::unique_ptr<LabDatabase> db = openDatabase(args.at(0));
+    if (!db)
+        return 1;
+    const RackRelease released = RackProcedures::release(*db, args.at(2));
+    (released.found ? out : err) << released.message << "\n";
+    return released.found ? 0 : 1;
 }
 
 int LabdbTool::serve(const QStringList& given)

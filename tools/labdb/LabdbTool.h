@@ -11,8 +11,8 @@ class LabDatabase;
 struct LabFault;
 
 // The labdb command line: create a laboratory database (empty, demo or large), run one
-// statement exactly as a station sends it, show the journal, set faults, keep the accounts of
-// the network service and serve the database over TDS.
+// statement exactly as a station sends it, show the journal, set faults, free a rack a dead
+// station held, keep the accounts of the network service and serve the database over TDS.
 class LabdbTool {
 public:
     // in: where a password is read from (none: passwords cannot be given).
@@ -30,6 +30,7 @@ private:
     int fault(const QStringList& args);
     int faultAdd(LabDatabase& db, const QStringList& args);
     int account(const QStringList& args);
+    int rack(const QStringList& args);
     int serve(const QStringList& args);
     static QString placeOf(const LabFault& fault);
 

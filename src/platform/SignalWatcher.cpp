@@ -1,12 +1,13 @@
-#include "SignalWatcher.h"
+#include "platform/SignalWatcher.h"
 
 #include <QSocketNotifier>
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace ws::balancesim {
+namespace ws::platform {
 
 int SignalWatcher::pipeEnds[2] = {-1, -1};
 
@@ -37,8 +38,10 @@ SignalWatcher::~SignalWatcher()
 
 void SignalWatcher::onSignal(int signalNumber)
 {
+    const int savedErrno = errno; // the interrupted code may be about to read it
     const unsigned char number = static_cast<unsigned char>(signalNumber);
     [[maybe_unused]] const auto written = ::write(pipeEnds[1], &number, 1);
+    errno = savedErrno;
 }
 
 void SignalWatcher::drain()
@@ -48,4 +51,4 @@ void SignalWatcher::drain()
         emit received(number);
 }
 
-} // namespace ws::balancesim
+} // namespace ws::platform

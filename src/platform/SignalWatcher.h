@@ -6,7 +6,7 @@
 
 class QSocketNotifier;
 
-namespace ws::balancesim {
+namespace ws::platform {
 
 // Turns SIGINT/SIGTERM-style signals into a Qt signal on the event loop, through a pipe the
 // handler writes to (the only thing a handler may safely do). One watcher per process.
@@ -27,4 +27,4 @@ private:
     QSocketNotifier* notifier = nullptr;
 };
 
-} // namespace ws::balancesim
+} // namespace ws::platform
