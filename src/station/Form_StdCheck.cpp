@@ -113,7 +113,10 @@ Form_StdCheck::Form_StdCheck(Services& services, balance::ScaleObj& scale, batch
     lblInfo->setMinimumHeight(mm(30));
     lblInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ui::Set_Font(lblInfo, QString(), QStringLiteral("Arial"), 18, true, colours.clrWhite);
-    lblStatus->setMinimumHeight(mm(8));
+    // Room for two lines: what the balance reports while a capture waits.
+    lblStatus->setWordWrap(true);
+    lblStatus->setFixedWidth(mm(160));
+    lblStatus->setMinimumHeight(mm(14));
     ui::Set_Font(lblStatus, QString(), QStringLiteral("Arial"), 14, true, colours.clrSky);
     lblTare->setWordWrap(true);
     ui::Set_Font(lblTare,
