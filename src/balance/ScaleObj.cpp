@@ -38,12 +38,12 @@ struct ErrorReply {
     QString message;
 };
 
-const QString BalanceError = QStringLiteral("BALANCE ERROR");
+const QString BalanceError = QStringLiteral("ERROR");
 const QString BalanceErrorMessage =
     QStringLiteral("The balance reports an error instead of a weight. Switch it off and on if the error stays.");
 
 const ErrorReply ErrorReplies[] = {
-    {QStringLiteral("S I"), QStringLiteral("BALANCE BUSY"),
+    {QStringLiteral("S I"), QStringLiteral("BUSY"),
      QStringLiteral("The balance is busy and sends no weight. Wait until it shows a weight again.")},
     {QStringLiteral("S +"), QStringLiteral("OVERLOAD"),
      QStringLiteral("The balance reports an overload. Take the load off the pan.")},
@@ -55,7 +55,7 @@ const ErrorReply ErrorReplies[] = {
 };
 
 const QString Grams = QStringLiteral("g");
-const QString NotGrams = QStringLiteral("NOT IN GRAMS");
+const QString NotGrams = QStringLiteral("NOT GRAMS");
 const QString NotGramsMessage =
     QStringLiteral("The balance sends its weights in %1, not in grams. Set the balance to grams (g).");
 const QString AnotherUnit = QStringLiteral("another unit");

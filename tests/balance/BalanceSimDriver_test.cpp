@@ -64,11 +64,11 @@ TEST(BalanceSimDriver, SurvivesGarbageAndErrorReplies)
     ASSERT_EQ(sim.command("garbage 5000"), "ok\n");
     ASSERT_EQ(sim.command("longline 5000"), "ok\n");
     ASSERT_EQ(sim.command("error ES"), "ok\n");
-    ASSERT_TRUE(waitFor([&] { return d.scale->Reading_Fault() == QLatin1String("BALANCE ERROR"); }));
+    ASSERT_TRUE(waitFor([&] { return d.scale->Reading_Fault() == QLatin1String("ERROR"); }));
     EXPECT_FALSE(d.scale->is_Stable_Weight());
     ASSERT_EQ(sim.command("error off"), "ok\n");
     ASSERT_EQ(sim.command("unit kg"), "ok\n");
-    ASSERT_TRUE(waitFor([&] { return d.scale->Reading_Fault() == QLatin1String("NOT IN GRAMS"); }));
+    ASSERT_TRUE(waitFor([&] { return d.scale->Reading_Fault() == QLatin1String("NOT GRAMS"); }));
     EXPECT_FALSE(d.scale->is_Stable_Weight());
     ASSERT_EQ(sim.command("unit g"), "ok\n");
     ASSERT_EQ(sim.command("load 10"), "ok\n");

@@ -162,18 +162,18 @@ struct FaultCase {
 };
 
 const FaultCase Faults[] = {
-    {"Busy", "S I\r\n", "BALANCE BUSY",
+    {"Busy", "S I\r\n", "BUSY",
      "The balance is busy and sends no weight. Wait until it shows a weight again.", true},
     {"Overload", "S +\r\n", "OVERLOAD", "The balance reports an overload. Take the load off the pan.", true},
     {"Underload", "S -\r\n", "UNDERLOAD",
      "The balance reports an underload. Check that the pan is in place, then tare.", true},
-    {"CommandError", "ES\r\n", "BALANCE ERROR",
+    {"CommandError", "ES\r\n", "ERROR",
      "The balance reports an error instead of a weight. Switch it off and on if the error stays.", true},
-    {"Kilograms", "S S      0.0123 kg\r\n", "NOT IN GRAMS",
+    {"Kilograms", "S S      0.0123 kg\r\n", "NOT GRAMS",
      "The balance sends its weights in kg, not in grams. Set the balance to grams (g).", false},
-    {"PoundsUnsettled", "S D      0.0271 lb\r\n", "NOT IN GRAMS",
+    {"PoundsUnsettled", "S D      0.0271 lb\r\n", "NOT GRAMS",
      "The balance sends its weights in lb, not in grams. Set the balance to grams (g).", false},
-    {"NoUnit", "S S     12.3456\r\n", "NOT IN GRAMS",
+    {"NoUnit", "S S     12.3456\r\n", "NOT GRAMS",
      "The balance sends its weights in another unit, not in grams. Set the balance to grams (g).", false},
 };
 

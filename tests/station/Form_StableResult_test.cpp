@@ -128,9 +128,9 @@ INSTANTIATE_TEST_SUITE_P(
     Replies, StableResultFault,
     ::testing::Values(
         FaultCase{"Overload", "S +\r\n", "OVERLOAD", "The balance reports an overload. Take the load off the pan."},
-        FaultCase{"Busy", "S I\r\n", "BALANCE BUSY",
+        FaultCase{"Busy", "S I\r\n", "BUSY",
                   "The balance is busy and sends no weight. Wait until it shows a weight again."},
-        FaultCase{"Kilograms", "S S      0.0062 kg\r\n", "NOT IN GRAMS",
+        FaultCase{"Kilograms", "S S      0.0062 kg\r\n", "NOT GRAMS",
                   "The balance sends its weights in kg, not in grams. Set the balance to grams (g)."}),
     [](const auto& info) { return std::string(info.param.name); });
 

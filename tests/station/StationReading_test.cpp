@@ -57,10 +57,10 @@ TEST_P(Station_Reading, ASaveTakesOnlyAStableWeightThatArrivesAfterTheTouch)
 
 INSTANTIATE_TEST_SUITE_P(
     Balance, Station_Reading,
-    ::testing::Values(StaleCase{"Silent", "", "      1.2345"}, StaleCase{"CommandError", "ES\r\n", "BALANCE ERROR"},
-                      StaleCase{"Busy", "S I\r\n", "BALANCE BUSY"}, StaleCase{"Overload", "S +\r\n", "OVERLOAD"},
+    ::testing::Values(StaleCase{"Silent", "", "      1.2345"}, StaleCase{"CommandError", "ES\r\n", "ERROR"},
+                      StaleCase{"Busy", "S I\r\n", "BUSY"}, StaleCase{"Overload", "S +\r\n", "OVERLOAD"},
                       StaleCase{"Underload", "S -\r\n", "UNDERLOAD"},
-                      StaleCase{"Kilograms", "S S      0.0012 kg\r\n", "NOT IN GRAMS"}),
+                      StaleCase{"Kilograms", "S S      0.0012 kg\r\n", "NOT GRAMS"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class Station_Sleep;
