@@ -60,7 +60,7 @@ const QString NotGramsMessage =
     QStringLiteral("The balance sends its weights in %1, not in grams. Set the balance to grams (g).");
 const QString AnotherUnit = QStringLiteral("another unit");
 
-// The unit a weight line ends with: its last word after the prefix, unless that is the number.
+// The unit a weight line ends with: the last word after the number, if there is one.
 QString unitOf(const QString& line, const QString& prefix)
 {
     const QStringList words = line.mid(prefix.size()).trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);

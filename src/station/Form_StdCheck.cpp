@@ -238,6 +238,9 @@ bool Form_StdCheck::Capture_Check(int index)
     QPointer<Form_StdCheck> self(this);
     QEventLoop loop;
     const auto look = [&] {
+        // The first reading taken stands, whatever follows before the wait has ended.
+        if (reading)
+            return;
         lblStatus->setText(waitingText(*scale));
         if ((reading = stableReading(*scale, readingMark)))
             loop.quit();

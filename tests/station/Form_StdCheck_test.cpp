@@ -294,7 +294,8 @@ TEST_F(StdCheck, CaptureWaitsForAStableNumericReadingThatArrivesAfterTheTouch)
         seen << part<QLabel>("lblStatus")->text();
         QTimer::singleShot(0, [&] {
             seen << info().left(7);
-            send(true, "2.0003");
+            // The weight is taken; the pan moving right after does not undo it.
+            port->feed("S S      2.0003 g\r\nS D      2.4000 g\r\n");
         });
     });
     form->cmdAction_Click(1);
