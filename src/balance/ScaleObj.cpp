@@ -31,6 +31,44 @@ QString trimBlanks(const QString& text)
     return text.mid(first, last - first);
 }
 
+// What the balance sends instead of a weight, as the weight display and the operator are told.
+struct ErrorReply {
+    QString reply;
+    QString state;
+    QString message;
+};
+
+const QString BalanceError = QStringLiteral("ERROR");
+const QString BalanceErrorMessage =
+    QStringLiteral("The balance reports an error instead of a weight. Switch it off and on if the error stays.");
+
+const ErrorReply ErrorReplies[] = {
+    {QStringLiteral("S I"), QStringLiteral("BUSY"),
+     QStringLiteral("The balance is busy and sends no weight. Wait until it shows a weight again.")},
+    {QStringLiteral("S +"), QStringLiteral("OVERLOAD"),
+     QStringLiteral("The balance reports an overload. Take the load off the pan.")},
+    {QStringLiteral("S -"), QStringLiteral("UNDERLOAD"),
+     QStringLiteral("The balance reports an underload. Check that the pan is in place, then tare.")},
+    {QStringLiteral("ES"), BalanceError, BalanceErrorMessage},
+    {QStringLiteral("ET"), BalanceError, BalanceErrorMessage},
+    {QStringLiteral("EL"), BalanceError, BalanceErrorMessage},
+};
+
+const QString Grams = QStringLiteral("g");
+const QString NotGrams = QStringLiteral("NOT GRAMS");
+const QString NotGramsMessage =
+    QStringLiteral("The balance sends its weights in %1, not in grams. Set the balance to grams (g).");
+const QString AnotherUnit = QStringLiteral("another unit");
+
+// The unit a weight line ends with: the last word after the number, if there is one.
+QString unitOf(const QString& line, const QString& prefix)
+{
+    const QStringList words = line.mid(prefix.size()).trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.size() < 2)
+        return QString();
+    return words.last();
+}
+
 // The port number of a numeric settings value (rounded like an integer conversion), or nothing.
 std::optional<int> numericPort(const QString& text)
 {
@@ -220,15 +258,45 @@ void ScaleObj::setBuffer(const QString& value)
 
 void ScaleObj::Process_Reply(const QString& line)
 {
+    if (Process_Error_Reply(line))
+        return;
     const QString prefix = Return_Response(line);
     if (!Valid_Scale_Response(prefix) || !Valid_Weight_Response(prefix))
         return;
-    isStableWeight = StableWeight(prefix);
+    const QString unit = unitOf(line, prefix);
+    if (unit == Grams)
+        setFault(QString(), QString());
+    else
+        setFault(NotGrams, NotGramsMessage.arg(unit.isEmpty() ? AnotherUnit : unit));
+    // A reading in another unit is no weight in grams, however settled it is.
+    isStableWeight = StableWeight(prefix) && readingFault.isEmpty();
     const QString text = Parse_Weight(line, prefix);
     if (isStableWeight)
         stableWeight = text;
     weight = text;
+    ++readingCount;
     emit WeightOnChange(text);
+}
+
+// An error reply ends the stable state: the weight shown before it may no longer be on the pan.
+bool ScaleObj::Process_Error_Reply(const QString& line)
+{
+    const QString reply = trimBlanks(line.chopped(Terminator.size()));
+    for (const ErrorReply& known : ErrorReplies) {
+        if (reply == known.reply) {
+            isStableWeight = false;
+            setFault(known.state, known.message);
+            emit FaultOnChange(readingFault);
+            return true;
+        }
+    }
+    return false;
+}
+
+void ScaleObj::setFault(const QString& state, const QString& message)
+{
+    readingFault = state;
+    readingFaultMessage = message;
 }
 
 void ScaleObj::oTimerInit_Timer(double)

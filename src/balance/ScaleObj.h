@@ -72,6 +72,16 @@ public:
     QString Weight() const { return weight; }
     QString Stable_Weight() const { return stableWeight; }
     bool is_Stable_Weight() const { return isStableWeight; }
+    // The number of weight lines received so far. A wait notes it at its start and then takes
+    // only a reading that came later, never one the balance sent before the operator asked.
+    quint64 Reading_Count() const { return readingCount; }
+    // A stable reading in grams that arrived after the given Reading_Count.
+    bool Stable_Since(quint64 readingMark) const { return isStableWeight && readingCount > readingMark; }
+    // What the balance says instead of a weight in grams (its last error reply, or readings in
+    // another unit), in a few words for the weight display; empty while it weighs in grams.
+    QString Reading_Fault() const { return readingFault; }
+    // The same for the operator, as a sentence that says what to do.
+    QString Reading_Fault_Message() const { return readingFaultMessage; }
     QString Command() const { return command; }
     QString Response() const { return response; }
     QString Command_Status() const { return commandStatus; }
@@ -100,6 +110,9 @@ signals:
     void EventLog(qint16 ErrorNumber, bool Success, const QString& Message);
     void BufferOnChange(const QString& sData);
     void WeightOnChange(const QString& sData);
+    // An error reply of the balance (busy, overload, underload, command error): sState is the
+    // new Reading_Fault. No reading is stable until the next weight line.
+    void FaultOnChange(const QString& sState);
     // For the balance monitor: each complete line as received (terminator included), after it
     // has been processed, and the length of each over-long line that was dropped.
     void LineReceived(const QString& line);
@@ -111,6 +124,8 @@ private:
     void receiveCharacter(QChar c);
     void setBuffer(const QString& value);
     void Process_Reply(const QString& line);
+    bool Process_Error_Reply(const QString& line);
+    void setFault(const QString& state, const QString& message);
     void Init_Step();
     void Log_Event(qint16 errorNumber, bool success, const QString& errorText,
                    const QString& infoText);
@@ -135,6 +150,9 @@ private:
     QString weight;
     QString stableWeight;
     bool isStableWeight = false;
+    quint64 readingCount = 0;
+    QString readingFault;
+    QString readingFaultMessage;
     QString command;
     QString response;
     QString commandStatus;

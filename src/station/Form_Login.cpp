@@ -15,6 +15,8 @@
 #include "ui/ScreenMode.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -50,6 +52,15 @@ Form_Login::Form_Login(Station& station, QWidget* parent)
     connect(&Timer1, &QTimer::timeout, this, &Form_Login::Timer1_Timer);
     connect(cmd_Login, &QPushButton::clicked, this, &Form_Login::cmd_Login_Click);
     connect(cmd_Exit, &QPushButton::clicked, this, &Form_Login::cmd_Exit_Click);
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool Form_Login::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress || type == QEvent::TouchBegin || type == QEvent::KeyPress)
+        station.services().session.LastActivity = station.services().clock.now();
+    return QWidget::eventFilter(watched, event);
 }
 
 void Form_Login::Form_Load()
@@ -201,7 +212,13 @@ void Form_Login::Hibernate()
 
 void Form_Login::Timer1_Timer()
 {
-    const core::Session& session = station.services().session;
+    core::Session& session = station.services().session;
+    // A dialog waits for the operator (or the balance): the station is in use, and its idle time
+    // counts from when the dialog is gone.
+    if (ui::Dialog_Open()) {
+        session.LastActivity = station.services().clock.now();
+        return;
+    }
     if (session.AppState == QLatin1String("ACTIVE")
         && session.LastActivity.secsTo(station.services().clock.now()) >= SleepAfterSeconds)
         Hibernate();

@@ -33,6 +33,9 @@ public:
     QPushButton* cmd_Exit;
     QTimer Timer1;
 
+    // Every touch and key press anywhere, dialogs included, is operator activity.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     // Closing the window ends the program as Exit does.

@@ -107,11 +107,13 @@ Form_StableResult::Form_StableResult(Services& services, balance::ScaleObj& scal
     connect(&Timer1, &QTimer::timeout, this, &Form_StableResult::Timer1_Timer);
     connect(cmd_Cancel, &ui::TouchLabel::clicked, this, &Form_StableResult::cmd_Cancel_Click);
     connect(&scale, &balance::ScaleObj::WeightOnChange, this, &Form_StableResult::showReading);
-    // A stable line is taken as it arrives; the timer also catches one that came before the wait.
-    connect(&scale, &balance::ScaleObj::WeightOnChange, this, [this] {
-        if (Timer1.isActive())
-            Timer1_Timer();
-    });
+    connect(&scale, &balance::ScaleObj::FaultOnChange, this, &Form_StableResult::showReading);
+    // A stable line is taken as it arrives, an error reply is said as it arrives.
+    for (const auto change : {&balance::ScaleObj::WeightOnChange, &balance::ScaleObj::FaultOnChange})
+        connect(&scale, change, this, [this] {
+            if (Timer1.isActive())
+                Timer1_Timer();
+        });
 }
 
 void Form_StableResult::Form_Load()
@@ -119,9 +121,12 @@ void Form_StableResult::Form_Load()
     handedOver = false;
     const bool pqm = stationCode && stationCode() == QLatin1String("PQM");
     pictures->setCurrentWidget(pqm ? img_PQM : img_Scale);
+    // Only a reading that arrives from now on is this item's weight.
+    readingMark = scale ? scale->Reading_Count() : 0;
     lbl_Wait->setText(WaitText);
     showReading(scale ? scale->Weight() : QString());
     Timer1.start();
+    Timer1_Timer();
 }
 
 void Form_StableResult::Timer1_Timer()
@@ -134,8 +139,8 @@ void Form_StableResult::Timer1_Timer()
         lbl_Reading->clear();
         return;
     }
-    lbl_Wait->setText(WaitText);
-    if (!scale->is_Stable_Weight())
+    showState();
+    if (!scale->Stable_Since(readingMark))
         return;
     Timer1.stop();
     handedOver = true;
@@ -158,8 +163,18 @@ void Form_StableResult::reject()
         emit cancelled();
 }
 
+void Form_StableResult::showState()
+{
+    const QString fault = scale->Reading_Fault_Message();
+    lbl_Wait->setText(fault.isEmpty() ? WaitText : fault);
+}
+
 void Form_StableResult::showReading(const QString& weight)
 {
+    if (scale && !scale->Reading_Fault().isEmpty()) {
+        lbl_Reading->setText(scale->Reading_Fault());
+        return;
+    }
     const QString value = weight.trimmed();
     lbl_Reading->setText(value.isEmpty() ? QString() : value + QStringLiteral(" g"));
 }

@@ -18,8 +18,10 @@ namespace ws::station {
 struct Services;
 
 // The wait for a stable weight after save: a window over the weighing form that does not block
-// it. Every 100 ms it looks at the balance; the first stable reading of a live balance is handed
-// over once with stableWeight(), and the owner closes the window (closing it then is no cancel).
+// it. Every 100 ms it looks at the balance; the first stable reading of a live balance that
+// arrives after the window opened is handed over once with stableWeight(), and the owner closes
+// the window (closing it then is no cancel). What keeps the balance from weighing (silence, an
+// error reply, another unit than grams) is said in the window while it waits.
 // Cancel, or closing the window before a reading was handed over, emits cancelled(): nothing is
 // saved and the owner gives the operator the forms back. The owner may disable itself while the
 // window is up: the window stays usable, as it is the operator's one way out.
@@ -49,10 +51,12 @@ protected:
 
 private:
     void showReading(const QString& weight);
+    void showState();
 
     QPointer<balance::ScaleObj> scale;
     std::function<QString()> stationCode;
     bool handedOver = false;
+    quint64 readingMark = 0;
     QTimer Timer1;
     QLabel* img_Scale;
     QLabel* img_PQM;

@@ -62,12 +62,19 @@ std::optional<double> numberOf(const QString& text)
     return value;
 }
 
-// The balance's latest reading when it is stable and numeric.
-std::optional<QString> stableReading(const balance::ScaleObj& scale)
+// The balance's latest reading when it is stable, numeric and came after the mark.
+std::optional<QString> stableReading(const balance::ScaleObj& scale, quint64 readingMark)
 {
-    if (!scale.is_Stable_Weight() || !numberOf(scale.Weight()))
+    if (!scale.Stable_Since(readingMark) || !numberOf(scale.Weight()))
         return std::nullopt;
     return scale.Weight();
+}
+
+// What the screen says while it waits: why the balance gives no weight, if it says so.
+QString waitingText(const balance::ScaleObj& scale)
+{
+    const QString fault = scale.Reading_Fault_Message();
+    return fault.isEmpty() ? WaitText : fault;
 }
 
 } // namespace
@@ -109,7 +116,10 @@ Form_StdCheck::Form_StdCheck(Services& services, balance::ScaleObj& scale, batch
     lblInfo->setMinimumHeight(mm(30));
     lblInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ui::Set_Font(lblInfo, QString(), QStringLiteral("Arial"), 18, true, colours.clrWhite);
-    lblStatus->setMinimumHeight(mm(8));
+    // Room for two lines: what the balance reports while a capture waits.
+    lblStatus->setWordWrap(true);
+    lblStatus->setFixedWidth(mm(160));
+    lblStatus->setMinimumHeight(mm(14));
     ui::Set_Font(lblStatus, QString(), QStringLiteral("Arial"), 14, true, colours.clrSky);
     lblTare->setWordWrap(true);
     ui::Set_Font(lblTare,
@@ -225,30 +235,36 @@ bool Form_StdCheck::Capture_Check(int index)
 {
     if (!scale)
         return false;
-    std::optional<QString> reading = stableReading(*scale);
-    if (!reading) {
-        QPointer<Form_StdCheck> self(this);
-        QEventLoop loop;
-        connect(scale, &balance::ScaleObj::WeightOnChange, &loop, [&] {
-            if ((reading = stableReading(*scale)))
-                loop.quit();
-        });
-        connect(scale, &QObject::destroyed, &loop, &QEventLoop::quit);
-        captureLoop = &loop;
-        lblStatus->setText(WaitText);
-        for (ui::TouchLabel* button : cmdAction)
-            button->setEnabled(false);
-        // Ends with a reading, when the screen closes, or when the application quits.
-        loop.exec();
-        if (!self)
-            return false;
-        captureLoop = nullptr;
-        lblStatus->clear();
-        for (ui::TouchLabel* button : cmdAction)
-            button->setEnabled(true);
-        if (!reading || !isVisible())
-            return false;
-    }
+    // Only a reading that arrives after the touch on Next shows the weight now on the pan.
+    const quint64 readingMark = scale->Reading_Count();
+    std::optional<QString> reading;
+    QPointer<Form_StdCheck> self(this);
+    QEventLoop loop;
+    const auto look = [&] {
+        // The first reading taken stands, whatever follows before the wait has ended.
+        if (reading)
+            return;
+        lblStatus->setText(waitingText(*scale));
+        if ((reading = stableReading(*scale, readingMark)))
+            loop.quit();
+    };
+    connect(scale, &balance::ScaleObj::WeightOnChange, &loop, look);
+    connect(scale, &balance::ScaleObj::FaultOnChange, &loop, look);
+    connect(scale, &QObject::destroyed, &loop, &QEventLoop::quit);
+    captureLoop = &loop;
+    lblStatus->setText(waitingText(*scale));
+    for (ui::TouchLabel* button : cmdAction)
+        button->setEnabled(false);
+    // Ends with a reading, when the screen closes, or when the application quits.
+    loop.exec();
+    if (!self)
+        return false;
+    captureLoop = nullptr;
+    lblStatus->clear();
+    for (ui::TouchLabel* button : cmdAction)
+        button->setEnabled(true);
+    if (!reading || !isVisible())
+        return false;
     const double weight = *numberOf(*reading);
     const std::optional<double> tolerance = numberOf(tolerances[index]);
     const double nominal = Nominal[index + 1];

@@ -137,6 +137,7 @@ void Form_Test::createScale()
     delete scale;
     scale = new balance::ScaleObj({run.session, run.clock, run.ports, run.programFolder}, this);
     connect(scale, &balance::ScaleObj::WeightOnChange, this, &Form_Test::oScale_WeightOnChange);
+    connect(scale, &balance::ScaleObj::FaultOnChange, this, &Form_Test::oScale_WeightOnChange);
     scaleStartedMs = run.clock.tickMs();
     scale->Start();
 }
@@ -495,8 +496,12 @@ void Form_Test::img_Reset_Click()
 
 void Form_Test::oScale_WeightOnChange(const QString& sData)
 {
-    if (!station.services().session.StdCheck_Open)
-        lbl_Weight->setText(sData);
+    if (station.services().session.StdCheck_Open)
+        return;
+    // An error reply or another unit than grams shows instead of a number, so nobody takes it
+    // for a weight.
+    const QString fault = scale->Reading_Fault();
+    lbl_Weight->setText(fault.isEmpty() ? sData : fault);
 }
 
 bool Form_Test::Process_Sample(int Index, const QVariant& sSampleId, const QString& sStatus)

@@ -62,6 +62,7 @@ public:
     void img_Reset_Click();
     void img_std_Click(int Index);
     void img_save_Click();
+    // The live weight; also takes the balance's error replies, which show instead of a weight.
     void oScale_WeightOnChange(const QString& sData);
     void Timer1_Timer();
 

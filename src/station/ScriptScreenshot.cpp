@@ -20,8 +20,9 @@ QImage ScriptScreenshot::take()
     QList<QWidget*> windows = QApplication::topLevelWidgets();
     windows.removeIf([](const QWidget* window) { return !window->isVisible(); });
     const QWidget* topDialog = QApplication::activeModalWidget();
+    // A window owned by a form (such as the wait for a stable weight) stays above the forms.
     const auto layer = [topDialog](const QWidget* window) {
-        return window == topDialog ? 2 : window->isModal() ? 1 : 0;
+        return window == topDialog ? 3 : window->isModal() ? 2 : window->parentWidget() ? 1 : 0;
     };
     std::stable_sort(windows.begin(), windows.end(),
                      [&layer](const QWidget* a, const QWidget* b) { return layer(a) < layer(b); });

@@ -3,7 +3,11 @@
 #include "ui/MainForms.h"
 #include "ui/Palette.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace ws::ui {
 
@@ -61,6 +65,14 @@ QString Set_Header_Status(const MainForms& forms, const QVariant& text)
     const QString before = status->property(textProperty).toString();
     status->setProperty(textProperty, text.isNull() ? QString() : text.toString().toLower());
     return before;
+}
+
+bool Dialog_Open()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.cbegin(), windows.cend(), [](const QWidget* window) {
+        return window->isVisible() && qobject_cast<const QDialog*>(window);
+    });
 }
 
 void Unload_Main_Forms(const MainForms& forms)

@@ -27,6 +27,10 @@ void styleTouchButton(QWidget* button, const Palette& colours);
 // caption it held before. A null text counts as empty; without a header panel nothing changes.
 QString Set_Header_Status(const MainForms& forms, const QVariant& text);
 
+// Whether a dialog of the station is on the screen: a message, a question, the keyboard, the
+// verification, the wait for a stable weight, a batch form, the search...
+bool Dialog_Open();
+
 // Unloads the header panel, the weighing form and the rack view, in that order. Each is closed
 // at once and destroyed when control returns to the event loop, so a form may call this from
 // one of its own handlers.

@@ -64,13 +64,19 @@ TEST(BalanceSimDriver, SurvivesGarbageAndErrorReplies)
     ASSERT_EQ(sim.command("garbage 5000"), "ok\n");
     ASSERT_EQ(sim.command("longline 5000"), "ok\n");
     ASSERT_EQ(sim.command("error ES"), "ok\n");
-    QTest::qWait(200);
+    ASSERT_TRUE(waitFor([&] { return d.scale->Reading_Fault() == QLatin1String("ERROR"); }));
+    EXPECT_FALSE(d.scale->is_Stable_Weight());
     ASSERT_EQ(sim.command("error off"), "ok\n");
+    ASSERT_EQ(sim.command("unit kg"), "ok\n");
+    ASSERT_TRUE(waitFor([&] { return d.scale->Reading_Fault() == QLatin1String("NOT GRAMS"); }));
+    EXPECT_FALSE(d.scale->is_Stable_Weight());
+    ASSERT_EQ(sim.command("unit g"), "ok\n");
     ASSERT_EQ(sim.command("load 10"), "ok\n");
 
     ASSERT_TRUE(waitFor([&] {
         return d.scale->is_Stable_Weight() && d.scale->Weight().trimmed() == QLatin1String("10.00");
     }));
+    EXPECT_TRUE(d.scale->Reading_Fault().isEmpty());
     EXPECT_GE(dropped, 1);
     EXPECT_LT(d.scale->Buffer().size(), ScaleObj::MaxLineLength);
 }

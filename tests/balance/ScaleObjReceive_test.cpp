@@ -31,10 +31,11 @@ const ReceiveCase Cases[] = {
     {"single S is stable", {"S       5.5000 g\r\n"}, {"     5.5000"}, "     5.5000", "     5.5000", true, 1, ""},
     {"SD is dynamic", {"SD     1.2000 g\r\n"}, {"    1.2000"}, "    1.2000", "", false, 1, ""},
     {"TA carries no reading", {"S S     2.0000 g\r\n", "TA \r\n"}, {"     2.0000"}, "     2.0000", "     2.0000", true, 2, ""},
-    {"error reply ignored", {"S S     2.0000 g\r\n", "ES\r\n", "EL\r\n"}, {"     2.0000"}, "     2.0000", "     2.0000", true, 3, ""},
+    {"error reply ends the stable state", {"S S     2.0000 g\r\n", "ES\r\n", "EL\r\n"}, {"     2.0000"}, "     2.0000", "     2.0000", false, 3, ""},
+    {"unknown reply ignored", {"S S     2.0000 g\r\n", "I4 A \"B1\"\r\n"}, {"     2.0000"}, "     2.0000", "     2.0000", true, 2, ""},
     {"numeric prefix ignored", {"123.45 g\r\n"}, {}, "", "", false, 1, ""},
     {"lower case ignored", {"s s     1.0000 g\r\n"}, {}, "", "", false, 1, ""},
-    {"missing unit gives empty text", {"S S     2.0000 g\r\n", "S S     12.3456 kg\r\n"}, {"     2.0000", ""}, "", "", true, 2, ""},
+    {"another unit gives empty text and no stable reading", {"S S     2.0000 g\r\n", "S S     12.3456 kg\r\n"}, {"     2.0000", ""}, "", "     2.0000", false, 2, ""},
     {"bare CR LF", {"\r\n"}, {}, "", "", false, 1, ""},
     {"CR and LF apart", {"S S     3.0000 g\r", "\n"}, {"     3.0000"}, "     3.0000", "     3.0000", true, 1, ""},
     {"one character at a time", {"S", " ", "D", " ", "4", " ", "g", "\r", "\n"}, {" 4"}, " 4", "", false, 1, ""},
@@ -148,6 +149,84 @@ TEST(Liveness, FiveWholeSecondsAfterTheLastLine)
 
     h.port->feed("S S     1.0000 g\r\n");
     EXPECT_TRUE(h.scale->Scale_Active());
+}
+
+// What the balance sends instead of a weight in grams: said in a few words and in a sentence, and
+// no reading is stable until the next weight line in grams.
+struct FaultCase {
+    const char* name;
+    QByteArray line;
+    QString state;
+    QString message;
+    bool errorReply;
+};
+
+const FaultCase Faults[] = {
+    {"Busy", "S I\r\n", "BUSY",
+     "The balance is busy and sends no weight. Wait until it shows a weight again.", true},
+    {"Overload", "S +\r\n", "OVERLOAD", "The balance reports an overload. Take the load off the pan.", true},
+    {"Underload", "S -\r\n", "UNDERLOAD",
+     "The balance reports an underload. Check that the pan is in place, then tare.", true},
+    {"CommandError", "ES\r\n", "ERROR",
+     "The balance reports an error instead of a weight. Switch it off and on if the error stays.", true},
+    {"Kilograms", "S S      0.0123 kg\r\n", "NOT GRAMS",
+     "The balance sends its weights in kg, not in grams. Set the balance to grams (g).", false},
+    {"PoundsUnsettled", "S D      0.0271 lb\r\n", "NOT GRAMS",
+     "The balance sends its weights in lb, not in grams. Set the balance to grams (g).", false},
+    {"NoUnit", "S S     12.3456\r\n", "NOT GRAMS",
+     "The balance sends its weights in another unit, not in grams. Set the balance to grams (g).", false},
+};
+
+void PrintTo(const FaultCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class Fault : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(Fault, EndsTheStableStateUntilTheNextWeightInGrams)
+{
+    const FaultCase& c = GetParam();
+    DriverHarness h("3");
+    h.startConnected();
+    QStringList faults;
+    QObject::connect(h.scale.get(), &ScaleObj::FaultOnChange, [&](const QString& state) { faults << state; });
+    h.port->feed("S S     12.3456 g\r\n");
+    const quint64 mark = h.scale->Reading_Count();
+    EXPECT_TRUE(h.scale->Reading_Fault().isEmpty());
+
+    h.port->feed(c.line);
+    EXPECT_FALSE(h.scale->is_Stable_Weight());
+    EXPECT_FALSE(h.scale->Stable_Since(mark));
+    EXPECT_EQ(h.scale->Reading_Fault(), c.state);
+    EXPECT_EQ(h.scale->Reading_Fault_Message(), c.message);
+    EXPECT_EQ(faults, c.errorReply ? QStringList{c.state} : QStringList{});
+    EXPECT_EQ(h.scale->Stable_Weight(), "     12.3456");
+
+    h.port->feed("S S     12.3400 g\r\n");
+    EXPECT_TRUE(h.scale->Stable_Since(mark));
+    EXPECT_TRUE(h.scale->Reading_Fault().isEmpty());
+    EXPECT_TRUE(h.scale->Reading_Fault_Message().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, Fault, ::testing::ValuesIn(Faults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Readings, OnlyAStableWeightLineAfterTheMarkCounts)
+{
+    DriverHarness h("3");
+    h.startConnected();
+    h.port->feed("S S      1.0000 g\r\n");
+    const quint64 mark = h.scale->Reading_Count();
+    EXPECT_TRUE(h.scale->is_Stable_Weight());
+    EXPECT_FALSE(h.scale->Stable_Since(mark));
+    h.port->feed("TA A      1.0000 g\r\n\r\n");
+    EXPECT_FALSE(h.scale->Stable_Since(mark));
+    h.port->feed("S D      1.1000 g\r\n");
+    EXPECT_FALSE(h.scale->Stable_Since(mark));
+    h.port->feed("S S      1.2000 g\r\n");
+    EXPECT_TRUE(h.scale->Stable_Since(mark));
+    EXPECT_EQ(h.scale->Reading_Count(), mark + 2);
 }
 
 } // namespace

@@ -67,6 +67,12 @@ protected:
                    + QByteArray(value).rightJustified(12, ' ') + " g\r\n");
     }
 
+    // A stable line that arrives once the event loop runs again: while a form waits for one.
+    void sendWhileWaiting(const char* value)
+    {
+        QTimer::singleShot(0, [this, value] { send(true, value); });
+    }
+
     QTemporaryDir home;
     ui::Palette colours;
     platform::ManualClock clock;

@@ -57,13 +57,14 @@ TEST_F(Look, VerificationSteps)
     Form_StdCheck form(services, scale, batch, {}, &owner);
     form.show();
     form.Timer1_Timer();
-    const char* readings[] = {"2.0001", "10.0000", "100.0002"};
+    const char* readings[] = {"2.0001", "10.0000"};
     for (int step = 0; step < 4; ++step) {
         check(&form, QStringLiteral("verification-step%1").arg(step + 1));
+        if (step == 3)
+            break;
         if (step > 0)
-            send(true, readings[step - 1]);
-        if (step < 3)
-            form.cmdAction_Click(1);
+            sendWhileWaiting(readings[step - 1]);
+        form.cmdAction_Click(1);
     }
     // Waiting for the 100 g weight to settle.
     send(false, "99.8000");

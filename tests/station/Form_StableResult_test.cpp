@@ -77,14 +77,62 @@ TEST_F(StableResult, TheFirstStableReadingIsHandedOverOnceAsItArrives)
     EXPECT_EQ(handed->count(), 1);
 }
 
-TEST_F(StableResult, AReadingStableBeforeTheWaitIsHandedOverByTheTimer)
+TEST_F(StableResult, AReadingFromBeforeTheWaitIsNeverHandedOver)
 {
     send(true, "5.0000");
     open();
+    form->Timer1_Timer();
+    // The balance says nothing more, but is still counted as live.
+    clock.advanceMs(4000);
+    form->Timer1_Timer();
     EXPECT_EQ(handed->count(), 0);
-    ASSERT_TRUE(handed->wait(10000));
-    EXPECT_EQ(handed->at(0).at(0).toString(), "      5.0000");
+    EXPECT_TRUE(form->isVisible());
+    send(true, "5.1000");
+    ASSERT_EQ(handed->count(), 1);
+    EXPECT_EQ(handed->at(0).at(0).toString(), "      5.1000");
 }
+
+// An error reply or another unit is said while the wait goes on; the next stable weight in grams
+// ends it.
+struct FaultCase {
+    const char* name;
+    QByteArray line;
+    const char* reading;
+    const char* said;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class StableResultFault : public StableResult, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(StableResultFault, IsSaidAndHandsNothingOver)
+{
+    const FaultCase& c = GetParam();
+    open();
+    port->feed(c.line);
+    form->Timer1_Timer();
+    EXPECT_EQ(handed->count(), 0);
+    EXPECT_EQ(label("lbl_Reading")->text(), c.reading);
+    EXPECT_EQ(label("lbl_Wait")->text(), c.said);
+
+    send(true, "6.2000");
+    ASSERT_EQ(handed->count(), 1);
+    EXPECT_EQ(handed->at(0).at(0).toString(), "      6.2000");
+    EXPECT_EQ(label("lbl_Reading")->text(), "6.2000 g");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, StableResultFault,
+    ::testing::Values(
+        FaultCase{"Overload", "S +\r\n", "OVERLOAD", "The balance reports an overload. Take the load off the pan."},
+        FaultCase{"Busy", "S I\r\n", "BUSY",
+                  "The balance is busy and sends no weight. Wait until it shows a weight again."},
+        FaultCase{"Kilograms", "S S      0.0062 kg\r\n", "NOT GRAMS",
+                  "The balance sends its weights in kg, not in grams. Set the balance to grams (g)."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StableResult, CancelClosesAndHandsNothingOver)
 {

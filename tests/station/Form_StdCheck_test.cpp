@@ -61,14 +61,19 @@ protected:
 
     QString info() { return part<QLabel>("lblInfo")->text(); }
 
-    // Forward from step 0 through the three weights, each placed and stable before Next.
+    // Next, with the balance settling on the value while the screen waits for it.
+    void nextWith(const char* value)
+    {
+        sendWhileWaiting(value);
+        form->cmdAction_Click(1);
+    }
+
+    // Forward from step 0 through the three weights.
     void runCheck(const char* g2, const char* g10, const char* g100)
     {
         form->cmdAction_Click(1);
-        for (const char* value : {g2, g10, g100}) {
-            send(true, value);
-            form->cmdAction_Click(1);
-        }
+        for (const char* value : {g2, g10, g100})
+            nextWith(value);
     }
 
     std::unique_ptr<Form_StdCheck> form;
@@ -108,7 +113,7 @@ TEST_F(StdCheck, StepsShowTheirTextsAndControls)
         {"Step 3:\r\n\r\nPlace the 10g weight then click the next button", true, true},
         {"Step 4:\r\n\r\nPlace the 100g weight then click the next button", true, true},
     };
-    const char* readings[] = {"2.0000", "10.0000", "100.0000"};
+    const char* readings[] = {"2.0000", "10.0000"};
     open();
     form->Timer1_Timer();
     EXPECT_TRUE(part("FrameButtons")->isVisible());
@@ -118,9 +123,11 @@ TEST_F(StdCheck, StepsShowTheirTextsAndControls)
         EXPECT_EQ(part("cmdAction(0)")->isVisible(), steps[step].back);
         EXPECT_TRUE(part("cmdAction(1)")->isVisible());
         EXPECT_EQ(part("FrameTare")->isVisible(), steps[step].tare);
+        if (step == 3)
+            break;
         if (step > 0)
-            send(true, readings[step - 1]);
-        if (step < 3)
+            nextWith(readings[step - 1]);
+        else
             form->cmdAction_Click(1);
     }
     // Back walks to step 1 without waiting for the balance; once more does nothing.
@@ -256,29 +263,26 @@ TEST_F(StdCheck, GoingBackAndForwardCapturesTheWeightAgain)
 {
     open();
     form->cmdAction_Click(1);
-    send(true, "2.7000");
-    form->cmdAction_Click(1);
+    nextWith("2.7000");
     EXPECT_EQ(info(), "Step 3:\r\n\r\nPlace the 10g weight then click the next button");
     // Back captures nothing, so an unsettled balance does not hold it up.
     send(false, "10.3000");
     form->cmdAction_Click(0);
     EXPECT_EQ(info(), "Step 2:\r\n\r\nPlace the 2g weight then click the next button");
-    send(true, "2.0002");
-    form->cmdAction_Click(1);
-    send(true, "10.0000");
-    form->cmdAction_Click(1);
-    send(true, "100.0000");
-    form->cmdAction_Click(1);
+    nextWith("2.0002");
+    nextWith("10.0000");
+    nextWith("100.0000");
     EXPECT_TRUE(dialogs.questions.isEmpty());
     ASSERT_FALSE(factory.statements.isEmpty());
     EXPECT_TRUE(factory.statements[0].contains("'2g_RESULT=2.0002;2g_TOLERANCE=0.5;10g_RESULT="));
 }
 
-TEST_F(StdCheck, CaptureWaitsForAStableNumericReading)
+TEST_F(StdCheck, CaptureWaitsForAStableNumericReadingThatArrivesAfterTheTouch)
 {
     open();
     form->cmdAction_Click(1);
-    send(false, "1.2000");
+    // Stable before the touch on Next: the weight may have been taken off since.
+    send(true, "1.2000");
     QStringList seen;
     QTimer::singleShot(0, [&] {
         seen << part<QLabel>("lblStatus")->text();
@@ -287,24 +291,27 @@ TEST_F(StdCheck, CaptureWaitsForAStableNumericReading)
         // A second touch while waiting is not a second capture.
         form->cmdAction_Click(1);
         seen << info().left(7);
-        // A stable line in another unit carries no number.
+        // A stable line in another unit carries no weight, nor does an error reply; both are said.
         port->feed("S S      2.0000 kg\r\n");
+        seen << part<QLabel>("lblStatus")->text();
+        port->feed("S +\r\n");
+        seen << part<QLabel>("lblStatus")->text();
         QTimer::singleShot(0, [&] {
             seen << info().left(7);
-            send(true, "2.0003");
+            // The weight is taken; the pan moving right after does not undo it.
+            port->feed("S S      2.0003 g\r\nS D      2.4000 g\r\n");
         });
     });
     form->cmdAction_Click(1);
 
-    EXPECT_EQ(seen, (QStringList{QStringLiteral("Waiting for a stable weight\u2026"), "disabled",
-                                 "Step 2:", "Step 2:"}));
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("Waiting for a stable weight\u2026"), "disabled", "Step 2:",
+                                 "The balance sends its weights in kg, not in grams. Set the balance to grams (g).",
+                                 "The balance reports an overload. Take the load off the pan.", "Step 2:"}));
     EXPECT_EQ(info(), "Step 3:\r\n\r\nPlace the 10g weight then click the next button");
     EXPECT_TRUE(part<QLabel>("lblStatus")->text().isEmpty());
     EXPECT_TRUE(part("cmdAction(1)")->isEnabled());
-    send(true, "10.0000");
-    form->cmdAction_Click(1);
-    send(true, "100.0000");
-    form->cmdAction_Click(1);
+    nextWith("10.0000");
+    nextWith("100.0000");
     ASSERT_FALSE(factory.statements.isEmpty());
     EXPECT_TRUE(factory.statements[0].contains("'2g_RESULT=2.0003;"));
 }

@@ -24,6 +24,12 @@ TEST(ScriptScreenshot, ComposedScreenHasEveryWindowInItsPlaceAndTheModalDialogOn
 {
     ScriptDesk desk; // red, at 0,0 400x300
     desk.show();
+    // A window a form owns without blocking it (the wait for a stable weight) is above the forms.
+    QDialog wait(&desk);
+    fill(wait, Qt::yellow);
+    wait.setModal(false);
+    wait.setGeometry(500, 150, 100, 150);
+    wait.show();
     ScriptForm other("Form_Other", QRect(450, 0, 300, 250));
     fill(other, Qt::green);
     other.show();
@@ -38,6 +44,7 @@ TEST(ScriptScreenshot, ComposedScreenHasEveryWindowInItsPlaceAndTheModalDialogOn
     EXPECT_EQ(image.pixelColor(200, 290), QColor(Qt::red));
     EXPECT_EQ(image.pixelColor(380, 280), QColor(Qt::blue));
     EXPECT_EQ(image.pixelColor(600, 100), QColor(Qt::green));
+    EXPECT_EQ(image.pixelColor(550, 200), QColor(Qt::yellow));
     EXPECT_EQ(image.pixelColor(600, 500), QColor(Qt::black));
 }
 
