@@ -161,7 +161,7 @@ TEST_F(StdCheck, APassIsAnnouncedThenRecordedAndTheScreenCloses)
 
 TEST_F(StdCheck, ADatabaseFailureWhileRecordingStillClosesTheScreen)
 {
-    factory.replies.append(db::ScriptedReply{false, false, {{547, "constraint"}}, {}, {}});
+    factory.replies.append(db::ScriptedReply{false, true, {{547, "constraint"}}, {}, {}});
     open();
     runCheck("2.0000", "10.0000", "100.0000");
     ASSERT_EQ(dialogs.alerts.size(), 2);
