@@ -18,7 +18,7 @@ DatabaseWaitPanel::DatabaseWaitPanel(core::Session& session, const Palette& colo
     lbl_Wait->setWordWrap(true);
     lbl_Wait->setAlignment(Qt::AlignCenter);
     lbl_Wait->setMinimumHeight(mm(20));
-    lbl_Wait->setFixedWidth(mm(140));
+    lbl_Wait->setFixedWidth(mm(180));
     const QString message = text(attempt, attempts);
     lbl_Wait->setText(message);
     Set_Font(lbl_Wait, message, QStringLiteral("Arial"), 14, true, colours.clrWhite);
