@@ -13,6 +13,7 @@
 #include "labdb/StationConnectionFactory.h"
 #include "platform/ProcessBrowserLauncher.h"
 #include "ui/QtDialogs.h"
+#include "ui/ThreadedCallRunner.h"
 #include "ui/ScreenMode.h"
 #include "core/Session.h"
 #include "core/commonModule.h"
@@ -84,6 +85,9 @@ int main(int argc, char** argv)
     labdb::StationConnectionFactory connections(&odbc);
     db::dbModule db(session, dialogs, connections);
     db.setFallbackFolder(site.fallbackDatabaseFolder());
+    // The screen goes on painting, and says so, while the database takes its time.
+    ui::ThreadedCallRunner runner(session, colours);
+    db.setRunner(&runner);
     const ui::ScreenMode screenMode(commandLine.windowed());
     platform::ProcessBrowserLauncher browser;
     const balance::QtSerialPort::DeviceResolver resolver = [&site](int port) { return site.serialDevice(port); };
@@ -110,6 +114,7 @@ int main(int argc, char** argv)
                                                                station.exit();
                                                                QCoreApplication::exit(status);
                                                            });
+        script->setHeld([&db] { return db.busy(); });
         script->start();
     }
     // A signal ends the event loop; the program then ends below as its Exit does, with nobody

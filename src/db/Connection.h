@@ -23,6 +23,10 @@ public:
 
     // The error list of the last open or command.
     virtual DbErrorList errors() const = 0;
+
+    // The rows the last command inserted, updated or deleted; -1 when the database did not say
+    // (a query, a procedure, or a driver that keeps the count to itself).
+    virtual qint64 rowsChanged() const { return -1; }
 };
 
 // Makes connections; the connect string decides the backend (ODBC or the embedded database).

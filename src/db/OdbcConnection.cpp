@@ -12,6 +12,16 @@ namespace {
 
 const DbError NotOpen{0, QStringLiteral("The database connection is not open.")};
 
+// The rows an executed statement changed; -1 when the driver does not say.
+qint64 rowCount(const OdbcHandle& statement, SQLRETURN executed)
+{
+    SQLLEN count = -1;
+    if (SQL_SUCCEEDED(SQLRowCount(statement.get(), &count)))
+        return count;
+    // An update or delete that met no row may answer "no data" and nothing more.
+    return executed == SQL_NO_DATA ? 0 : -1;
+}
+
 } // namespace
 
 OdbcConnection::OdbcConnection(std::shared_ptr<OdbcHandle> environment)
@@ -49,6 +59,7 @@ bool OdbcConnection::open(const QString& connectString, int commandTimeoutSecond
 std::unique_ptr<Cursor> OdbcConnection::execute(const QString& sql)
 {
     lastErrors.clear();
+    changed = -1;
     if (!connection) {
         lastErrors.append(NotOpen);
         return nullptr;
@@ -67,6 +78,8 @@ std::unique_ptr<Cursor> OdbcConnection::execute(const QString& sql)
         collect(*connection);
         return nullptr;
     }
+    // The count belongs to the first result; it is asked before the reader moves past it.
+    changed = rowCount(*statement, rc);
     // The whole answer is read before anyone sees a row: an error or a time-out in a later row
     // or a later result makes the command fail, never a shorter result.
     OdbcResultReader reader(*statement);

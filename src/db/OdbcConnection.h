@@ -16,6 +16,7 @@ public:
               int connectionTimeoutSeconds) override;
     std::unique_ptr<Cursor> execute(const QString& sql) override;
     DbErrorList errors() const override { return lastErrors; }
+    qint64 rowsChanged() const override { return changed; }
 
 private:
     void collect(const OdbcHandle& handle);
@@ -24,6 +25,7 @@ private:
     std::shared_ptr<OdbcHandle> connection;
     SQLULEN commandTimeout = 0;
     DbErrorList lastErrors;
+    qint64 changed = -1;
 };
 
 } // namespace ws::db

@@ -1,5 +1,7 @@
 #include "db/Recordset.h"
 
+#include <algorithm>
+
 namespace ws::db {
 
 Recordset::Recordset(std::unique_ptr<Connection> connection, std::unique_ptr<Cursor> cursor)
@@ -10,6 +12,14 @@ Recordset::Recordset(std::unique_ptr<Connection> connection, std::unique_ptr<Cur
         names = this->cursor->columns();
         atEnd = !this->cursor->fetch();
     }
+}
+
+int Recordset::errorCount() const
+{
+    if (!connection)
+        return 0;
+    const DbErrorList errors = connection->errors();
+    return int(std::count_if(errors.begin(), errors.end(), [](const DbError& error) { return error.number != 0; }));
 }
 
 void Recordset::moveNext()

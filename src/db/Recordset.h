@@ -20,6 +20,9 @@ public:
     Recordset& operator=(Recordset&&) noexcept = default;
 
     bool isOpen() const { return cursor != nullptr; }
+    // The entries with a number other than 0 that the command left (errors and warnings shown
+    // with the result); 0 once closed.
+    int errorCount() const;
     bool eof() const { return atEnd; }
     void moveNext();
     void close();

@@ -41,16 +41,19 @@ public:
         factory.statements.append(sql);
         const ScriptedReply reply = factory.nextReply(sql);
         lastErrors = reply.errors;
+        changed = reply.raises ? -1 : reply.rowsChanged;
         if (reply.raises)
             return nullptr;
         return std::make_unique<ScriptedCursor>(reply.columns, reply.rows);
     }
 
     DbErrorList errors() const override { return lastErrors; }
+    qint64 rowsChanged() const override { return changed; }
 
 private:
     ScriptedConnectionFactory& factory;
     DbErrorList lastErrors;
+    qint64 changed = -1;
 };
 
 namespace {

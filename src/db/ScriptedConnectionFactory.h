@@ -17,6 +17,7 @@ struct ScriptedReply {
     DbErrorList errors;      // left in the connection's error list
     QStringList columns;
     QList<QVariantList> rows;
+    qint64 rowsChanged = -1; // what the connection reports as changed; -1 = not said
 };
 
 // Connections for tests and training: records every open and every command text in order and

@@ -21,6 +21,10 @@ QString passwordOf(const QString& connectString)
     return match.hasCaptured(1) ? match.captured(1) : match.captured(2).trimmed();
 }
 
+const QString BusyText = QStringLiteral(
+    "The laboratory database is still answering an earlier request, so this action was not carried "
+    "out. Try again once the waiting panel has closed.");
+
 QString openFailureText(const DbErrorList& errors, const QString& password)
 {
     QString text = QStringLiteral(
@@ -54,33 +58,45 @@ Recordset dbModule::Get_Recordset(const QString& SQL, bool bShowError)
     if (recordsetCounter == 0)
         recordsetCounter = 1;
     Recordset result;
-    if (std::unique_ptr<Connection> connection = openConnection()) {
-        if (std::unique_ptr<Cursor> cursor = connection->execute(SQL)) {
-            DB_Errors(*connection, bShowError);
-            result = Recordset(std::move(connection), std::move(cursor));
-        } else if (countTimeouts(connection->errors(), recordsetCounter)
-                   && recordsetCounter <= MAX_DB_TRIES) {
-            connection.reset();
+    Attempt tried = attempt(SQL, recordsetCounter);
+    if (tried.cursor) {
+        DB_Errors(*tried.connection, bShowError);
+        result = Recordset(std::move(tried.connection), std::move(tried.cursor));
+    } else if (tried.opened) {
+        if (countTimeouts(tried.connection->errors(), recordsetCounter) && recordsetCounter <= MAX_DB_TRIES) {
+            tried.connection.reset();
             result = Get_Recordset(SQL, bShowError);
+        } else {
+            DB_Errors(*tried.connection, bShowError);
         }
     }
     recordsetCounter = 0;
     return result;
 }
 
-bool dbModule::Exec_SQL(const QString& SQL, bool bShowError)
+bool dbModule::Exec_SQL(const QString& SQL, bool bShowError, qint64* rowsChanged)
 {
     if (execCounter == 0)
         execCounter = 1;
+    if (rowsChanged)
+        *rowsChanged = -1;
     bool result = false;
-    if (std::unique_ptr<Connection> connection = openConnection()) {
-        // The rows of a statement are not wanted: the cursor goes at once.
-        if (connection->execute(SQL))
-            result = DB_Errors(*connection, bShowError) == 0;
-        if (!result && countTimeouts(connection->errors(), execCounter)
-            && execCounter <= MAX_DB_TRIES) {
-            connection.reset();
-            result = Exec_SQL(SQL, bShowError);
+    Attempt tried = attempt(SQL, execCounter);
+    if (tried.opened) {
+        // A time-out entry fails the statement even when the driver did not raise it.
+        const bool timedOut = countTimeouts(tried.connection->errors(), execCounter);
+        if (tried.cursor && !timedOut) {
+            // The rows of a statement are not wanted; a warning is shown, the write is done.
+            tried.cursor.reset();
+            DB_Errors(*tried.connection, bShowError);
+            if (rowsChanged)
+                *rowsChanged = tried.connection->rowsChanged();
+            result = true;
+        } else if (timedOut && execCounter <= MAX_DB_TRIES) {
+            tried.connection.reset();
+            result = Exec_SQL(SQL, bShowError, rowsChanged);
+        } else {
+            DB_Errors(*tried.connection, bShowError);
         }
     }
     execCounter = 0;
@@ -113,16 +129,37 @@ const QString& dbModule::connectString()
     return session.ConnectString;
 }
 
-std::unique_ptr<Connection> dbModule::openConnection()
+dbModule::Attempt dbModule::attempt(const QString& SQL, qint16 number)
 {
-    const QString& text = connectString();
-    std::unique_ptr<Connection> connection = factory.create(text);
-    if (connection && connection->open(text, COMMAND_TIMEOUT, CONNECTION_TIMEOUT))
-        return connection;
+    Attempt tried;
+    if (attemptRunning) {
+        // Only a timer or a balance event can get here, from the wait of another call.
+        core::Show_Alert(dialogs, BusyText);
+        return tried;
+    }
+    const QString text = connectString();
+    const auto work = [&] {
+        tried.connection = factory.create(text);
+        tried.opened = tried.connection && tried.connection->open(text, COMMAND_TIMEOUT, CONNECTION_TIMEOUT);
+        if (tried.opened)
+            tried.cursor = tried.connection->execute(SQL);
+    };
+    attemptRunning = true;
+    if (runner)
+        runner->run(work, number, MAX_DB_TRIES);
+    else
+        work();
+    attemptRunning = false;
+    if (!tried.opened)
+        tellOpenFailure(tried.connection.get(), text);
+    return tried;
+}
+
+void dbModule::tellOpenFailure(const Connection* connection, const QString& connectText)
+{
     // The connect string itself is never shown: it holds the password.
     const DbErrorList errors = connection ? connection->errors() : DbErrorList();
-    core::Show_Alert(dialogs, openFailureText(errors, passwordOf(text)));
-    return nullptr;
+    core::Show_Alert(dialogs, openFailureText(errors, passwordOf(connectText)));
 }
 
 bool dbModule::countTimeouts(const DbErrorList& errors, qint16& counter)

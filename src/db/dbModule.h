@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CallRunner.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "core/Dialogs.h"
@@ -8,7 +9,8 @@
 namespace ws::db {
 
 // Every read and write of the laboratory database: one fresh connection per call, time-outs
-// retried up to MAX_DB_TRIES attempts, errors gathered into one "Error[n]" text.
+// retried up to MAX_DB_TRIES attempts, errors gathered into one "Error[n]" text. A command that
+// fails for good shows the database's text when the caller asks for errors.
 class dbModule {
 public:
     static constexpr int MAX_DB_TRIES = 5;
@@ -19,23 +21,37 @@ public:
 
     // Runs a query; never fails to return: after a failure the result set was never opened.
     Recordset Get_Recordset(const QString& SQL, bool bShowError);
-    // Runs a statement; True when it ran and left no error entry.
-    bool Exec_SQL(const QString& SQL, bool bShowError);
+    // Runs a statement; True when it ran. Warnings it left are shown but do not make it fail.
+    // rowsChanged, when given, receives the rows it changed (-1 when the database did not say).
+    bool Exec_SQL(const QString& SQL, bool bShowError, qint64* rowsChanged = nullptr);
     // Counts the entries with a number other than 0; shows their text when bShowError.
     qint16 DB_Errors(const Connection& connection, bool bShowError);
 
     // The local folder named by the fallback connect string (site configuration).
     void setFallbackFolder(const QString& folder);
+    // Where each attempt's connection work runs; nullptr runs it on the caller's thread.
+    void setRunner(core::CallRunner* callRunner) { runner = callRunner; }
+    // True while an attempt's connection work runs (the screen goes on painting meanwhile).
+    bool busy() const { return attemptRunning; }
 
     // The two attempt counters; 0 whenever no call is running.
     qint16 recordsetAttempts() const { return recordsetCounter; }
     qint16 execAttempts() const { return execCounter; }
 
 private:
+    // What one attempt got: its connection, whether it opened, and the rows when the command ran.
+    struct Attempt {
+        std::unique_ptr<Connection> connection;
+        bool opened = false;
+        std::unique_ptr<Cursor> cursor;
+    };
+
     // Stores the fallback connect string when none is set; returns the one to use.
     const QString& connectString();
-    // A new connection opened with the connect string, or nullptr after telling the operator.
-    std::unique_ptr<Connection> openConnection();
+    // Opens a new connection and runs the command on it, through the runner; a connection that
+    // could not be opened, or a call made while another is still running, is told to the operator.
+    Attempt attempt(const QString& SQL, qint16 number);
+    void tellOpenFailure(const Connection* connection, const QString& connectText);
     // Adds one to the counter per time-out entry of the list; true when there was one.
     static bool countTimeouts(const DbErrorList& errors, qint16& counter);
 
@@ -43,6 +59,8 @@ private:
     core::Dialogs& dialogs;
     ConnectionFactory& factory;
     QString fallbackFolder;
+    core::CallRunner* runner = nullptr;
+    bool attemptRunning = false;
     qint16 recordsetCounter = 0;
     qint16 execCounter = 0;
 };

@@ -60,6 +60,7 @@ bool EmbeddedConnection::open(const QString& connectString, int commandTimeoutSe
 std::unique_ptr<db::Cursor> EmbeddedConnection::execute(const QString& sql)
 {
     lastErrors.clear();
+    changed = -1;
     if (!database) {
         lastErrors.append(db::DbError{CANNOT_OPEN_DATABASE, QStringLiteral("The connection is not open.")});
         return nullptr;
@@ -68,6 +69,7 @@ std::unique_ptr<db::Cursor> EmbeddedConnection::execute(const QString& sql)
     lastErrors = result.errors;
     if (result.raised)
         return nullptr;
+    changed = result.table.rowsChanged;
     return std::make_unique<db::BufferedCursor>(std::move(result.table.columns), std::move(result.table.rows));
 }
 

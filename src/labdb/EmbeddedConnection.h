@@ -19,6 +19,7 @@ public:
     bool open(const QString& connectString, int commandTimeoutSeconds, int connectionTimeoutSeconds) override;
     std::unique_ptr<db::Cursor> execute(const QString& sql) override;
     db::DbErrorList errors() const override;
+    qint64 rowsChanged() const override { return changed; }
 
     // The file a connect string names ("Embedded=<path>", other "key=value;" items allowed);
     // nothing when the string does not name the embedded database.
@@ -28,6 +29,7 @@ private:
     std::shared_ptr<LabDatabasePool> pool;
     std::shared_ptr<LabDatabase> database;
     db::DbErrorList lastErrors;
+    qint64 changed = -1;
 };
 
 } // namespace ws::labdb

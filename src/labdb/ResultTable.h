@@ -13,6 +13,8 @@ struct ResultTable {
     QList<QVariantList> rows;
     // The columns' types as their table declares them, where it does ("" for an expression).
     QStringList declaredTypes;
+    // The rows an insert, update or delete changed; -1 for anything else.
+    qint64 rowsChanged = -1;
 
     // The one-row answer of a procedure that changes data: ERROR (0 = done) and MESSAGE, with
     // further columns of that row.

@@ -143,7 +143,10 @@ ResultTable SqliteDb::queryOnce(const QString& sql)
     if (rc != SQLITE_OK)
         fail(rc);
     std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owner(statement, sqlite3_finalize);
-    return collect(statement);
+    ResultTable table = collect(statement);
+    if (table.columns.isEmpty() && !sqlite3_stmt_readonly(statement))
+        table.rowsChanged = sqlite3_changes(handle);
+    return table;
 }
 
 ResultTable SqliteDb::collect(sqlite3_stmt* statement)

@@ -32,7 +32,8 @@ public:
     ResultTable query(const QString& sql, const QVariantList& params = {});
     // Runs one statement and answers the number of rows it changed.
     int exec(const QString& sql, const QVariantList& params = {});
-    // Runs a statement seen once (a station's text): prepared, run and dropped, never kept.
+    // Runs a statement seen once (a station's text): prepared, run and dropped, never kept. An
+    // insert, update or delete answers the rows it changed.
     ResultTable queryOnce(const QString& sql);
     // Runs several statements without parameters (schema, pragmas).
     void script(const QString& sql);

@@ -21,6 +21,10 @@ const QString settingsQuery = QStringLiteral("SELECT * ")
     + "BY     software_id, "
     + "Setting";
 
+// What the rack's status box shows when the database failed a call, instead of what it held.
+const QString LoadFailed = QStringLiteral("NOT LOADED: the laboratory database reported an error.");
+const QString GetFailed = QStringLiteral("NOT TAKEN: the laboratory database reported an error.");
+
 bool isOneOf(const QString& station, std::initializer_list<const char*> codes)
 {
     return std::any_of(codes.begin(), codes.end(),
@@ -85,6 +89,10 @@ bool Rack::Rack_Status_Update(const QString& sAction)
             + "@station = '" + core::quoteDoubled(station) + "', "
             + "@action = '" + sAction + "'",
         true);
+    if (!rs.isOpen() && sAction == QLatin1String("GET")) {
+        holdsRack = false;
+        m_Rack_Status = GetFailed;
+    }
     if (rs.eof())
         return false;
 
@@ -226,6 +234,8 @@ void Rack::Rack_Load(const QString& sId, const QString& sTestGroup)
     m_Curr_User = QString();
     m_Curr_Station.clear();
     m_Rack_id.clear();
+    if (!rs.isOpen())
+        m_Rack_Status = LoadFailed;
     if (!rs.eof()) {
         m_Rack_id = rs.text(QStringLiteral("RACK_ID"));
         const QVariant status = rs.field(QStringLiteral("CURRENT_RACK_STATUS"));
@@ -318,7 +328,7 @@ std::unique_ptr<results::TestResult> Rack::resultRecord() const
 {
     const QString& station = oEmployee.Station;
     if (isOneOf(station, {"PC", "PARTICLE COUNT", "PARTICLE COUNT BATCH"}))
-        return std::make_unique<results::PrtCount>(db, session, oEmployee);
+        return std::make_unique<results::PrtCount>(db, session, dialogs, oEmployee);
     if (isOneOf(station, {"SCREENING", "SCREEN", "SPAT", "VISUAL"}))
         return std::make_unique<results::Screen>(db, dialogs);
     if (isOneOf(station, {"SCALE", "WEIGH"}))

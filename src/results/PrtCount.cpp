@@ -2,6 +2,7 @@
 
 #include "core/Laboratory.h"
 #include "db/dbModule.h"
+#include "results/NotSaved.h"
 #include "core/SqlText.h"
 
 namespace ws::results {
@@ -16,11 +17,21 @@ QString quoted(const QVariant& value)
 
 } // namespace
 
-PrtCount::PrtCount(db::dbModule& db, core::Session& session, const Operator& oEmployee)
+PrtCount::PrtCount(db::dbModule& db, core::Session& session, core::Dialogs& dialogs, const Operator& oEmployee)
     : db(db)
     , session(session)
+    , dialogs(dialogs)
     , oEmployee(oEmployee)
 {
+}
+
+db::Recordset PrtCount::runWrite(const QString& sql, const QString& what, const QString& sample)
+{
+    db::Recordset rs = db.Get_Recordset(sql, true);
+    // A procedure that ran, said nothing and answered no state of the sample saved nothing.
+    if (rs.isOpen() && rs.eof() && rs.errorCount() == 0)
+        tellNotSaved(dialogs, what, sample, QStringLiteral("PrtCount"));
+    return rs;
 }
 
 db::Recordset PrtCount::Get_PC_History(const QVariant&)
@@ -32,7 +43,7 @@ bool PrtCount::Redo_Sample(const QVariant& Lab_Number, const QVariant&)
 {
     if (session.DebugMode)
         return true;
-    db::Recordset rs = db.Get_Recordset(
+    db::Recordset rs = runWrite(
         QStringLiteral("exec Lab.dbo.labtrack_inserttest  @labnumber = '")
             + core::quoteDoubled(Lab_Number.toString()) + "', "
             + "@labcode = '" + core::LabCode + "', "
@@ -41,7 +52,7 @@ bool PrtCount::Redo_Sample(const QVariant& Lab_Number, const QVariant&)
             + "@comments = 'Test inserted by technician ("
             + core::quoteDoubled(core::trimBlanks(oEmployee.Full_name)) + ")',"
             + "@return_status = 'Y'",
-        true);
+        QStringLiteral("The repeat particle count"), Lab_Number.toString());
     const bool ready =
         !rs.eof() && core::trimBlanks(rs.text(QStringLiteral("STATUS"))) == QLatin1String("READY");
     rs.close();
@@ -59,7 +70,7 @@ void PrtCount::Save_Results(const QVariant& Lab_Number, qint16 Emp_Num,
         setLab_Code(core::LabCode);
         return;
     }
-    db::Recordset rs = db.Get_Recordset(
+    db::Recordset rs = runWrite(
         QStringLiteral("exec Lab.dbo.import_PC002 @labnumber = ") + quoted(Lab_Number) + ", "
             + "@instrumentid = 'PC002', "
             + "@filename = 'USER_INTERFACE', "
@@ -76,7 +87,7 @@ void PrtCount::Save_Results(const QVariant& Lab_Number, qint16 Emp_Num,
             + "@pc200m = " + quoted(PC200) + ", "
             + "@empnum = " + QString::number(Emp_Num) + ", "
             + "@test = 'N' ",
-        true);
+        QStringLiteral("The particle count"), Lab_Number.toString());
     m_saveOk = false;
     if (!rs.eof()) {
         m_saveOk = rs.text(QStringLiteral("STATUS")) == QLatin1String("DONE");
@@ -92,14 +103,14 @@ bool PrtCount::Remove_Sample(const QVariant& Lab_Number, const QVariant& Action)
 {
     if (session.DebugMode)
         return true;
-    db::Recordset rs = db.Get_Recordset(
+    db::Recordset rs = runWrite(
         QStringLiteral("exec lab.dbo.labtrack_testaction @labnumber = '")
             + core::quoteDoubled(Lab_Number.toString()) + "', "
             + "@empnum = " + QString::number(oEmployee.Emp_Num) + ", "
             + "@labcode = '" + core::LabCode + "', "
             + "@testgrp = 'PrtCount', "
             + "@testaction = '" + core::quoteDoubled(Action.toString()) + "' ",
-        true);
+        QStringLiteral("The particle-count test action"), Lab_Number.toString());
     const bool done = !rs.eof() && rs.text(QStringLiteral("LAB_STATUS")) == QLatin1String("DONE");
     rs.close();
     return done;

@@ -15,7 +15,7 @@ namespace ws::results {
 // of instrument "PC002", orders a repeat test, or records a test action.
 class PrtCount : public TestResult {
 public:
-    PrtCount(db::dbModule& db, core::Session& session, const Operator& oEmployee);
+    PrtCount(db::dbModule& db, core::Session& session, core::Dialogs& dialogs, const Operator& oEmployee);
 
     bool saveOk() const { return m_saveOk; }
     void setSaveOk(bool value) { m_saveOk = value; }
@@ -29,8 +29,12 @@ public:
     bool Remove_Sample(const QVariant& Lab_Number, const QVariant& Action);
 
 private:
+    // The first row of a write's answer; an answer without one is told to the operator.
+    db::Recordset runWrite(const QString& sql, const QString& what, const QString& sample);
+
     db::dbModule& db;
     core::Session& session;
+    core::Dialogs& dialogs;
     const Operator& oEmployee;
     bool m_saveOk = false;
 };

@@ -1,6 +1,7 @@
 #include "results/Screen.h"
 
 #include "db/dbModule.h"
+#include "results/NotSaved.h"
 #include "results/SqlValues.h"
 #include "core/SqlText.h"
 #include "core/commonModule.h"
@@ -234,6 +235,9 @@ bool Screen::Save_Screen(const QVariant& Emp_Num, const QVariant& Station)
     bool result = false;
     if (labId != QLatin1String("0") && valid) {
         db::Recordset rs = db.Get_Recordset(saveStatement(empNum, visual, spat, image), true);
+        // A procedure that ran, said nothing and answered no state of the sample saved nothing.
+        if (rs.isOpen() && rs.eof() && rs.errorCount() == 0)
+            tellNotSaved(dialogs, QStringLiteral("The screening result"), labId, QStringLiteral("SCREEN"));
         if (!rs.eof()) {
             result = true;
             setStatus(core::trimBlanks(rs.text(QStringLiteral("LAB_STATUS"))));

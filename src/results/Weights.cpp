@@ -1,6 +1,7 @@
 #include "results/Weights.h"
 
 #include "db/dbModule.h"
+#include "results/NotSaved.h"
 #include "results/SqlValues.h"
 #include "core/SqlText.h"
 #include "core/commonModule.h"
@@ -101,23 +102,38 @@ bool Weights::Save_Weight(const QVariant& Emp_Num)
         return false;
 
     const QString runNo = QString::number(Run_no());
+    const QString testGroup = core::trimBlanks(session.Curr_TestGroup);
     const QString resultUpdate = QStringLiteral("update lab.dbo.testgroup_") + suffix + " "
         + "set    weight = " + m_Weight + ", "
         + "       emp_num = " + empNum + " "
         + "where  lab_id = " + labId + " "
         + "and    run_no = " + runNo + " "
         + "and    date_completed is null ";
-    if (!db.Exec_SQL(resultUpdate, true))
+    qint64 changed = -1;
+    if (!db.Exec_SQL(resultUpdate, true, &changed))
         return false;
+    // No open run of the test took the weight (completed, another run, no such test). A count
+    // the database does not give is not held against the save.
+    if (changed == 0) {
+        tellNotSaved(dialogs, QStringLiteral("The weight"), labId, testGroup);
+        return false;
+    }
 
+    // The tracking row keeps a weight already there, so changing no row is no failure.
     const QString trackingUpdate = QStringLiteral("update lab.dbo.lab_tracking ")
         + "set    weight = " + m_Weight + " "
         + "where  lab_id = " + labId + " "
-        + "and    test_group = '" + core::quoteDoubled(core::trimBlanks(session.Curr_TestGroup)) + "' "
+        + "and    test_group = '" + core::quoteDoubled(testGroup) + "' "
         + "and    status = 'READY' "
         + "and    isNumeric(weight) = 0 ";
-    if (!db.Exec_SQL(trackingUpdate, true))
+    if (!db.Exec_SQL(trackingUpdate, true)) {
+        // Both updates may be sent again: the next save finishes what this one began.
+        core::Show_Alert(dialogs, QStringLiteral("The weight of sample %1 is in the %2 results, but the sample's "
+                                                 "tracking was not updated, so it does not count as weighed yet. "
+                                                 "Touch Save again to finish the save.")
+                                      .arg(labId, testGroup));
         return false;
+    }
 
     setStatus(removesWeight ? QStringLiteral("READY") : QStringLiteral("DONE"));
     m_dflt_Weight = m_Weight;

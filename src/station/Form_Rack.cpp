@@ -681,7 +681,9 @@ void Form_Rack::Find_Priority_Racks(const QString& sPriority)
     // Asked with the priority touched: the message is about that priority's racks.
     db::Recordset rs = station.rack().Get_Samples(run.session.Curr_TestGroup, sPriority);
     if (rs.eof()) {
-        core::Show_Alert(run.dialogs, QStringLiteral("No records found!"));
+        // A list that failed has had its error shown: it is not an empty list.
+        if (rs.isOpen())
+            core::Show_Alert(run.dialogs, QStringLiteral("No records found!"));
         return;
     }
     rs.close();

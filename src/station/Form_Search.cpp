@@ -240,12 +240,13 @@ void Form_Search::Form_Load()
 
     paintBanner();
 
-    Fill_List(sPreset);
-    if (!bFind && (sMode == Prev || sMode == Next) && lst_os->count() > 0)
+    // A list that could not be read ends the stepping as an empty one does: its error was shown.
+    const bool listRead = Fill_List(sPreset);
+    if (!bFind && (sMode == Prev || sMode == Next) && (lst_os->count() > 0 || !listRead))
         Timer1.start(StepDelayMs);
 }
 
-void Form_Search::Fill_List(const QString& rackDesc)
+bool Form_Search::Fill_List(const QString& rackDesc)
 {
     lst_os->clear();
     const core::Session& session = run.session;
@@ -256,14 +257,14 @@ void Form_Search::Fill_List(const QString& rackDesc)
         descriptions.append(rs.text(QStringLiteral("RACK_DESC")));
         ids.append(rs.field(QStringLiteral("RACK_ID")));
     }
+    const bool read = rs.isOpen();
     rs.close();
     lst_os->addItems(descriptions);
     for (int row = 0; row < lst_os->count(); ++row)
         lst_os->item(row)->setData(Qt::UserRole, ids.at(row));
-    if (lst_os->count() == 0)
-        return;
-    const int preset = rackDesc.isEmpty() ? -1 : rowOf(rackDesc);
-    lst_os->setCurrentRow(qMax(0, preset));
+    if (lst_os->count() > 0)
+        lst_os->setCurrentRow(qMax(0, rackDesc.isEmpty() ? -1 : rowOf(rackDesc)));
+    return read;
 }
 
 int Form_Search::rowOf(const QString& description) const

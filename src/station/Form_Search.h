@@ -48,7 +48,8 @@ public:
     core::SearchResult result() const;
 
     void Form_Load();
-    void Fill_List(const QString& rackDesc);
+    // False when the list could not be read (its error has been shown).
+    bool Fill_List(const QString& rackDesc);
     void lbl_no_Click(int Index);
     void lbl_Clear_Click();
     void lbl_Go_Click();

@@ -70,6 +70,10 @@ void OperatorScript::runNext()
 {
     if (finished)
         return;
+    if (held && held()) {
+        QTimer::singleShot(pollMs, this, [this] { runNext(); });
+        return;
+    }
     if (++current == lines.size())
         return finish(0);
     run(lines.at(current).command);

@@ -30,6 +30,9 @@ public:
 
     // Reads the script and plays it once the event loop runs.
     void start();
+    // While this answers true (the station waits for the database) the next line waits too, as
+    // the operator's touches do.
+    void setHeld(std::function<bool()> isHeld) { held = std::move(isHeld); }
 
 private:
     struct Line {
@@ -65,6 +68,7 @@ private:
 
     QString path;
     Quit quit;
+    std::function<bool()> held;
     ScriptBalanceLink* balanceLink;
     QList<Line> lines;
     qsizetype current = -1;

@@ -56,6 +56,25 @@ TEST_F(OdbcTest, StatementWithoutColumnsGivesAnEmptyCursor)
     }
 }
 
+TEST_F(OdbcTest, ChangedRowsAreCountedForWritesOnly)
+{
+    auto connection = opened(connectString());
+    run(*connection, QStringLiteral("create table t(a integer)"));
+    const std::pair<QString, qint64> statements[] = {
+        {QStringLiteral("insert into t values(1)"), 1},
+        {QStringLiteral("insert into t select a + 1 from t"), 1},
+        {QStringLiteral("update t set a = 5 where a = 99"), 0},
+        {QStringLiteral("update t set a = 5"), 2},
+        {QStringLiteral("delete from t where a = 5"), 2},
+    };
+    for (const auto& [sql, changed] : statements) {
+        run(*connection, sql);
+        EXPECT_EQ(connection->rowsChanged(), changed) << sql.toStdString();
+    }
+    EXPECT_EQ(connection->execute(QStringLiteral("selct")), nullptr);
+    EXPECT_EQ(connection->rowsChanged(), -1);
+}
+
 TEST_F(OdbcTest, ValuesComeBackTypedAndNullsAsNull)
 {
     const QString longText(20000, QChar(u'ä'));
@@ -182,7 +201,12 @@ TEST_F(OdbcTest, DatabaseModuleRoundTripsThroughTheDriver)
     rs.close();
 
     EXPECT_FALSE(db.Get_Recordset(QStringLiteral("select * from Nowhere"), true).isOpen());
-    EXPECT_TRUE(dialogs.alerts.isEmpty());
+    // Each failed command showed the driver's text.
+    ASSERT_EQ(dialogs.alerts.size(), 2);
+    for (const QString& alert : dialogs.alerts) {
+        EXPECT_TRUE(alert.startsWith(QStringLiteral("Error["))) << alert.toStdString();
+        EXPECT_TRUE(alert.contains(QStringLiteral("Nowhere"))) << alert.toStdString();
+    }
 }
 
 TEST_F(OdbcTest, DatabaseModuleReportsAnUnknownDriverAndGoesOn)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 using namespace ws::db;
 
@@ -14,6 +15,8 @@ ScriptedReply timeout(bool raises = true)
 {
     return ScriptedReply{false, raises, {{DB_TIMEOUT_ERROR, QStringLiteral("Query timeout expired")}}, {}, {}};
 }
+
+const QString TimeoutText = QStringLiteral("Error[-2147217871]\r\n\r\nQuery timeout expired\r\n\r\n\r\n");
 
 ScriptedReply oneRow(const QString& value)
 {
@@ -56,7 +59,7 @@ const Procedure Procedures[] = {
 
 } // namespace
 
-TEST_F(DbModuleTest, RepeatedTimeOutsGiveFiveAttemptsThenGiveUpQuietly)
+TEST_F(DbModuleTest, RepeatedTimeOutsGiveFiveAttemptsThenSayTheTimeOutOnce)
 {
     for (const Procedure& procedure : Procedures) {
         SCOPED_TRACE(procedure.name);
@@ -73,7 +76,8 @@ TEST_F(DbModuleTest, RepeatedTimeOutsGiveFiveAttemptsThenGiveUpQuietly)
         const QList<qint16> counted{1, 2, 3, 4, 5};
         EXPECT_EQ(procedure.recordset ? seenRecordset : seenExec, counted);
         EXPECT_EQ(procedure.recordset ? seenExec : seenRecordset, QList<qint16>(5, 0));
-        EXPECT_TRUE(dialogs.alerts.isEmpty());
+        EXPECT_EQ(dialogs.alerts, QStringList{TimeoutText});
+        dialogs.alerts.clear();
         EXPECT_EQ(db.recordsetAttempts(), 0);
         EXPECT_EQ(db.execAttempts(), 0);
     }
@@ -132,17 +136,110 @@ TEST_F(DbModuleTest, CountersStartAgainAtOneAfterEveryExit)
     EXPECT_EQ(seenExec.last(), 1);
 }
 
-TEST_F(DbModuleTest, OtherErrorsAreNotRetried)
+TEST_F(DbModuleTest, OtherErrorsAreNotRetriedAndShowTheDatabasesText)
 {
     const DbErrorList syntax{{102, QStringLiteral("Incorrect syntax near 'x'.")}};
     for (const Procedure& procedure : Procedures) {
         SCOPED_TRACE(procedure.name);
         factory.statements.clear();
+        dialogs.alerts.clear();
         script = {ScriptedReply{false, true, syntax, {}, {}}, ScriptedReply{}};
         EXPECT_FALSE(procedure.call(db, QStringLiteral("selct x"), true));
         EXPECT_EQ(factory.statements.size(), 1);
-        EXPECT_TRUE(dialogs.alerts.isEmpty());
+        EXPECT_EQ(dialogs.alerts,
+                  QStringList{QStringLiteral("Error[102]\r\n\r\nIncorrect syntax near 'x'.\r\n\r\n\r\n")});
     }
+}
+
+TEST_F(DbModuleTest, AWriteIsJudgedByWhetherItRanAndWarningsAreShown)
+{
+    struct Case {
+        const char* name;
+        ScriptedReply reply;
+        bool done;
+        QStringList alerts;
+    };
+    const QString deadlock = QStringLiteral("Error[1205]\r\n\r\nTransaction was deadlocked.\r\n\r\n\r\n");
+    const QString warning = QStringLiteral("Error[8153]\r\n\r\nNull value is eliminated.\r\n\r\n\r\n");
+    const Case cases[] = {
+        {"refused", ScriptedReply{false, true, {{1205, QStringLiteral("Transaction was deadlocked.")}}, {}, {}},
+         false, {deadlock}},
+        {"ran with a warning", ScriptedReply{false, false, {{8153, QStringLiteral("Null value is eliminated.")}}, {}, {}},
+         true, {warning}},
+        {"ran", ScriptedReply{}, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.alerts.clear();
+        script = {c.reply};
+        EXPECT_EQ(db.Exec_SQL(QStringLiteral("update t set a = 1"), true), c.done);
+        EXPECT_EQ(dialogs.alerts, c.alerts);
+    }
+}
+
+TEST_F(DbModuleTest, ExecSqlHandsOnTheRowsTheStatementChanged)
+{
+    ScriptedReply none;
+    none.rowsChanged = 0;
+    ScriptedReply three;
+    three.rowsChanged = 3;
+    ScriptedReply raised{false, true, {{1205, QStringLiteral("Deadlock")}}, {}, {}};
+    raised.rowsChanged = 5;
+    ScriptedReply afterTimeout;
+    afterTimeout.rowsChanged = 1;
+    script = {none, three, ScriptedReply{}, raised, timeout(), afterTimeout};
+    QList<qint64> changed;
+    for (int call = 0; call < 5; ++call) {
+        qint64 rows = 99;
+        db.Exec_SQL(QStringLiteral("update t set a = 1"), false, &rows);
+        changed.append(rows);
+    }
+    EXPECT_EQ(changed, (QList<qint64>{0, 3, -1, -1, 1}));
+}
+
+// Runs each attempt at once and notes which it was; can start another call inside the wait, as a
+// timer of the screen could.
+struct RecordingRunner : ws::core::CallRunner {
+    void run(const std::function<void()>& work, int attempt, int attempts) override
+    {
+        seen.append(QStringLiteral("%1 of %2").arg(attempt).arg(attempts));
+        if (duringWait) {
+            auto call = std::exchange(duringWait, nullptr);
+            call();
+        }
+        work();
+    }
+    QStringList seen;
+    std::function<void()> duringWait;
+};
+
+TEST_F(DbModuleTest, EveryAttemptRunsThroughTheRunnerWithItsNumber)
+{
+    RecordingRunner runner;
+    db.setRunner(&runner);
+    script = {timeout(), timeout(), oneRow(QStringLiteral("4711")), timeout(), ScriptedReply{}};
+    EXPECT_TRUE(db.Get_Recordset(QStringLiteral("select 1"), true).isOpen());
+    EXPECT_TRUE(db.Exec_SQL(QStringLiteral("update t set a = 1"), true));
+    EXPECT_EQ(runner.seen, (QStringList{"1 of 5", "2 of 5", "3 of 5", "1 of 5", "2 of 5"}));
+}
+
+TEST_F(DbModuleTest, ACallStartedWhileAnotherWaitsIsRefusedAndSaid)
+{
+    RecordingRunner runner;
+    db.setRunner(&runner);
+    bool innerDone = true;
+    runner.duringWait = [&] {
+        EXPECT_TRUE(db.busy());
+        innerDone = db.Exec_SQL(QStringLiteral("update t set a = 2"), true);
+    };
+    script = {oneRow(QStringLiteral("4711"))};
+    EXPECT_TRUE(db.Get_Recordset(QStringLiteral("select 1"), true).isOpen());
+    EXPECT_FALSE(innerDone);
+    EXPECT_FALSE(db.busy());
+    EXPECT_EQ(factory.statements, QStringList{QStringLiteral("select 1")});
+    EXPECT_EQ(dialogs.alerts,
+              QStringList{QStringLiteral("The laboratory database is still answering an earlier request, so this "
+                                         "action was not carried out. Try again once the waiting panel has closed.")});
 }
 
 TEST_F(DbModuleTest, ErrorListBecomesOneTextWithABlockPerNonZeroEntry)
@@ -159,8 +256,9 @@ TEST_F(DbModuleTest, ErrorListBecomesOneTextWithABlockPerNonZeroEntry)
     EXPECT_EQ(rs.field(QStringLiteral("error")).toInt(), 1);
     EXPECT_EQ(dialogs.alerts, QStringList{expected});
 
+    // Entries left by a statement that ran are shown; they do not undo what it did.
     script = {ScriptedReply{false, false, entries, {}, {}}};
-    EXPECT_FALSE(db.Exec_SQL(QStringLiteral("exec p"), true));
+    EXPECT_TRUE(db.Exec_SQL(QStringLiteral("exec p"), true));
     EXPECT_EQ(dialogs.alerts, QStringList({expected, expected}));
     EXPECT_EQ(factory.statements.size(), 2);
 }
@@ -194,7 +292,7 @@ TEST_F(DbModuleTest, DbErrorsCountsNonZeroEntriesAndShowsOnlyWhenAsked)
 TEST_F(DbModuleTest, NoMessageWhenTheCallerDoesNotWantOne)
 {
     const DbErrorList entries{{547, QStringLiteral("Constraint violated.")}};
-    script = {ScriptedReply{false, false, entries, {}, {}}, ScriptedReply{false, false, entries, {}, {}}};
+    script = {ScriptedReply{false, true, entries, {}, {}}, ScriptedReply{false, false, entries, {}, {}}};
     EXPECT_FALSE(db.Exec_SQL(QStringLiteral("insert"), false));
     EXPECT_TRUE(db.Get_Recordset(QStringLiteral("select"), false).isOpen());
     EXPECT_TRUE(dialogs.alerts.isEmpty());

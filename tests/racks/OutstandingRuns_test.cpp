@@ -18,7 +18,7 @@ struct OutstandingRunsTest : support::DemoLabTest {
 
     bool repeat(const QString& workOrder)
     {
-        results::PrtCount rec(db, session, pc);
+        results::PrtCount rec(db, session, dialogs, pc);
         return rec.Redo_Sample(workOrder, QVariant());
     }
 
@@ -81,7 +81,7 @@ TEST_F(OutstandingRunsTest, TheNewRunEndsTheOpenOne)
 
 TEST_F(OutstandingRunsTest, ARepeatOfAFinishedSampleShowsOnlyTheNewRun)
 {
-    results::PrtCount counts(db, session, pc);
+    results::PrtCount counts(db, session, dialogs, pc);
     counts.Save_Results(QStringLiteral("00107010"), pc.Emp_Num, QStringLiteral("10"), QStringLiteral("1200"),
                         QStringLiteral("300"), QStringLiteral("40"), QStringLiteral("12"), QStringLiteral("3"),
                         QStringLiteral("1"), QStringLiteral("0"), QString());

@@ -407,11 +407,17 @@ TEST_P(RackOnBackends, WeighingTheLastSampleOfAPriorityOrGroupTakesItOffTheLists
     EXPECT_FALSE(column(rack.Rack_Outstanding_Tests(true), QStringLiteral("TEST_GROUP")).contains("SPECGRAVITY"));
 }
 
-TEST_P(RackOnBackends, AWeightForACompletedTestChangesNothing)
+// The served database does not give the count of changed rows yet; the embedded one does.
+TEST_F(RackOnLabDb, AWeightForACompletedTestChangesNothingAndIsNotASave)
 {
     rows(QStringLiteral("update lab.dbo.testgroup_kf set date_completed = getdate() where lab_id = 5006"));
-    ASSERT_TRUE(weigh(QStringLiteral("5006"), QStringLiteral("KF"), QStringLiteral("1.5")));
+    EXPECT_FALSE(weigh(QStringLiteral("5006"), QStringLiteral("KF"), QStringLiteral("1.5")));
     EXPECT_TRUE(stored(QStringLiteral("SELECT WEIGHT FROM lab_testgroup_kf WHERE LAB_ID = 5006")).isNull());
+    EXPECT_TRUE(stored(QStringLiteral("SELECT WEIGHT FROM lab_tracking WHERE LAB_ID = 5006")).isNull());
+    EXPECT_EQ(dialogs.alerts,
+              QStringList{QStringLiteral("The weight of sample 5006 was not saved: the laboratory database has no open "
+                                         "KF test for it (the test may be completed, on another run, or not "
+                                         "ordered). Nothing was changed.")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RackOnBackends, ::testing::Values(Backend::Embedded, Backend::FreeTds),

@@ -113,6 +113,27 @@ TEST_F(RackTest, AcquisitionWithoutAnswerKeepsTheFields)
     EXPECT_EQ(rack.Curr_Station(), "PC");
 }
 
+TEST_F(RackTest, AFailedLoadOrGetSaysSoInsteadOfTheRacksStatus)
+{
+    const QString error = QStringLiteral("Error[102]\r\n\r\nIncorrect syntax\r\n\r\n\r\n");
+    lab.answer(rowColumns, rowsAt({1, 2}));
+    rack.Rack_Load(QStringLiteral("R-01"), QStringLiteral("KF"));
+    ASSERT_EQ(rack.Rack_Status(), "IN PROGRESS");
+    lab.answer({"ERROR"}, {{0}});
+    ASSERT_TRUE(rack.Rack_Status_Update(QStringLiteral("GET")));
+
+    lab.fail();
+    EXPECT_FALSE(rack.Rack_Status_Update(QStringLiteral("GET")));
+    EXPECT_EQ(rack.Rack_Status(), "NOT TAKEN: the laboratory database reported an error.");
+    EXPECT_FALSE(rack.isRackLoggedOut(false));
+
+    lab.fail();
+    rack.Rack_Load(QStringLiteral("R-01"), QStringLiteral("KF"));
+    EXPECT_EQ(rack.Rack_Status(), "NOT LOADED: the laboratory database reported an error.");
+    EXPECT_EQ(rack.Rack_id(), "");
+    EXPECT_EQ(lab.dialogs.alerts, QStringList({error, error}));
+}
+
 TEST_F(RackTest, OnlyGetAndPutAreSent)
 {
     rack.setRack_id(QStringLiteral("12"));

@@ -11,7 +11,7 @@ namespace {
 struct PrtCountTest : ::testing::Test {
     ws::support::ScriptedDb lab;
     Operator oEmployee{QStringLiteral("PC"), 42, QStringLiteral("VELMOR"), QStringLiteral(" Ann O'Neil ")};
-    PrtCount rec{lab.db, lab.session, oEmployee};
+    PrtCount rec{lab.db, lab.session, lab.dialogs, oEmployee};
 
     void saveCounts()
     {
@@ -65,6 +65,30 @@ TEST_F(PrtCountTest, AnswersDecideTheResult)
         lab.answer(c.columns, c.rows);
         EXPECT_EQ(rec.Remove_Sample(QStringLiteral("1"), QStringLiteral("X")), c.remove);
     }
+}
+
+TEST_F(PrtCountTest, AWriteAnsweredWithoutTheSamplesStateIsSaid)
+{
+    const auto notSaved = [](const char* what) {
+        return QStringLiteral("%1 of sample 123456 was not saved: the laboratory database has no open PrtCount "
+                              "test for it (the test may be completed, on another run, or not ordered). Nothing "
+                              "was changed.")
+            .arg(QLatin1String(what));
+    };
+    lab.answer({"STATUS"}, {});
+    EXPECT_FALSE(rec.Redo_Sample(QStringLiteral("123456"), QString()));
+    lab.answer({"STATUS"}, {});
+    saveCounts();
+    lab.answer({"LAB_STATUS"}, {});
+    EXPECT_FALSE(rec.Remove_Sample(QStringLiteral("123456"), QStringLiteral("X")));
+    EXPECT_EQ(lab.dialogs.alerts, (QStringList{notSaved("The repeat particle count"), notSaved("The particle count"),
+                                               notSaved("The particle-count test action")}));
+
+    // A failed call has said why already.
+    lab.dialogs.alerts.clear();
+    lab.fail();
+    saveCounts();
+    EXPECT_EQ(lab.dialogs.alerts, QStringList{QStringLiteral("Error[102]\r\n\r\nIncorrect syntax\r\n\r\n\r\n")});
 }
 
 TEST_F(PrtCountTest, SavedCountsTakeTheSampleStateAnswered)

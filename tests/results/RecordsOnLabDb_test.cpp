@@ -94,7 +94,7 @@ TEST_P(RecordsOnLabDb, AScreeningTestActionFinishesTheTest)
 
 TEST_P(RecordsOnLabDb, ParticleCountsAreImportedRepeatedAndImportedAgain)
 {
-    PrtCount rec(db, session, ann);
+    PrtCount rec(db, session, dialogs, ann);
     rec.Save_Results(QStringLiteral("00107004"), ann.Emp_Num, QStringLiteral("10"), QStringLiteral("1200"),
                      QStringLiteral("340"), QStringLiteral("80"), QStringLiteral("12"), QStringLiteral("3"),
                      QStringLiteral("1"), QStringLiteral("0"), QString());
@@ -122,7 +122,7 @@ TEST_P(RecordsOnLabDb, ParticleCountsAreImportedRepeatedAndImportedAgain)
 
 TEST_P(RecordsOnLabDb, AParticleCountTestActionFinishesTheTest)
 {
-    PrtCount rec(db, session, ann);
+    PrtCount rec(db, session, dialogs, ann);
     EXPECT_TRUE(rec.Remove_Sample(QStringLiteral("00107010"), QStringLiteral("CANCEL")));
     EXPECT_EQ(stored(QStringLiteral("SELECT STATUS FROM lab_tracking t JOIN lab_samples s ON s.LAB_ID = t.LAB_ID "
                                     "WHERE s.WORK_ORDER_NO = '00107010' AND t.TEST_GROUP = 'PrtCount'"))

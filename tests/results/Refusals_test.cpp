@@ -51,7 +51,7 @@ struct RecordsFixture : ws::support::DemoLabTest {
 
     Outcome counts(const QString& labNumber, const QString& pc5)
     {
-        PrtCount rec(db, session, ann);
+        PrtCount rec(db, session, dialogs, ann);
         identify(rec);
         rec.Save_Results(labNumber, ann.Emp_Num, QStringLiteral("10"), QStringLiteral("1200"), pc5,
                          QStringLiteral("40"), QStringLiteral("12"), QStringLiteral("3"), QStringLiteral("1"),
@@ -61,7 +61,7 @@ struct RecordsFixture : ws::support::DemoLabTest {
 
     Outcome particleCount(const std::function<bool(PrtCount&)>& call)
     {
-        PrtCount rec(db, session, ann);
+        PrtCount rec(db, session, dialogs, ann);
         identify(rec);
         const bool accepted = call(rec);
         return outcomeOf(accepted, rec);

@@ -277,6 +277,10 @@ TEST_F(ScreenTest, NoAnswerMeansNotSaved)
     EXPECT_EQ(lab.factory.statements.size(), 1);
     EXPECT_EQ(rec.Status(), "READY");
     EXPECT_TRUE(rec.isChanged());
+    EXPECT_EQ(lab.dialogs.alerts,
+              QStringList{QStringLiteral("The screening result of sample 1234 was not saved: the laboratory database "
+                                         "has no open SCREEN test for it (the test may be completed, on another "
+                                         "run, or not ordered). Nothing was changed.")});
 }
 
 } // namespace

@@ -31,7 +31,7 @@ struct RecordsOnScript : ::testing::Test {
     }
     void particleCount(const std::function<void(PrtCount&)>& call)
     {
-        PrtCount rec(lab.db, lab.session, oEmployee);
+        PrtCount rec(lab.db, lab.session, lab.dialogs, oEmployee);
         identify(rec);
         call(rec);
     }

@@ -182,15 +182,67 @@ TEST_F(WeightsTest, FailedUpdateStopsTheSave)
     lab.fail();
     EXPECT_FALSE(rec.Save_Weight(42));
     EXPECT_EQ(lab.factory.statements.size(), 1);
+    EXPECT_EQ(lab.dialogs.alerts, QStringList{QStringLiteral("Error[102]\r\n\r\nIncorrect syntax\r\n\r\n\r\n")});
+    EXPECT_EQ(rec.Status(), "READY");
+}
 
-    lab.factory.statements.clear();
+TEST_F(WeightsTest, AResultUpdateThatChangesNoRowIsNoSave)
+{
+    const QString notSaved = QStringLiteral(
+        "The weight of sample 77 was not saved: the laboratory database has no open KF test for it (the test "
+        "may be completed, on another run, or not ordered). Nothing was changed.");
+    struct Case {
+        qint64 changed;
+        bool saved;
+        int statements;
+        QStringList alerts;
+    };
+    const Case cases[] = {
+        {0, false, 1, {notSaved}},
+        {1, true, 2, {}},
+        {-1, true, 2, {}}, // a database that does not give the count is not held to it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.changed);
+        lab.factory.statements.clear();
+        lab.dialogs.alerts.clear();
+        sample(QStringLiteral("KF"), QStringLiteral("77"), 1);
+        rec.setStatus(QStringLiteral("READY"));
+        rec.setDflt_Weight(QString());
+        ASSERT_TRUE(rec.Weight_Assigned(QStringLiteral("2.5")));
+        lab.changes(c.changed);
+        EXPECT_EQ(rec.Save_Weight(42), c.saved);
+        EXPECT_EQ(lab.factory.statements.size(), c.statements);
+        EXPECT_EQ(lab.dialogs.alerts, c.alerts);
+        EXPECT_EQ(rec.Status(), c.saved ? "DONE" : "READY");
+    }
+}
+
+TEST_F(WeightsTest, AHalfDoneSaveIsSaidAndFinishedBySavingAgain)
+{
+    sample(QStringLiteral("KF"), QStringLiteral("77"), 1);
+    rec.setStatus(QStringLiteral("READY"));
     ASSERT_TRUE(rec.Weight_Assigned(QStringLiteral("2.5")));
-    lab.answer({}, {});
+    lab.changes(1);
     lab.fail();
     EXPECT_FALSE(rec.Save_Weight(42));
-    EXPECT_EQ(lab.factory.statements.size(), 2);
+    EXPECT_EQ(lab.dialogs.alerts,
+              (QStringList{QStringLiteral("Error[102]\r\n\r\nIncorrect syntax\r\n\r\n\r\n"),
+                           QStringLiteral("The weight of sample 77 is in the KF results, but the sample's tracking "
+                                          "was not updated, so it does not count as weighed yet. Touch Save again "
+                                          "to finish the save.")}));
     EXPECT_EQ(rec.Status(), "READY");
     EXPECT_TRUE(rec.isChanged());
+
+    // Saving again sends both updates once more; the result row takes the same weight again.
+    const QStringList firstTry = lab.factory.statements;
+    ASSERT_TRUE(rec.Weight_Assigned(QStringLiteral("2.5")));
+    lab.changes(1);
+    lab.changes(1);
+    EXPECT_TRUE(rec.Save_Weight(42));
+    EXPECT_EQ(lab.factory.statements, firstTry + firstTry);
+    EXPECT_EQ(rec.Status(), "DONE");
+    EXPECT_FALSE(rec.isChanged());
 }
 
 TEST_F(WeightsTest, UnquotedValuesMustBeWholeNumbers)

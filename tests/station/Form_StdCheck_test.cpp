@@ -168,7 +168,7 @@ TEST_F(StdCheck, APassIsRecordedThenAnnouncedAndTheScreenCloses)
 
 TEST_F(StdCheck, APassThatCannotBeRecordedIsNotAnnouncedAndTheCheckStaysRequired)
 {
-    factory.replies.append(db::ScriptedReply{false, false, {{547, "constraint"}}, {}, {}});
+    factory.replies.append(db::ScriptedReply{false, true, {{547, "constraint"}}, {}, {}});
     session.StdCheck_Today = true;
     open();
     runCheck("2.0000", "10.0000", "100.0000");

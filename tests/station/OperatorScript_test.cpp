@@ -96,6 +96,23 @@ TEST_F(OperatorScriptTest, WaitUntilSeesALaterChange)
     EXPECT_EQ(outcome.status, 0);
 }
 
+TEST_F(OperatorScriptTest, LinesWaitWhileTheStationWaitsForTheDatabase)
+{
+    int asked = 0;
+    run.held = [&] {
+        // The answer comes in at the third look; the screen shows it before the hold ends.
+        if (++asked == 3) {
+            desk.lbl_Hidden->setText("answered");
+            desk.lbl_Hidden->show();
+        }
+        return asked < 3;
+    };
+    const ScriptOutcome outcome = run.play("expect lbl_Hidden answered\n");
+    EXPECT_EQ(outcome.errors, "");
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_GE(asked, 3);
+}
+
 TEST_F(OperatorScriptTest, LineBreaksMatchCrLf)
 {
     const ScriptOutcome outcome = run.play("expect lbl_Msg two\\nlines\nexpect-contains lbl_Msg o\\nl\n");

@@ -42,6 +42,7 @@ ScriptOutcome ScriptRun::playFile(const QString& scriptPath, const QString& bala
         closeDialogs();
         loop.quit();
     });
+    player.setHeld(held);
     testing::internal::CaptureStderr();
     player.start();
     QTimer::singleShot(guardMs, &loop, [&loop] {

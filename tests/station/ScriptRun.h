@@ -3,6 +3,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <string>
 
 // How a played script ended.
@@ -24,6 +25,9 @@ public:
 
     ScriptOutcome play(const QString& script, const QString& balanceSocket = QString());
     ScriptOutcome playFile(const QString& scriptPath, const QString& balanceSocket = QString());
+
+    // While this answers true the player's next line waits (unset: never).
+    std::function<bool()> held;
 
 private:
     QTemporaryDir folder;

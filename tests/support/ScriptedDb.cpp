@@ -17,6 +17,13 @@ void ScriptedDb::fail()
     factory.replies.append(db::ScriptedReply{false, true, {{102, QStringLiteral("Incorrect syntax")}}, {}, {}});
 }
 
+void ScriptedDb::changes(qint64 rows)
+{
+    db::ScriptedReply reply;
+    reply.rowsChanged = rows;
+    factory.replies.append(reply);
+}
+
 QStringList ScriptedDb::sentBy(const std::function<void(ScriptedDb&)>& call)
 {
     ScriptedDb scripted;

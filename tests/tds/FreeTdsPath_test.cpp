@@ -175,7 +175,10 @@ TEST_F(FreeTdsTest, ErrorAfterSomeRowsFailsTheCommandWithoutRetrying)
     EXPECT_FALSE(db.Get_Recordset(RackQuery, true).isOpen());
     EXPECT_FALSE(db.Exec_SQL(RackQuery, true));
     EXPECT_EQ(received(RackQuery), 3);
-    EXPECT_TRUE(dialogs.alerts.isEmpty());
+    // Each failed command showed the server's text.
+    ASSERT_EQ(dialogs.alerts.size(), 2);
+    for (const QString& alert : dialogs.alerts)
+        EXPECT_TRUE(alert.startsWith(QStringLiteral("Error[8134]\r\n\r\n"))) << alert.toStdString();
 }
 
 TEST_F(FreeTdsTest, StallAfterSomeRowsTimesOutAndIsRetriedFiveTimes)
@@ -188,7 +191,10 @@ TEST_F(FreeTdsTest, StallAfterSomeRowsTimesOutAndIsRetriedFiveTimes)
     EXPECT_TRUE(rs.eof());
     EXPECT_EQ(received(RackQuery), 5);
     EXPECT_EQ(db.recordsetAttempts(), 0);
-    EXPECT_TRUE(dialogs.alerts.isEmpty());
+    // The time-out of the last attempt is said once.
+    ASSERT_EQ(dialogs.alerts.size(), 1);
+    EXPECT_TRUE(dialogs.alerts.first().startsWith(QStringLiteral("Error[-2147217871]\r\n\r\n")))
+        << dialogs.alerts.first().toStdString();
 }
 
 TEST_F(FreeTdsTest, StallThenAnswerGivesTheSecondAttemptsRows)
@@ -227,7 +233,8 @@ TEST_F(FreeTdsTest, WarningIsCountedAndShownWithTheRows)
     dbModule db(session, dialogs, factory);
     Recordset rs = db.Get_Recordset(RackQuery, true);
     EXPECT_FALSE(rs.eof());
-    EXPECT_FALSE(db.Exec_SQL(RackQuery, false));
+    // A warning does not fail the command that ran.
+    EXPECT_TRUE(db.Exec_SQL(RackQuery, false));
     ASSERT_EQ(dialogs.alerts.size(), 1);
     EXPECT_TRUE(dialogs.alerts.first().startsWith(QStringLiteral("Error[50001]\r\n\r\n")))
         << dialogs.alerts.first().toStdString();

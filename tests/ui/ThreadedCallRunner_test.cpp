@@ -1,0 +1,112 @@
+#include "ui/ThreadedCallRunner.h"
+
+#include "OpenDialog.h"
+#include "support/ScriptedDb.h"
+#include "ui/TouchLabel.h"
+
+#include <QLabel>
+#include <QSemaphore>
+
+#include <future>
+
+using namespace ws;
+
+namespace {
+
+// The text of the waiting panel on the screen, "" while there is none.
+QString panelText()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == QLatin1String("DatabaseWaitPanel") && window->isVisible())
+            return window->findChild<QLabel*>(QStringLiteral("lbl_Wait"))->text();
+    }
+    return {};
+}
+
+// Calls probe from the event loop, turn after turn, until it answers true.
+void untilTrue(const std::function<bool()>& probe)
+{
+    QMetaObject::invokeMethod(
+        qApp, [probe] { if (!probe()) untilTrue(probe); }, Qt::QueuedConnection);
+}
+
+// The runner as the station installs it, showing its panel at once.
+struct ThreadedCallRunnerTest : QtDialogsFixture {
+    ui::ThreadedCallRunner runner{session, colours, 0};
+};
+
+TEST_F(ThreadedCallRunnerTest, ASlowAttemptIsShownWhileTouchesAndTimersAreHeld)
+{
+    QWidget form;
+    ui::TouchLabel button(QStringLiteral("lbl_Elsewhere"), &form);
+    button.resize(120, 60);
+    form.show();
+    int touches = 0;
+    QObject::connect(&button, &ui::TouchLabel::clicked, [&] { ++touches; });
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(0);
+
+    std::promise<void> answer;
+    std::future<void> answered = answer.get_future();
+    QString shown;
+    int ticksDuringWait = -1;
+    untilTrue([&] {
+        shown = panelText();
+        if (shown.isEmpty())
+            return false;
+        // Through the window, as a finger's touch arrives.
+        QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, button.geometry().center());
+        ticksDuringWait = ticks;
+        answer.set_value();
+        return true;
+    });
+    bool worked = false;
+    runner.run([&] {
+        answered.wait();
+        worked = true;
+    }, 2, 5);
+
+    EXPECT_TRUE(worked);
+    EXPECT_EQ(shown, "waiting for the laboratory database (attempt 2 of 5)");
+    EXPECT_EQ(ticksDuringWait, 0);
+    EXPECT_EQ(touches, 0);
+    EXPECT_EQ(panelText(), "");
+    // Once the answer is in, the same touch is taken and the held timer ticks again.
+    QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, button.geometry().center());
+    EXPECT_EQ(touches, 1);
+    while (ticks == 0)
+        QCoreApplication::processEvents();
+}
+
+TEST_F(ThreadedCallRunnerTest, EveryAttemptOfACallIsShownAndItsOutcomeIsSaid)
+{
+    support::ScriptedDb lab;
+    lab.db.setRunner(&runner);
+    QSemaphore attemptMayEnd;
+    lab.factory.responder = [&](const QString&) {
+        attemptMayEnd.acquire();
+        return db::ScriptedReply{false, true, {{db::DB_TIMEOUT_ERROR, QStringLiteral("Query timeout expired")}}, {}, {}};
+    };
+    QStringList shown;
+    untilTrue([&] {
+        const QString text = panelText();
+        if (!text.isEmpty() && (shown.isEmpty() || shown.last() != text)) {
+            shown.append(text);
+            attemptMayEnd.release();
+        }
+        return shown.size() == db::dbModule::MAX_DB_TRIES;
+    });
+
+    EXPECT_FALSE(lab.db.Exec_SQL(QStringLiteral("update t set a = 1"), true));
+
+    QStringList expected;
+    for (int attempt = 1; attempt <= 5; ++attempt)
+        expected.append(QStringLiteral("waiting for the laboratory database (attempt %1 of 5)").arg(attempt));
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(lab.dialogs.alerts,
+              QStringList{QStringLiteral("Error[-2147217871]\r\n\r\nQuery timeout expired\r\n\r\n\r\n")});
+}
+
+} // namespace
