@@ -153,7 +153,7 @@ void Form_Header::showStation()
 {
     const results::Operator* record = oEmployee ? oEmployee() : nullptr;
     QString caption = (record ? record->Station : QString()) + QStringLiteral(" STATION ");
-    const QString& group = services.session.Curr_TestGroup;
+    const QString group = services.session.Curr_TestGroup.trimmed();
     if (!group.isEmpty())
         caption += QStringLiteral("[ ") + group + QStringLiteral(" ]");
     lbl_Station->setText(caption);

@@ -1,3 +1,4 @@
+#include "support/TimeoutAlert.h"
 #include "ImportFileFixture.h"
 
 #include "support/SmallTmpfs.h"
@@ -191,10 +192,10 @@ TEST_F(ImportFileFixture, ABatchTheDatabaseDidNotCloseIsToldAndTheRetryClosesItW
                                   .arg(folder());
 
     EXPECT_FALSE(write(QStringLiteral("TI005"))); // no answer
-    EXPECT_EQ(dialogs.alerts, QStringList{notClosed});
+    EXPECT_EQ(dialogs.alerts, (QStringList{support::TimeoutAlert, notClosed}));
     clock.setNow(clock.now().addSecs(120));
     EXPECT_FALSE(write(QStringLiteral("TI005"))); // refused
-    EXPECT_EQ(dialogs.alerts, (QStringList{notClosed, "Batch 41 is already closed", notClosed}));
+    EXPECT_EQ(dialogs.alerts, (QStringList{support::TimeoutAlert, notClosed, "Batch 41 is already closed", notClosed}));
     EXPECT_EQ(session.Curr_BatchId, QVariant(41));
     EXPECT_TRUE(session.Batch_AllWeighed);
     dialogs.alerts.clear();

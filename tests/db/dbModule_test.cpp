@@ -1,3 +1,4 @@
+#include "support/TimeoutAlert.h"
 #include "support/ScriptedDb.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ ScriptedReply timeout(bool raises = true)
     return ScriptedReply{false, raises, {{DB_TIMEOUT_ERROR, QStringLiteral("Query timeout expired")}}, {}, {}};
 }
 
-const QString TimeoutText = QStringLiteral("Error[-2147217871]\r\n\r\nQuery timeout expired\r\n\r\n\r\n");
+const QString& TimeoutText = ws::support::TimeoutAlert;
 
 ScriptedReply oneRow(const QString& value)
 {

@@ -1,3 +1,4 @@
+#include "support/TimeoutAlert.h"
 #include "StationFixture.h"
 
 #include "core/Session.h"
@@ -581,9 +582,10 @@ TEST_F(Station_Batch, AFailedBatchSaveIsToldAndTheNextSaveStoresThePositionAsPla
     timeOut("set_batch_samples");
     const QString first = openSample(&StationFixture::appendToTheBatch);
     weigh("1.2000");
-    EXPECT_EQ(dialogs.alerts, QStringList{"The weight of " + first + " is saved, but batch " + name
-                                          + " could not be stored in the database. Position 4 is kept for it and "
-                                            "stored with the next save of the batch."});
+    EXPECT_EQ(dialogs.alerts, (QStringList{support::TimeoutAlert,
+                                           "The weight of " + first + " is saved, but batch " + name
+                                               + " could not be stored in the database. Position 4 is kept for it and "
+                                                 "stored with the next save of the batch."}));
     EXPECT_EQ(storedWeight(first, "KF").toString().trimmed(), "1.200");
     EXPECT_EQ(storedPosition("SAMPLE_ID", openBatch, 4).toString(), "");
 
@@ -596,7 +598,7 @@ TEST_F(Station_Batch, AFailedBatchSaveIsToldAndTheNextSaveStoresThePositionAsPla
         form.cmd_Ok_Click();
     });
     weigh("1.3000");
-    EXPECT_EQ(dialogs.alerts.size(), 1);
+    EXPECT_EQ(dialogs.alerts.size(), 2);
     EXPECT_EQ(storedPosition("SAMPLE_ID", openBatch, 4).toString(), first);
     EXPECT_EQ(storedPosition("WEIGHT", openBatch, 4).toString().trimmed(), "1.2000");
     EXPECT_EQ(storedPosition("SAMPLE_ID", openBatch, 5).toString(), second);
@@ -638,10 +640,10 @@ TEST_F(Station_Batch, AFailedBatchReadIsToldAndNothingIsPlacedUntilAReadSucceeds
           "choose the batch again, or close this form and open it again.";
     timeOut("get_batch_samples");
     const QString order = openSample([&](BatchForm& form) {
-        EXPECT_EQ(dialogs.alerts, QStringList{unread});
+        EXPECT_EQ(dialogs.alerts, (QStringList{support::TimeoutAlert, unread}));
         form.cmd_Append_Click();
         form.lbl_Sample_Click(5);
-        EXPECT_EQ(dialogs.alerts, QStringList(3, unread));
+        EXPECT_EQ(dialogs.alerts, (QStringList{support::TimeoutAlert, unread, unread, unread}));
         EXPECT_EQ(form.Placed_Index, -1);
         EXPECT_TRUE(session.Curr_BatchPos.isNull());
         lab->faults().clear();
@@ -652,7 +654,7 @@ TEST_F(Station_Batch, AFailedBatchReadIsToldAndNothingIsPlacedUntilAReadSucceeds
         form.cmd_Ok_Click();
     });
     weigh("1.2000");
-    EXPECT_EQ(dialogs.alerts.size(), 3);
+    EXPECT_EQ(dialogs.alerts.size(), 4);
     EXPECT_EQ(storedPosition("SAMPLE_ID", openBatch, 2).toString(), "00101001");
     EXPECT_EQ(storedPosition("SAMPLE_ID", openBatch, 3).toString(), "00101002");
     EXPECT_EQ(storedPosition("SAMPLE_ID", openBatch, 4).toString(), order);

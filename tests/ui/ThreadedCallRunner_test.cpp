@@ -1,3 +1,4 @@
+#include "support/TimeoutAlert.h"
 #include "ui/ThreadedCallRunner.h"
 
 #include "OpenDialog.h"
@@ -106,7 +107,7 @@ TEST_F(ThreadedCallRunnerTest, EveryAttemptOfACallIsShownAndItsOutcomeIsSaid)
         expected.append(QStringLiteral("waiting for the laboratory database (attempt %1 of 5)").arg(attempt));
     EXPECT_EQ(shown, expected);
     EXPECT_EQ(lab.dialogs.alerts,
-              QStringList{QStringLiteral("Error[-2147217871]\r\n\r\nQuery timeout expired\r\n\r\n\r\n")});
+              QStringList{support::TimeoutAlert});
 }
 
 } // namespace
