@@ -179,6 +179,20 @@ protected:
         }
     }
 
+    // Logs in verified, chooses KF and touches its first waiting sample, to be weighed outside the
+    // batch; answers the sample's position, or -1 when none waits.
+    int openKfSample()
+    {
+        start();
+        loginVerified();
+        chooseGroup("KF");
+        const int index = firstPosition("READY");
+        onBatchForm = {weighOutsideTheBatch};
+        if (index >= 0)
+            rack().lbl_Sample_Click(index);
+        return index;
+    }
+
     // The work order shown in a position.
     QString workOrder(int index) { return rack().lbl_sample[index]->text().mid(2); }
 

@@ -28,14 +28,9 @@ class Station_Reading : public StationFixture, public ::testing::WithParamInterf
 TEST_P(Station_Reading, ASaveTakesOnlyAStableWeightThatArrivesAfterTheTouch)
 {
     const StaleCase& c = GetParam();
-    start();
-    loginVerified();
-    chooseGroup("KF");
-    const int index = firstPosition("READY");
+    const int index = openKfSample();
     ASSERT_GE(index, 0);
     const QString order = workOrder(index);
-    onBatchForm = {weighOutsideTheBatch};
-    rack().lbl_Sample_Click(index);
     reading("S S      1.2345 g");
     port->feed(c.line);
     // Still within the time a quiet balance counts as live.

@@ -17,14 +17,9 @@ class Station_Selection : public StationFixture {
 protected:
     void chooseKfSample()
     {
-        start();
-        loginVerified();
-        chooseGroup("KF");
-        index = firstPosition("READY");
+        index = openKfSample();
         ASSERT_GE(index, 0);
         order = workOrder(index);
-        onBatchForm = {weighOutsideTheBatch};
-        rack().lbl_Sample_Click(index);
         ASSERT_EQ(session.Curr_PosIndex, index);
         ASSERT_EQ(test().img_save->property("tag").toString(), "ON");
     }
