@@ -169,8 +169,11 @@ bool TdsSession::answer(const labdb::ExecutionResult& result)
         for (const db::DbError& warning : result.errors)
             out.message(warning.number, std::min<quint8>(severityOf(warning.number), 10), warning.description);
         writeRows(out, result, result.table.rows.size());
-        const bool counted = !result.table.columns.isEmpty();
-        out.done(counted ? TokenWriter::DoneCount : TokenWriter::DoneFinal, quint64(result.table.rows.size()));
+        // Rows answered are counted; so are the rows a write changed, which a client reads as its row count.
+        const bool answered = !result.table.columns.isEmpty();
+        const bool changed = !answered && result.table.rowsChanged >= 0;
+        const quint64 count = answered ? quint64(result.table.rows.size()) : changed ? quint64(result.table.rowsChanged) : 0;
+        out.done(answered || changed ? TokenWriter::DoneCount : TokenWriter::DoneFinal, count);
         return channel.write(out.bytes());
     }
     if (fault && fault->laterResult) {

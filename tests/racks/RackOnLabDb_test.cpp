@@ -407,8 +407,8 @@ TEST_P(RackOnBackends, WeighingTheLastSampleOfAPriorityOrGroupTakesItOffTheLists
     EXPECT_FALSE(column(rack.Rack_Outstanding_Tests(true), QStringLiteral("TEST_GROUP")).contains("SPECGRAVITY"));
 }
 
-// The served database does not give the count of changed rows yet; the embedded one does.
-TEST_F(RackOnLabDb, AWeightForACompletedTestChangesNothingAndIsNotASave)
+// Both the embedded database and the served one (through FreeTDS) say how many rows a write changed.
+TEST_P(RackOnBackends, AWeightForACompletedTestChangesNothingAndIsNotASave)
 {
     rows(QStringLiteral("update lab.dbo.testgroup_kf set date_completed = getdate() where lab_id = 5006"));
     EXPECT_FALSE(weigh(QStringLiteral("5006"), QStringLiteral("KF"), QStringLiteral("1.5")));
