@@ -88,7 +88,7 @@ int main(int argc, char** argv)
     // The screen goes on painting, and says so, while the database takes its time.
     ui::ThreadedCallRunner runner(session, colours);
     db.setRunner(&runner);
-    const ui::ScreenMode screenMode(commandLine.windowed());
+    const ui::ScreenMode screenMode(commandLine.windowed(), commandLine.windowPosition());
     platform::ProcessBrowserLauncher browser;
     const balance::QtSerialPort::DeviceResolver resolver = [&site](int port) { return site.serialDevice(port); };
 
@@ -115,6 +115,8 @@ int main(int argc, char** argv)
                                                                QCoreApplication::exit(status);
                                                            });
         script->setHeld([&db] { return db.busy(); });
+        if (screenMode.isWindowed())
+            script->setScreenArea(QRect(commandLine.windowPosition(), commandLine.windowed()));
         script->start();
     }
     // A signal ends the event loop; the program then ends below as its Exit does, with nobody
@@ -129,5 +131,5 @@ int main(int argc, char** argv)
     // However the event loop ended, the rack goes back before the program ends.
     dialogs.leaveScreen();
     station.exit();
-    return status;
+    return script ? script->programEnded(status) : status;
 }

@@ -1,27 +1,44 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the station on the demo laboratory database.
+# Installs what is missing, builds the demo's programs, and starts the station on the demo
+# laboratory database with a simulated balance and its control window.
 #
 #   scripts/demo.sh [STATION OPTIONS]        the embedded database (build/demo-home)
+#   scripts/demo.sh --two                    two stations side by side on one database served by
+#                                            `labdb serve`, each with its own balance
+#                                            (build/demo-two-home)
 #   scripts/demo.sh --site [--listen ADDR]   the demo database served by `labdb serve` and reached
 #                                            through unixODBC and FreeTDS, as at a laboratory
 #                                            (build/demo-site-home); --listen shares it with
 #                                            stations on other machines (not encrypted)
 #   scripts/demo.sh --site --server HOST     a second station using the database that
 #                                            `scripts/demo.sh --site --listen ADDR` serves on HOST
+#   --port N                                 the served database's TCP port (default 1433)
+#   --no-panel                               no balance control window
 #
-# Each home keeps its settings (made on first run, left alone afterwards).
+# Each home keeps its settings (made on first run, left alone afterwards). Whichever way the demo
+# ends (Exit, the window closed, Ctrl-C, the terminal closed), it stops everything it started,
+# the stations first so that they give their racks back while the database still answers.
+#
+# For tests: WS_DEMO_BUILD=DIR runs the programs already built in DIR (nothing installed or built),
+# WS_DEMO_HOMES=DIR keeps the homes in DIR instead of the build folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 site=0
+two=0
+panel=1
 listen=127.0.0.1
 server=""
+port=1433
 station_args=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --site) site=1 ;;
+    --two) two=1 ;;
+    --no-panel) panel=0 ;;
     --listen) listen="$2"; shift ;;
     --server) server="$2"; shift ;;
+    --port) port="$2"; shift ;;
     *) station_args+=("$1") ;;
   esac
   shift
@@ -30,54 +47,66 @@ if [ "$site" = 0 ] && { [ -n "$server" ] || [ "$listen" != 127.0.0.1 ]; }; then
   echo "--listen and --server go with --site." >&2
   exit 2
 fi
+if [ "$two" = 1 ] && [ "$site" = 1 ]; then
+  echo "--two runs its own served database; it does not go with --site." >&2
+  exit 2
+fi
 
-scripts/install-deps.sh
-scripts/build.sh
+build=${WS_DEMO_BUILD:-}
+if [ -z "$build" ]; then
+  build="$PWD/build"
+  log="$build/demo-build.log"
+  mkdir -p "$build"
+  echo "Building the demo's programs (the first time takes a while; log in $log)..."
+  if ! {
+    scripts/install-deps.sh
+    # Configured once; after that only the demo's programs are brought up to date.
+    if [ ! -f "$build/CMakeCache.txt" ]; then
+      cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    fi
+    cmake --build "$build" --target weighstation labdb balance-sim balance-panel
+  } > "$log" 2>&1; then
+    cat "$log" >&2
+    echo "The build failed; its output is above and in $log." >&2
+    exit 1
+  fi
+fi
+homes=${WS_DEMO_HOMES:-$build}
 
-labdb=build/tools/labdb/labdb
-port=1433
-if [ "$site" = 1 ]; then home="$PWD/build/demo-site-home"; else home="$PWD/build/demo-home"; fi
-mkdir -p "$home"
-if [ ! -f "$home/Software.ini" ]; then
-  cat > "$home/Software.ini" <<'INI'
+labdb="$build/tools/labdb/labdb"
+if [ "$two" = 1 ]; then
+  home="$homes/demo-two-home"
+elif [ "$site" = 1 ]; then
+  home="$homes/demo-site-home"
+else
+  home="$homes/demo-home"
+fi
+served=0
+if [ "$two" = 1 ] || { [ "$site" = 1 ] && [ -z "$server" ]; }; then served=1; fi
+
+# Software.ini of a station in folder $1 on serial port $2.
+make_software_ini() {
+  [ -f "$1/Software.ini" ] && return
+  cat > "$1/Software.ini" <<INI
 [instrument]
 ID=BAL01
 [communication]
-port=1
+port=$2
 [weight tolerance]
 2g=0.002
 10g=0.005
 100g=0.02
 INI
-fi
+}
 
-# The demo laboratory (see docs/demo-laboratory.md for its passwords), made once.
-if [ -z "$server" ] && [ ! -f "$home/lab.db" ]; then
-  "$labdb" create "$home/lab.db" --demo --home "$home"
-fi
-
-if [ ! -f "$home/site.ini" ]; then
-  if [ "$site" = 0 ]; then
-    connection="Embedded=$home/lab.db"
-  else
-    if [ -n "$server" ]; then
-      read -rsp "Password of the account \"station\" on $server: " password
-      echo
-      host="$server"
-    else
-      # The station's account on the served database: a password made here, kept only in the
-      # site file (readable by this user alone) and as a hash in the database.
-      password=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
-      printf '%s\n' "$password" | "$labdb" account "$home/lab.db" add station
-      host=127.0.0.1
-    fi
-    connection="Driver=FreeTDS;Server=$host;Port=$port;TDS_Version=7.4;UID=station;PWD=$password"
-  fi
-  (umask 077 && cat > "$home/site.ini" <<INI
+# site.ini of a station in folder $1 on connection $2; its balances are in $home.
+make_site_ini() {
+  [ -f "$1/site.ini" ] && return
+  (umask 077 && cat > "$1/site.ini" <<INI
 ; Site settings of the demo station. Values holding ; , \\ or " go in double quotes.
 [database]
-connection="$connection"
-fallback_folder=$home
+connection="$2"
+fallback_folder=$1
 [documents]
 server=http://localhost:8080
 browser=xdg-open
@@ -90,29 +119,130 @@ serial_device=$home/balance{n}
 picture_folder=$PWD/images
 INI
   )
+}
+
+mkdir -p "$home"
+make_software_ini "$home" 1
+
+# The demo laboratory (see docs/demo-laboratory.md for its passwords), made once.
+if [ -z "$server" ] && [ ! -f "$home/lab.db" ]; then
+  "$labdb" create "$home/lab.db" --demo --home "$home" > /dev/null
 fi
 
-children=()
-trap 'for p in "${children[@]}"; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null; done' EXIT
-
-if [ "$site" = 1 ] && [ -z "$server" ]; then
-  if [ -t 0 ] && [ "$listen" = 127.0.0.1 ]; then
-    echo "The demo database is served on 127.0.0.1 port $port. Another machine's station can share it when this one runs with --listen ADDRESS, and the other with --site --server THIS-HOST (password in $home/site.ini)."
+served_connection() {
+  local host=$1 password
+  password=$(sed -n 's/.*;PWD=\([^";]*\).*/\1/p' "$home/site.ini" 2>/dev/null || true)
+  if [ -z "$password" ]; then
+    # The station's account on the served database: a password made here, kept only in the
+    # site file (readable by this user alone) and as a hash in the database.
+    password=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
+    printf '%s\n' "$password" | "$labdb" account "$home/lab.db" add station > /dev/null
   fi
-  "$labdb" serve "$home/lab.db" --listen "$listen" --port "$port" &
-  children+=($!)
+  echo "Driver=FreeTDS;Server=$host;Port=$port;TDS_Version=7.4;UID=station;PWD=$password"
+}
+
+if [ "$served" = 0 ] && [ "$site" = 0 ]; then
+  make_site_ini "$home" "Embedded=$home/lab.db"
+elif [ -n "$server" ]; then
+  if [ ! -f "$home/site.ini" ]; then
+    read -rsp "Password of the account \"station\" on $server: " password
+    echo
+    make_site_ini "$home" "Driver=FreeTDS;Server=$server;Port=$port;TDS_Version=7.4;UID=station;PWD=$password"
+  fi
+else
+  make_site_ini "$home" "$(served_connection 127.0.0.1)"
+fi
+if [ "$two" = 1 ]; then
+  mkdir -p "$home/second"
+  make_software_ini "$home/second" 2
+  make_site_ini "$home/second" "$(sed -n 's/^connection="\(.*\)"$/\1/p' "$home/site.ini")"
+fi
+
+# Everything started here runs in a session of its own, so that Ctrl-C or a closed terminal
+# reaches only this script, which stops the stations first (their racks go back while the
+# database still answers), then the rest.
+stations=()
+station_homes=()
+helpers=()
+stop_all() {
+  trap - EXIT INT TERM HUP
+  local pid
+  for pid in "${stations[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
+  for pid in "${stations[@]}"; do wait "$pid" 2>/dev/null || true; done
+  for pid in "${helpers[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
+  for pid in "${helpers[@]}"; do wait "$pid" 2>/dev/null || true; done
+}
+trap stop_all EXIT
+trap 'stop_all; exit 130' INT
+trap 'stop_all; exit 143' TERM
+trap 'stop_all; exit 129' HUP
+
+if [ "$served" = 1 ]; then
+  setsid "$labdb" serve "$home/lab.db" --listen "$listen" --port "$port" > "$home/serve.log" 2>&1 &
+  helpers+=($!)
   for _ in $(seq 50); do (echo > "/dev/tcp/127.0.0.1/$port") 2>/dev/null && break; sleep 0.1; done
 fi
 
-# The simulated balance on port 1; trainers drive it by typing commands in this terminal (load 100,
-# remove, silence on, ... see docs/balance-sim.md) or through the socket $home/balance.ctl.
-sim_args=(--link "$home/balance1" --control "$home/balance.ctl")
-if [ -t 0 ]; then
-  build/tools/balance-sim/balance-sim "${sim_args[@]}" <&0 &
-else
-  build/tools/balance-sim/balance-sim "${sim_args[@]}" --no-stdin &
-fi
-children+=($!)
-for _ in $(seq 50); do [ -e "$home/balance1" ] && break; sleep 0.1; done
+# The simulated balance on serial port N, driven through its control socket $home/balanceN.ctl.
+start_balance() {
+  setsid "$build/tools/balance-sim/balance-sim" --link "$home/balance$1" --control "$home/balance$1.ctl" \
+    --no-stdin > /dev/null 2> "$home/balance$1.log" &
+  helpers+=($!)
+  for _ in $(seq 50); do [ -S "$home/balance$1.ctl" ] && [ -e "$home/balance$1" ] && break; sleep 0.1; done
+  if [ "$panel" = 1 ]; then
+    setsid "$build/tools/balance-panel/balance-panel" --control "$home/balance$1.ctl" --title "$2" \
+      > /dev/null 2>&1 &
+    helpers+=($!)
+  fi
+}
 
-build/app/weighstation --home "$home" "${station_args[@]}"
+# The station's messages go to station.log in its home, shown when it ends in failure.
+start_station() {
+  setsid "$build/app/weighstation" --home "$1" "${@:2}" > "$1/station.log" 2>&1 &
+  stations+=($!)
+  station_homes+=("$1")
+}
+
+welcome() {
+  cat <<TEXT
+
+Weighing station demo. Log in on the station's keyboard with a demo password:
+  ann-scale-1    Ann Weigher, technician
+  ben-scale-2    Ben Titrator, technician
+  dana-super-4   Dana Marsh, supervisor
+(every log-in in docs/demo-laboratory.md)
+
+The daily balance check: answer Yes to "Weight verification is required". At each step touch the
+weight the station asks for (2 g, 10 g, 100 g) in the window "Balance control", wait until that
+window shows the reading stable, then touch the station's button. "Sample bottle" places a sample
+to weigh; "Remove" empties the pan.
+
+To stop: Exit on the station, or Ctrl-C here. Everything the demo started is stopped with it.
+TEXT
+}
+
+welcome
+if [ "$two" = 1 ]; then
+  start_balance 1 "Balance control: station 1"
+  start_balance 2 "Balance control: station 2"
+  start_station "$home" --windowed 960x1000+0+0 "${station_args[@]}"
+  start_station "$home/second" --windowed 960x1000+960+0 "${station_args[@]}"
+  echo "Two stations share one database: a rack that one of them holds is refused to the other."
+else
+  start_balance 1 "Balance control"
+  start_station "$home" "${station_args[@]}"
+fi
+if [ "$site" = 1 ] && [ -z "$server" ]; then
+  echo "The demo database is served on $listen port $port. Another machine's station can share it when this one runs with --listen ADDRESS, and the other with --site --server THIS-HOST (password in $home/site.ini)."
+fi
+
+# The demo ends when a station ends, with that station's exit status.
+status=0
+wait -n "${stations[@]}" || status=$?
+stop_all
+if [ "$status" != 0 ]; then
+  for station_home in "${station_homes[@]}"; do
+    [ -s "$station_home/station.log" ] && { echo "$station_home/station.log:" >&2; tail -n 20 "$station_home/station.log" >&2; }
+  done
+fi
+exit "$status"

@@ -27,6 +27,7 @@ OperatorScript::OperatorScript(const QString& scriptPath, const QString& balance
     , path(scriptPath)
     , quit(std::move(quit))
     , balanceLink(new ScriptBalanceLink(balanceSocket, this))
+    , screenshots(new ScriptScreenshot(this))
 {
 }
 
@@ -70,6 +71,7 @@ void OperatorScript::runNext()
 {
     if (finished)
         return;
+    played = current;
     if (held && held()) {
         QTimer::singleShot(pollMs, this, [this] { runNext(); });
         return;
@@ -109,6 +111,8 @@ void OperatorScript::run(const ScriptCommand& command)
         return;
     case Kind::WaitUntil:
         return waitUntil(command, QDeadlineTimer(command.milliseconds));
+    case Kind::WaitVisible:
+        return waitVisible(command, QDeadlineTimer(command.milliseconds));
     case Kind::Balance:
         return balance(command.text);
     case Kind::Screenshot:
@@ -200,6 +204,16 @@ void OperatorScript::waitUntil(const ScriptCommand& command, const QDeadlineTime
     QTimer::singleShot(pollMs, this, [this, command, deadline] { waitUntil(command, deadline); });
 }
 
+void OperatorScript::waitVisible(const ScriptCommand& command, const QDeadlineTimer& deadline)
+{
+    const ScriptControlFinder::Result found = ScriptControlFinder::byName(command.name);
+    if (found.control)
+        return next();
+    if (deadline.hasExpired())
+        return fail(QStringLiteral("after %1 ms, %2").arg(command.milliseconds).arg(found.error));
+    QTimer::singleShot(pollMs, this, [this, command, deadline] { waitVisible(command, deadline); });
+}
+
 void OperatorScript::balance(const QString& command)
 {
     balanceLink->send(command, [this](const QString& problem) {
@@ -212,7 +226,7 @@ void OperatorScript::balance(const QString& command)
 void OperatorScript::screenshot(const QString& file)
 {
     QString error;
-    if (!ScriptScreenshot::save(file, &error))
+    if (!screenshots->save(file, screenArea, &error))
         return fail(error);
     next();
 }
@@ -233,6 +247,20 @@ void OperatorScript::failAt(int number, const QString& text, const QString& prob
 {
     report(QStringLiteral("%1:%2: %3\n  %4\n").arg(path).arg(number).arg(text, problem));
     finish(1);
+}
+
+int OperatorScript::programEnded(int exitStatus)
+{
+    if (finished)
+        return exitStatus;
+    finished = true;
+    if (played + 1 >= lines.size())
+        return exitStatus;
+    QString message = QStringLiteral("%1: the program ended before the script did; lines not played:\n").arg(path);
+    for (qsizetype i = played + 1; i < lines.size(); ++i)
+        message += QStringLiteral("  %1: %2\n").arg(lines.at(i).number).arg(lines.at(i).text);
+    report(message);
+    return exitStatus == 0 ? 1 : exitStatus;
 }
 
 // The quit call comes last: the station may end the program, and this object with it.

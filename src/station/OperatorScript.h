@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QList>
 #include <QObject>
+#include <QRect>
 #include <QString>
 
 #include <functional>
@@ -14,12 +15,14 @@
 namespace ws::station {
 
 class ScriptBalanceLink;
+class ScriptScreenshot;
 
 // Plays an operator script on the station's screens, one line after the other from the event
 // loop, so that a line can answer the modal dialog that the line before it opened. The first
 // unmet expectation, unknown control or bad line is printed on standard error (script, line
 // number, the line, and what was found instead) and ends the script with status 1; after the
-// last line, or at "quit", it ends with status 0. Either way the station is asked to quit.
+// last line, or at "quit", it ends with status 0. Either way the station is asked to quit. A
+// program that ends by itself before the script's end (its Exit touched) fails the script.
 class OperatorScript : public QObject {
 public:
     // Ends the program as its Exit control does, with the given exit status.
@@ -33,6 +36,11 @@ public:
     // While this answers true (the station waits for the database) the next line waits too, as
     // the operator's touches do.
     void setHeld(std::function<bool()> isHeld) { held = std::move(isHeld); }
+    // What a screenshot shows: the station's window when it runs in one, else the primary screen.
+    void setScreenArea(const QRect& area) { screenArea = area; }
+    // The program has ended with the given status. When lines were left unplayed they are printed
+    // and the status is a failure (the given one when it already was).
+    int programEnded(int exitStatus);
 
 private:
     struct Line {
@@ -52,6 +60,7 @@ private:
     void expect(const ScriptCommand& command);
     void expectVisible(const ScriptCommand& command);
     void waitUntil(const ScriptCommand& command, const QDeadlineTimer& deadline);
+    void waitVisible(const ScriptCommand& command, const QDeadlineTimer& deadline);
     void balance(const QString& command);
     void screenshot(const QString& file);
 
@@ -70,8 +79,11 @@ private:
     Quit quit;
     std::function<bool()> held;
     ScriptBalanceLink* balanceLink;
+    ScriptScreenshot* screenshots;
+    QRect screenArea;
     QList<Line> lines;
     qsizetype current = -1;
+    qsizetype played = -1; // the last line played to its end
     bool finished = false;
 };
 

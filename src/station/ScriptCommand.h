@@ -15,12 +15,13 @@ struct ScriptCommand {
         ExpectVisible,  // name, visible
         Wait,           // milliseconds
         WaitUntil,      // name, text, milliseconds
+        WaitVisible,    // name, milliseconds
         Balance,        // text: the control command
         Screenshot,     // text: the file
         Quit,
     };
 
-    static constexpr int DefaultWaitUntilMs = 10000;
+    static constexpr int DefaultWaitUntilMs = 10000; // wait-until and wait-visible
 
     Kind kind = Kind::Quit;
     QString name {};

@@ -130,6 +130,19 @@ std::optional<ScriptCommand> waitUntil(const QString& rest)
     return ScriptCommand {.kind = Kind::WaitUntil, .name = name, .text = screenText(text), .milliseconds = timeout};
 }
 
+std::optional<ScriptCommand> waitVisible(const QString& rest)
+{
+    const auto [name, more] = splitFirst(rest);
+    if (!isName(name))
+        return std::nullopt;
+    if (more.isEmpty())
+        return ScriptCommand {.kind = Kind::WaitVisible, .name = name, .milliseconds = ScriptCommand::DefaultWaitUntilMs};
+    const std::optional<int> timeout = milliseconds(more);
+    if (!timeout)
+        return std::nullopt;
+    return ScriptCommand {.kind = Kind::WaitVisible, .name = name, .milliseconds = *timeout};
+}
+
 std::optional<ScriptCommand> balance(const QString& rest)
 {
     return textOnly(Kind::Balance, rest);
@@ -160,6 +173,7 @@ const Syntax syntaxes[] = {
     {"expect-visible", "expect-visible NAME yes|no", expectVisible},
     {"wait", "wait MS", wait},
     {"wait-until", "wait-until NAME TEXT [TIMEOUT_MS]", waitUntil},
+    {"wait-visible", "wait-visible NAME [TIMEOUT_MS]", waitVisible},
     {"balance", "balance COMMAND", balance},
     {"screenshot", "screenshot FILE", screenshot},
     {"quit", "quit", quit},

@@ -7,8 +7,9 @@
 
 namespace ws::ui {
 
-ScreenMode::ScreenMode(QSize windowed)
+ScreenMode::ScreenMode(QSize windowed, QPoint corner)
     : windowed(windowed)
+    , corner(corner)
 {
 }
 
@@ -20,7 +21,7 @@ bool ScreenMode::isWindowed() const
 QRect ScreenMode::area(const QWidget* form) const
 {
     if (isWindowed())
-        return QRect(QPoint(0, 0), windowed);
+        return QRect(corner, windowed);
     return form->screen()->geometry();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QRect>
 #include <QSize>
 
@@ -11,7 +12,8 @@ namespace ws::ui {
 // window of a chosen size for development.
 class ScreenMode {
 public:
-    explicit ScreenMode(QSize windowed = QSize());
+    // corner: where the window's top-left corner goes.
+    explicit ScreenMode(QSize windowed = QSize(), QPoint corner = QPoint());
 
     bool isWindowed() const;
     // The area a full-screen form covers: the form's screen, or the window.
@@ -25,6 +27,7 @@ public:
 
 private:
     QSize windowed;
+    QPoint corner;
 };
 
 } // namespace ws::ui

@@ -71,6 +71,29 @@ TEST(CommandInterpreterTest, RemoveTakesTheLoadOff)
     EXPECT_EQ(f.balance.load(), 0.0);
 }
 
+TEST(CommandInterpreterTest, TareZeroesTheDisplayAtTheLoadWithoutSendingAnything)
+{
+    Fixture f;
+    f.run("settle 0");
+    f.run("load 40");
+    const CommandResult tare = f.run("tare");
+    EXPECT_EQ(tare.reply, QString("ok"));
+    EXPECT_TRUE(tare.transmit.isEmpty());
+    EXPECT_EQ(f.balance.tareValue(), 40.0);
+}
+
+TEST(CommandInterpreterTest, SentAnswersTheLastLineOfTheOutput)
+{
+    Fixture f;
+    EXPECT_EQ(f.run("sent").reply, QString("nothing sent yet"));
+    f.run("settle 0");
+    f.run("load 12.5");
+    f.balance.nextLine(6.0);
+    EXPECT_EQ(f.run("sent").reply, QString("S S      12.50 g"));
+    f.run("silence on");
+    EXPECT_EQ(f.run("sent").reply, QString("silent"));
+}
+
 TEST(CommandInterpreterTest, OneShotBytesComeBackForTransmission)
 {
     Fixture f;
@@ -143,6 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase {"baud 100", "error: usage: baud N (300 to 115200 to pace the output like a serial line, 0 for unpaced)"},
         BadCase {"baud fast", "error: usage: baud N (300 to 115200 to pace the output like a serial line, 0 for unpaced)"},
         BadCase {"status now", "error: usage: status"},
+        BadCase {"tare 5", "error: usage: tare"},
+        BadCase {"sent now", "error: usage: sent"},
         BadCase {"quit now", "error: usage: quit"}));
 
 } // namespace

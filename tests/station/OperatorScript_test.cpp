@@ -96,6 +96,29 @@ TEST_F(OperatorScriptTest, WaitUntilSeesALaterChange)
     EXPECT_EQ(outcome.status, 0);
 }
 
+TEST_F(OperatorScriptTest, WaitVisibleWaitsForAControlThatAppearsLater)
+{
+    QTimer::singleShot(30, &desk, [this] { desk.lbl_Hidden->show(); });
+    const ScriptOutcome outcome = run.play("wait-visible lbl_Hidden\nexpect lbl_Hidden hidden\n");
+    EXPECT_EQ(outcome.errors, "");
+    EXPECT_EQ(outcome.status, 0);
+}
+
+TEST_F(OperatorScriptTest, ProgramEndedBeforeTheLastLineFailsAndNamesTheLinesNotPlayed)
+{
+    QObject::connect(desk.cmd_Exit, &QPushButton::clicked, &desk, [this] { run.endProgram(); });
+    const ScriptOutcome outcome = run.play("click cmd_Count\nclick cmd_Exit\n\n# not reached\nclick cmd_Count\n"
+                                           "expect lbl_Count 2\n");
+    EXPECT_EQ(outcome.errors, QStringLiteral("%1: the program ended before the script did; lines not played:\n"
+                                             "  5: click cmd_Count\n"
+                                             "  6: expect lbl_Count 2\n")
+                                  .arg(run.path())
+                                  .toStdString());
+    EXPECT_EQ(outcome.quitCalls, 0);
+    EXPECT_EQ(outcome.programStatus, 1);
+    EXPECT_EQ(desk.lbl_Count->text(), "1");
+}
+
 TEST_F(OperatorScriptTest, LinesWaitWhileTheStationWaitsForTheDatabase)
 {
     int asked = 0;
@@ -138,6 +161,7 @@ TEST_P(ScriptEnding, EndsWithStatusZeroAndOneQuit)
     EXPECT_EQ(outcome.errors, "");
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.quitCalls, 1);
+    EXPECT_EQ(outcome.programStatus, 0);
     EXPECT_EQ(desk.lbl_Count->text(), GetParam().count);
 }
 
@@ -168,6 +192,7 @@ TEST_P(FailedLine, StopsWithLineNumberLineAndWhatWasFound)
     EXPECT_EQ(outcome.errors, failure(GetParam().line, GetParam().text, GetParam().problem));
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.quitCalls, 1);
+    EXPECT_EQ(outcome.programStatus, 1);
     EXPECT_EQ(desk.lbl_Count->text(), "1") << "the lines after the failed one ran";
 }
 
@@ -190,6 +215,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "after 30 ms, lbl_Count shows \"1\""},
         Failure {"click cmd_Count\nwait-until lbl_Hidden hidden 30\nclick cmd_Count\n", 2,
                  "wait-until lbl_Hidden hidden 30", "after 30 ms, no visible control named lbl_Hidden"},
+        Failure {"click cmd_Count\nwait-visible lbl_Hidden 30\nclick cmd_Count\n", 2, "wait-visible lbl_Hidden 30",
+                 "after 30 ms, no visible control named lbl_Hidden"},
         Failure {"click cmd_Count\nexpect img_Logo x\nclick cmd_Count\n", 2, "expect img_Logo x",
                  "img_Logo shows no text"},
         Failure {"click cmd_Count\ntype 1234\nclick cmd_Count\n", 2, "type 1234", "no visible control named txt_Input"},
@@ -228,6 +255,19 @@ TEST_F(OperatorScriptTest, ScreenshotShowsTheFormsWithTheDialogOnTop)
     EXPECT_EQ(image.pixelColor(200, 290), QColor(Qt::red));  // the form
     EXPECT_EQ(image.pixelColor(380, 280), QColor(Qt::blue)); // the question over it
     EXPECT_EQ(image.pixelColor(600, 500), QColor(Qt::black)); // no window there
+}
+
+TEST_F(OperatorScriptTest, ScreenshotOfAWindowedStationHasTheWindowsSize)
+{
+    // Larger than the offscreen screen: nothing of the window is cut off.
+    desk.resize(1000, 900);
+    run.screenArea = QRect(0, 0, 1000, 900);
+    const QString shot = run.file("windowed.png");
+    const ScriptOutcome outcome = run.play(QStringLiteral("screenshot %1\n").arg(shot));
+    ASSERT_EQ(outcome.errors, "");
+    const QImage image(shot);
+    EXPECT_EQ(image.size(), QSize(1000, 900));
+    EXPECT_EQ(image.pixelColor(990, 890), QColor(Qt::red));
 }
 
 TEST_F(OperatorScriptTest, ScreenshotThatCannotBeWrittenStopsTheScript)

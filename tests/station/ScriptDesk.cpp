@@ -44,6 +44,7 @@ ScriptDesk::ScriptDesk()
     connect(add<QPushButton>("cmd_Weigh", "Weigh", QRect(280, 10, 80, 30)), &QPushButton::clicked, this,
             [this] { weigh(); });
     add<QPushButton>("cmd_Cancel", "Cancel", QRect(280, 50, 80, 30));
+    cmd_Exit = add<QPushButton>("cmd_Exit", "Exit", QRect(190, 50, 80, 30));
     lbl_Answer = add<QLabel>("lbl_Answer", "", QRect(10, 100, 80, 20));
     lbl_Count = add<QLabel>("lbl_Count", "0", QRect(100, 100, 80, 20));
     lbl_User = add<QLabel>("lbl_User", "", QRect(190, 100, 80, 20));

@@ -18,6 +18,7 @@ public:
     QLabel* lbl_Msg;
     QLabel* lbl_Hidden;
     QWidget* img_Logo;
+    QPushButton* cmd_Exit;
     int keyPresses = 0; // key presses that reached the keyboard dialog's text box
 
 private:

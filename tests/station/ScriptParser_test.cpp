@@ -74,6 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
         GoodLine {"wait-until lbl_Weight \"100\"", command(Kind::WaitUntil, "lbl_Weight", "100", 10000)},
         GoodLine {"wait-until lbl_Weight \"100 200\" 500", command(Kind::WaitUntil, "lbl_Weight", "100 200", 500)},
         GoodLine {"wait-until lbl_Weight \"\" 500", command(Kind::WaitUntil, "lbl_Weight", "", 500)},
+        GoodLine {"wait-visible lbl_ok", command(Kind::WaitVisible, "lbl_ok", {}, 10000)},
+        GoodLine {"wait-visible Form_AlertYesNo.lbl_No 2500", command(Kind::WaitVisible, "Form_AlertYesNo.lbl_No", {}, 2500)},
         GoodLine {"balance load 100", command(Kind::Balance, {}, "load 100")},
         GoodLine {"balance \"silence on\"", command(Kind::Balance, {}, "\"silence on\"")},
         GoodLine {"screenshot /tmp/login.png", command(Kind::Screenshot, {}, "/tmp/login.png")},
@@ -105,10 +107,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BadLine {"clik cmd_Exit",
                  "unknown command \"clik\" (the commands are click, click-text, type, expect, expect-contains, "
-                 "expect-visible, wait, wait-until, balance, screenshot, quit)"},
+                 "expect-visible, wait, wait-until, wait-visible, balance, screenshot, quit)"},
         BadLine {"Click cmd_Exit",
                  "unknown command \"Click\" (the commands are click, click-text, type, expect, expect-contains, "
-                 "expect-visible, wait, wait-until, balance, screenshot, quit)"},
+                 "expect-visible, wait, wait-until, wait-visible, balance, screenshot, quit)"},
         BadLine {"click", "expected: click NAME"},
         BadLine {"click lbl_Yes now", "expected: click NAME"},
         BadLine {"click Form_Rack.", "expected: click NAME"},
@@ -129,6 +131,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine {"wait 5 s", "expected: wait MS"},
         BadLine {"wait 9999999999", "expected: wait MS"},
         BadLine {"wait-until lbl_Weight", "expected: wait-until NAME TEXT [TIMEOUT_MS]"},
+        BadLine {"wait-visible", "expected: wait-visible NAME [TIMEOUT_MS]"},
+        BadLine {"wait-visible lbl_ok soon", "expected: wait-visible NAME [TIMEOUT_MS]"},
+        BadLine {"wait-visible lbl_ok 10 20", "expected: wait-visible NAME [TIMEOUT_MS]"},
         BadLine {"balance", "expected: balance COMMAND"},
         BadLine {"screenshot", "expected: screenshot FILE"},
         BadLine {"screenshot \"\"", "expected: screenshot FILE"},

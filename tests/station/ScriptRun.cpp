@@ -43,6 +43,8 @@ ScriptOutcome ScriptRun::playFile(const QString& scriptPath, const QString& bala
         loop.quit();
     });
     player.setHeld(held);
+    player.setScreenArea(screenArea);
+    endPlaying = [&loop] { loop.quit(); };
     testing::internal::CaptureStderr();
     player.start();
     QTimer::singleShot(guardMs, &loop, [&loop] {
@@ -50,6 +52,14 @@ ScriptOutcome ScriptRun::playFile(const QString& scriptPath, const QString& bala
         loop.quit();
     });
     loop.exec();
+    endPlaying = nullptr;
+    outcome.programStatus = player.programEnded(outcome.quitCalls ? outcome.status : 0);
     outcome.errors = testing::internal::GetCapturedStderr();
     return outcome;
+}
+
+void ScriptRun::endProgram()
+{
+    if (endPlaying)
+        endPlaying();
 }

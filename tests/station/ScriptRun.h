@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -10,6 +11,7 @@
 struct ScriptOutcome {
     int status = -1;    // the exit status given to the quit call; -1 if it never came
     int quitCalls = 0;
+    int programStatus = -1; // the program's exit status once the player has been told it ended
     std::string errors; // what was written on standard error
 };
 
@@ -26,9 +28,15 @@ public:
     ScriptOutcome play(const QString& script, const QString& balanceSocket = QString());
     ScriptOutcome playFile(const QString& scriptPath, const QString& balanceSocket = QString());
 
+    // Ends the program being played on by itself, as the station's Exit does.
+    void endProgram();
+
     // While this answers true the player's next line waits (unset: never).
     std::function<bool()> held;
+    // What screenshots show (empty: the primary screen).
+    QRect screenArea;
 
 private:
     QTemporaryDir folder;
+    std::function<void()> endPlaying;
 };

@@ -2,11 +2,15 @@
 
 #include "station/ScriptScreenshot.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 using ws::station::ScriptScreenshot;
 
@@ -22,6 +26,7 @@ void fill(QWidget& window, const QColor& colour)
 
 TEST(ScriptScreenshot, ComposedScreenHasEveryWindowInItsPlaceAndTheModalDialogOnTop)
 {
+    const ScriptScreenshot screenshot;
     ScriptDesk desk; // red, at 0,0 400x300
     desk.show();
     // A window a form owns without blocking it (the wait for a stable weight) is above the forms.
@@ -39,13 +44,30 @@ TEST(ScriptScreenshot, ComposedScreenHasEveryWindowInItsPlaceAndTheModalDialogOn
     question.setGeometry(250, 200, 200, 100);
     question.show();
 
-    const QImage image = ScriptScreenshot::take();
+    const QImage image = screenshot.take();
     EXPECT_EQ(image.size(), QGuiApplication::primaryScreen()->geometry().size());
     EXPECT_EQ(image.pixelColor(200, 290), QColor(Qt::red));
     EXPECT_EQ(image.pixelColor(380, 280), QColor(Qt::blue));
     EXPECT_EQ(image.pixelColor(600, 100), QColor(Qt::green));
     EXPECT_EQ(image.pixelColor(550, 200), QColor(Qt::yellow));
     EXPECT_EQ(image.pixelColor(600, 500), QColor(Qt::black));
+}
+
+TEST(ScriptScreenshot, FormsOverlapInTheOrderTheyCameUp)
+{
+    const ScriptScreenshot screenshot;
+    const QColor colours[] = {Qt::red, Qt::green, Qt::blue, Qt::cyan, Qt::magenta, Qt::yellow, Qt::gray, Qt::white};
+    std::vector<std::unique_ptr<ScriptForm>> forms;
+    for (const QColor& colour : colours) {
+        forms.push_back(std::make_unique<ScriptForm>(colour.name(), QRect(0, 0, 300, 200)));
+        fill(*forms.back(), colour);
+        forms.back()->show();
+    }
+    EXPECT_EQ(screenshot.take().pixelColor(150, 100), QColor(Qt::white));
+    forms.front()->activateWindow();
+    forms.front()->raise();
+    QApplication::setActiveWindow(forms.front().get());
+    EXPECT_EQ(screenshot.take().pixelColor(150, 100), QColor(Qt::red));
 }
 
 } // namespace

@@ -68,6 +68,12 @@ QByteArray BalanceModel::answer(QByteArrayView command)
 QByteArray BalanceModel::nextLine(double now)
 {
     ++lines;
+    lastSent = composeLine(now);
+    return lastSent;
+}
+
+QByteArray BalanceModel::composeLine(double now)
+{
     if (error != ErrorReply::Off)
         return ReplyFormat::errorLine(error);
     if (sequence)

@@ -58,10 +58,13 @@ public:
     // what it got with what was sent.
     void setSequence(bool on) { sequence = on; }
     quint64 linesSent() const { return lines; }
+    // The last line of the continuous output, as sent (empty before the first).
+    QByteArray lastLine() const { return lastSent; }
 
 private:
     double settledFraction(double now) const;
     double grossWithoutNoise(double now) const;
+    QByteArray composeLine(double now);
     double stableJitter();
 
     std::mt19937_64 random;
@@ -78,6 +81,7 @@ private:
     bool silent = false;
     ErrorReply error = ErrorReply::Off;
     bool sequence = false;
+    QByteArray lastSent;
     quint64 lines = 0;
 };
 

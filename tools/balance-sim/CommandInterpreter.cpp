@@ -68,6 +68,7 @@ bool isUnitText(const QString& text)
 const CommandInterpreter::Command CommandInterpreter::commands[] = {
     {"load", "load GRAMS (-1000000 to 1000000)", true, &CommandInterpreter::load},
     {"remove", "remove", false, &CommandInterpreter::remove},
+    {"tare", "tare", false, &CommandInterpreter::tare},
     {"settle", "settle SECONDS (0 to 600)", true, &CommandInterpreter::settle},
     {"noise", "noise GRAMS (0 to 1000)", true, &CommandInterpreter::noise},
     {"decimals", "decimals N (0 to 6)", true, &CommandInterpreter::decimals},
@@ -80,6 +81,7 @@ const CommandInterpreter::Command CommandInterpreter::commands[] = {
     {"baud", "baud N (300 to 115200 to pace the output like a serial line, 0 for unpaced)", true,
      &CommandInterpreter::baud},
     {"status", "status", false, &CommandInterpreter::status},
+    {"sent", "sent", false, &CommandInterpreter::sent},
     {"help", "help", false, &CommandInterpreter::showHelp},
     {"quit", "quit", false, &CommandInterpreter::quit},
 };
@@ -128,6 +130,13 @@ std::optional<CommandResult> CommandInterpreter::load(const QString& argument, d
 std::optional<CommandResult> CommandInterpreter::remove(const QString&, double now)
 {
     balance.removeLoad(now);
+    return done();
+}
+
+// The balance's tare key: the display is zeroed at the load on the pan; nothing is sent for it.
+std::optional<CommandResult> CommandInterpreter::tare(const QString&, double)
+{
+    balance.tare();
     return done();
 }
 
@@ -228,6 +237,17 @@ std::optional<CommandResult> CommandInterpreter::baud(const QString& argument, d
 std::optional<CommandResult> CommandInterpreter::status(const QString&, double now)
 {
     return CommandResult {true, balance.status(now), {}, false};
+}
+
+// The last line of the continuous output without its CR LF, "silent" while nothing is sent.
+std::optional<CommandResult> CommandInterpreter::sent(const QString&, double)
+{
+    if (balance.isSilent())
+        return CommandResult {true, QStringLiteral("silent"), {}, false};
+    const QByteArray line = balance.lastLine();
+    if (line.isEmpty())
+        return CommandResult {true, QStringLiteral("nothing sent yet"), {}, false};
+    return CommandResult {true, printable(QString::fromLatin1(line.chopped(line.endsWith("\r\n") ? 2 : 0))), {}, false};
 }
 
 std::optional<CommandResult> CommandInterpreter::showHelp(const QString&, double)

@@ -39,6 +39,7 @@ private:
 
     std::optional<CommandResult> load(const QString& argument, double now);
     std::optional<CommandResult> remove(const QString& argument, double now);
+    std::optional<CommandResult> tare(const QString& argument, double now);
     std::optional<CommandResult> settle(const QString& argument, double now);
     std::optional<CommandResult> noise(const QString& argument, double now);
     std::optional<CommandResult> decimals(const QString& argument, double now);
@@ -50,6 +51,7 @@ private:
     std::optional<CommandResult> rate(const QString& argument, double now);
     std::optional<CommandResult> baud(const QString& argument, double now);
     std::optional<CommandResult> status(const QString& argument, double now);
+    std::optional<CommandResult> sent(const QString& argument, double now);
     std::optional<CommandResult> showHelp(const QString& argument, double now);
     std::optional<CommandResult> quit(const QString& argument, double now);
 

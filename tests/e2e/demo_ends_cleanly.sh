@@ -1,0 +1,81 @@
+# scripts/demo.sh, headless: however it ends (the station's script quitting, Ctrl-C, the terminal
+# closing, SIGTERM), nothing it started is left running, no rack stays held and its sockets and
+# links are gone. The station ends through an operator script or a signal.
+demo="$(cd "$scripts/../.." && pwd)/scripts/demo.sh"
+homes="$work/demo"
+holder="select curr_user from labrack.dbo.racks where rack_desc = 'VEL-KF-0001'"
+
+# A TCP port nobody listens on, for the served database.
+port=$((20000 + RANDOM % 20000))
+while (echo > "/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$((port + 1)); done
+
+# The demo with the programs of this build and its homes under $work; SIGINT and SIGHUP as a
+# terminal sends them (a background job would otherwise ignore SIGINT).
+start_demo() {
+  WS_DEMO_BUILD="$build" WS_DEMO_HOMES="$homes" env --default-signal=INT,HUP \
+    bash "$demo" --port "$port" "$@" > "$work/demo.out" 2>&1 &
+  demo_pid=$!
+}
+
+# What the demo started that still runs: every process whose command line names a home.
+started() { pgrep -f -- "$homes" || true; }
+
+rack_holder() { "$build/tools/labdb/labdb" exec "$1/lab.db" "$holder" | sed -n 2p | cut -f1; }
+
+wait_for_rack_held() {
+  for _ in $(seq 300); do
+    [ "$(rack_holder "$1")" = 1001 ] && return
+    sleep 0.1
+  done
+  echo "the rack was never taken:" >&2; cat "$work/demo.out" >&2; exit 1
+}
+
+expect_all_stopped() {
+  local what=$1 home=$2
+  expect_eq "$what: processes left" "$(started)" ""
+  expect_eq "$what: rack held" "$(rack_holder "$home")" "NULL"
+  expect_eq "$what: sockets and links left" "$(find "$homes" -type s -o -type l)" ""
+}
+
+# Log in, skip the balance check, take the first KF rack; then end, or wait to be ended.
+cat > "$work/take_rack.script" <<'SCRIPT'
+click cmd_Login
+type ann-scale-1
+click lbl_Key(52)
+wait-until lbl_Message Weight verification is required
+click lbl_No
+wait-until lbl_UserDesc Ann Weigher
+wait-until lbl_Weight "."
+click-text KF
+wait-until lbl_rackDesc VEL-KF-0001
+SCRIPT
+{ cat "$work/take_rack.script"; echo quit; } > "$work/take_rack_and_quit.script"
+{ cat "$work/take_rack.script"; echo "wait 120000"; } > "$work/hold_rack.script"
+{ head -n 6 "$work/take_rack.script"; echo "wait 120000"; } > "$work/log_in.script"
+
+# The station ends through its script.
+start_demo --script "$work/take_rack_and_quit.script"
+status=0
+wait "$demo_pid" || status=$?
+expect_eq "demo ended by its station: exit status" "$status" 0
+grep -q "ann-scale-1" "$work/demo.out" || { echo "no demo log-ins in the welcome:" >&2; cat "$work/demo.out" >&2; exit 1; }
+expect_all_stopped "station's end" "$homes/demo-home"
+
+# A served database: Ctrl-C and a closed terminal while a rack is held.
+for signal in INT HUP TERM; do
+  start_demo --site --script "$work/hold_rack.script"
+  wait_for_rack_held "$homes/demo-site-home"
+  kill -s "$signal" "$demo_pid"
+  status=0
+  wait "$demo_pid" || status=$?
+  expect_eq "SIG$signal: exit status" "$status" "$((128 + $(kill -l "$signal")))"
+  expect_all_stopped "SIG$signal" "$homes/demo-site-home"
+done
+
+# Two stations on one served database, each with its own balance and control window.
+start_demo --two --script "$work/log_in.script"
+for _ in $(seq 100); do [ "$(started | wc -l)" -ge 7 ] && break; sleep 0.1; done
+expect_eq "two stations, two balances, two control windows and the server" "$(started | wc -l)" 7
+kill -s TERM "$demo_pid"
+wait "$demo_pid" || true
+expect_all_stopped "two stations" "$homes/demo-two-home"
