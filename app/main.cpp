@@ -115,6 +115,7 @@ int main(int argc, char** argv)
                                                                QCoreApplication::exit(status);
                                                            });
         script->setHeld([&db] { return db.busy(); });
+        QObject::connect(&station, &station::Station::programEnded, script.get(), &station::OperatorScript::stopAtProgramEnd);
         if (screenMode.isWindowed())
             script->setScreenArea(QRect(commandLine.windowPosition(), commandLine.windowed()));
         script->start();
@@ -131,5 +132,8 @@ int main(int argc, char** argv)
     // However the event loop ended, the rack goes back before the program ends.
     dialogs.leaveScreen();
     station.exit();
-    return script ? script->programEnded(status) : status;
+    if (!script)
+        return status;
+    script->stopAtProgramEnd();
+    return script->exitStatus(status);
 }

@@ -128,6 +128,8 @@ void OperatorScript::click(const ScriptControlFinder::Result& found)
         return fail(found.error);
     if (const QString problem = unreachable(found.control); !problem.isEmpty())
         return fail(problem);
+    // The touch is played once given, even when it ends the program.
+    played = current;
     if (!ScriptInput::click(found.control))
         return fail(QStringLiteral("%1 cannot be touched: its window takes no input")
                         .arg(ScriptControlFinder::qualifiedName(found.control)));
@@ -143,6 +145,7 @@ void OperatorScript::type(const QString& text)
         return fail(QStringLiteral("%1 is not a text box").arg(ScriptControlFinder::qualifiedName(found.control)));
     if (const QString problem = unreachable(found.control); !problem.isEmpty())
         return fail(problem);
+    played = current;
     ScriptInput::type(found.control, text);
     next();
 }
@@ -239,6 +242,8 @@ void OperatorScript::report(const QString& message)
 
 void OperatorScript::fail(const QString& problem)
 {
+    if (finished)
+        return;
     const Line& line = lines.at(current);
     failAt(line.number, line.text, problem);
 }
@@ -249,18 +254,23 @@ void OperatorScript::failAt(int number, const QString& text, const QString& prob
     finish(1);
 }
 
-int OperatorScript::programEnded(int exitStatus)
+void OperatorScript::stopAtProgramEnd()
 {
     if (finished)
-        return exitStatus;
+        return;
     finished = true;
-    if (played + 1 >= lines.size())
-        return exitStatus;
+    cutShort = played + 1 < lines.size();
+    if (!cutShort)
+        return;
     QString message = QStringLiteral("%1: the program ended before the script did; lines not played:\n").arg(path);
     for (qsizetype i = played + 1; i < lines.size(); ++i)
         message += QStringLiteral("  %1: %2\n").arg(lines.at(i).number).arg(lines.at(i).text);
     report(message);
-    return exitStatus == 0 ? 1 : exitStatus;
+}
+
+int OperatorScript::exitStatus(int programStatus) const
+{
+    return cutShort && programStatus == 0 ? 1 : programStatus;
 }
 
 // The quit call comes last: the station may end the program, and this object with it.

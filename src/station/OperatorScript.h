@@ -38,9 +38,11 @@ public:
     void setHeld(std::function<bool()> isHeld) { held = std::move(isHeld); }
     // What a screenshot shows: the station's window when it runs in one, else the primary screen.
     void setScreenArea(const QRect& area) { screenArea = area; }
-    // The program has ended with the given status. When lines were left unplayed they are printed
-    // and the status is a failure (the given one when it already was).
-    int programEnded(int exitStatus);
+    // The program is ending by itself (its Exit touched, a signal): no further line is played, and
+    // the lines not played are printed.
+    void stopAtProgramEnd();
+    // The program's exit status: a failure when the program's end cut the script short.
+    int exitStatus(int programStatus) const;
 
 private:
     struct Line {
@@ -83,8 +85,9 @@ private:
     QRect screenArea;
     QList<Line> lines;
     qsizetype current = -1;
-    qsizetype played = -1; // the last line played to its end
+    qsizetype played = -1; // the last line played: a touch once given, any other line once done
     bool finished = false;
+    bool cutShort = false;
 };
 
 } // namespace ws::station

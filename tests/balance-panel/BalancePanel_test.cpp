@@ -22,7 +22,7 @@ namespace {
 
 // A panel on a running balance-sim that settles at once.
 class BalancePanelTest : public testing::Test {
-protected:
+public:
     BalancePanelTest()
     {
         EXPECT_TRUE(simulator.start({"--control", socket(), "--settle", "0", "--rate", "50"}));
@@ -48,6 +48,7 @@ protected:
         return sending->text();
     }
 
+protected:
     QTemporaryDir folder;
     SimulatorProcess simulator;
 };
@@ -63,11 +64,7 @@ void PrintTo(const Action& action, std::ostream* out)
     *out << action.name;
 }
 
-class PanelAction : public BalancePanelTest, public testing::WithParamInterface<Action> {
-public:
-    using BalancePanelTest::click;
-    using BalancePanelTest::control;
-};
+class PanelAction : public BalancePanelTest, public testing::WithParamInterface<Action> {};
 
 TEST_P(PanelAction, ChangesWhatTheBalanceSendsAndShowsIt)
 {

@@ -37,13 +37,19 @@ expect_all_stopped() {
   expect_eq "$what: sockets and links left" "$(find "$homes" -type s -o -type l)" ""
 }
 
-# Log in, skip the balance check, take the first KF rack; then end, or wait to be ended.
+# The demo laboratories, made before the demo would make them, with today's balance check passed.
+for name in demo-home demo-site-home demo-two-home; do
+  mkdir -p "$homes/$name"
+  "$build/tools/labdb/labdb" create "$homes/$name/lab.db" --demo --home "$homes/$name" > /dev/null
+  lab="$homes/$name/lab.db"
+  source "$scripts/verified_today.inc"
+done
+
+# Log in and take the first KF rack; then end, or wait to be ended.
 cat > "$work/take_rack.script" <<'SCRIPT'
 click cmd_Login
 type ann-scale-1
 click lbl_Key(52)
-wait-until lbl_Message Weight verification is required
-click lbl_No
 wait-until lbl_UserDesc Ann Weigher
 wait-until lbl_Weight "."
 click-text KF
@@ -51,12 +57,13 @@ wait-until lbl_rackDesc VEL-KF-0001
 SCRIPT
 { cat "$work/take_rack.script"; echo quit; } > "$work/take_rack_and_quit.script"
 { cat "$work/take_rack.script"; echo "wait 120000"; } > "$work/hold_rack.script"
-{ head -n 6 "$work/take_rack.script"; echo "wait 120000"; } > "$work/log_in.script"
+{ head -n 4 "$work/take_rack.script"; echo "wait 120000"; } > "$work/log_in.script"
 
 # The station ends through its script.
 start_demo --script "$work/take_rack_and_quit.script"
 status=0
 wait "$demo_pid" || status=$?
+[ "$status" = 0 ] || cat "$work/demo.out" >&2
 expect_eq "demo ended by its station: exit status" "$status" 0
 grep -q "ann-scale-1" "$work/demo.out" || { echo "no demo log-ins in the welcome:" >&2; cat "$work/demo.out" >&2; exit 1; }
 expect_all_stopped "station's end" "$homes/demo-home"

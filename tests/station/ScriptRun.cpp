@@ -44,7 +44,10 @@ ScriptOutcome ScriptRun::playFile(const QString& scriptPath, const QString& bala
     });
     player.setHeld(held);
     player.setScreenArea(screenArea);
-    endPlaying = [&loop] { loop.quit(); };
+    endPlaying = [&] {
+        player.stopAtProgramEnd();
+        loop.quit();
+    };
     testing::internal::CaptureStderr();
     player.start();
     QTimer::singleShot(guardMs, &loop, [&loop] {
@@ -53,7 +56,8 @@ ScriptOutcome ScriptRun::playFile(const QString& scriptPath, const QString& bala
     });
     loop.exec();
     endPlaying = nullptr;
-    outcome.programStatus = player.programEnded(outcome.quitCalls ? outcome.status : 0);
+    player.stopAtProgramEnd();
+    outcome.programStatus = player.exitStatus(outcome.quitCalls ? outcome.status : 0);
     outcome.errors = testing::internal::GetCapturedStderr();
     return outcome;
 }

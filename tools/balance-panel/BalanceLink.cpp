@@ -19,6 +19,12 @@ BalanceLink::BalanceLink(const QString& socketPath, QObject* parent)
     });
 }
 
+// The socket says it is disconnected as it goes; nobody waits for answers by then.
+BalanceLink::~BalanceLink()
+{
+    socket.disconnect(this);
+}
+
 bool BalanceLink::isConnected() const
 {
     return socket.state() == QLocalSocket::ConnectedState;

@@ -18,6 +18,7 @@ public:
     using Answer = std::function<void(const QString& reply)>;
 
     explicit BalanceLink(const QString& socketPath, QObject* parent = nullptr);
+    ~BalanceLink() override;
 
     void send(const QString& command, Answer answer = {});
     bool isConnected() const;

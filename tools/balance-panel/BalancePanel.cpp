@@ -28,7 +28,7 @@ constexpr int standards[] = {2, 10, 100};
 constexpr double presets[] = {1.0, 2.0, 5.0, 10.0, 20.0};
 // The slider moves in hundredths of a gram.
 constexpr int sliderSteps = 100;
-constexpr double largestSample = 200.0;
+constexpr double largestSample = 50.0;
 
 struct ErrorChoice {
     const char* caption;

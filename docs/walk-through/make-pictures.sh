@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Plays walk-through.script on a fresh demo laboratory with a simulated balance and leaves its
+# pictures in this folder (docs/walk-through.md shows them).
+#
+#   docs/walk-through/make-pictures.sh [BUILD_DIR]     (default: build)
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:-$here/../../build}" && pwd)
+work=$(mktemp -d)
+sim=""
+cleanup() {
+  [ -n "$sim" ] && { kill "$sim" 2>/dev/null || true; wait "$sim" 2>/dev/null || true; }
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+labdb="$build/tools/labdb/labdb"
+"$labdb" create "$work/lab.db" --demo --home "$work" > /dev/null
+# The demo's open KF batch is closed, so that the walk-through starts a new one.
+open_kf="select ibl.batch_id from labrack.dbo.instrument_batch_log ibl (nolock) where ibl.Date_Completed is null \
+and ibl.[fileName] is null and test_group = 'KF' and lab_code = 'VELMOR'"
+earlier=$("$labdb" exec "$work/lab.db" "$open_kf" | sed -n 2p | cut -f1)
+"$labdb" exec "$work/lab.db" "exec labrack.dbo.Set_Batch_Closed @batch_id = $earlier, @file_name = 'earlier.csv', \
+@completedBy = 'walk-through'" > /dev/null
+
+"$build/tools/balance-sim/balance-sim" --link "$work/balance1" --control "$work/balance1.ctl" --no-stdin \
+  --settle 0.5 > /dev/null &
+sim=$!
+for _ in $(seq 100); do [ -S "$work/balance1.ctl" ] && [ -e "$work/balance1" ] && break; sleep 0.05; done
+printf '[instrument]\r\nID=BAL01\r\n[communication]\r\nport=1\r\n[weight tolerance]\r\n2g=0.01\r\n10g=0.01\r\n100g=0.02\r\n' \
+  > "$work/Software.ini"
+cat > "$work/site.ini" <<INI
+[database]
+connection="Embedded=$work/lab.db"
+fallback_folder=$work
+[export]
+tbn_share=$work/batchfiles/tbn
+[balance]
+serial_device=$work/balance{n}
+INI
+
+cd "$here"
+QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$build/app/weighstation" --home "$work" --windowed 1280x1024 \
+  --script walk-through.script --balance-control "$work/balance1.ctl"
