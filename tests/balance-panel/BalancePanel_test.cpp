@@ -97,12 +97,14 @@ INSTANTIATE_TEST_SUITE_P(
         Action {"Tare",
                 [](auto& t, auto& p) {
                     t.click(p, "cmd_Load10");
+                    t.sendingOnceShown(p, "S S      10.00 g");
                     t.click(p, "cmd_Tare");
                 },
                 "S S       0.00 g"},
         Action {"Remove",
                 [](auto& t, auto& p) {
                     t.click(p, "cmd_Load10");
+                    t.sendingOnceShown(p, "S S      10.00 g");
                     t.click(p, "cmd_Remove");
                 },
                 "S S       0.00 g"},

@@ -11,7 +11,8 @@ awk '/^## Operator scripts/ { section = 1; next } /^## / { section = 0 }
      section && /^    # / { inside = 1 } inside && !/^    / { exit } inside { print substr($0, 5) }' \
   "$source_dir/README.md" > "$work/readme.script"
 
-for example in operator-scripts readme; do
+# The README's example answers the balance check No; the other one passes it.
+for example in readme operator-scripts; do
   [ -s "$work/$example.script" ] || { echo "no example found for $example" >&2; exit 1; }
   sed -i "s|^screenshot /tmp/|screenshot $work/|" "$work/$example.script"
   station scale "$work/$example.script"
