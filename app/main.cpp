@@ -88,7 +88,7 @@ int main(int argc, char** argv)
     // The screen goes on painting, and says so, while the database takes its time.
     ui::ThreadedCallRunner runner(session, colours);
     db.setRunner(&runner);
-    const ui::ScreenMode screenMode(commandLine.windowed(), commandLine.windowPosition());
+    const ui::ScreenMode screenMode(commandLine.windowed());
     platform::ProcessBrowserLauncher browser;
     const balance::QtSerialPort::DeviceResolver resolver = [&site](int port) { return site.serialDevice(port); };
 
@@ -117,7 +117,7 @@ int main(int argc, char** argv)
         script->setHeld([&db] { return db.busy(); });
         QObject::connect(&station, &station::Station::programEnded, script.get(), &station::OperatorScript::stopAtProgramEnd);
         if (screenMode.isWindowed())
-            script->setScreenArea(QRect(commandLine.windowPosition(), commandLine.windowed()));
+            script->setScreenArea(QRect(QPoint(0, 0), commandLine.windowed()));
         script->start();
     }
     // A signal ends the event loop; the program then ends below as its Exit does, with nobody

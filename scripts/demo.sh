@@ -3,7 +3,7 @@
 # laboratory database with a simulated balance and its control window.
 #
 #   scripts/demo.sh [STATION OPTIONS]        the embedded database (build/demo-home)
-#   scripts/demo.sh --two                    two stations side by side on one database served by
+#   scripts/demo.sh --two                    two stations (windows of 1280x1024) on one database served by
 #                                            `labdb serve`, each with its own balance
 #                                            (build/demo-two-home)
 #   scripts/demo.sh --site [--listen ADDR]   the demo database served by `labdb serve` and reached
@@ -225,8 +225,8 @@ welcome
 if [ "$two" = 1 ]; then
   start_balance 1 "Balance control: station 1"
   start_balance 2 "Balance control: station 2"
-  start_station "$home" --windowed 960x1000+0+0 "${station_args[@]}"
-  start_station "$home/second" --windowed 960x1000+960+0 "${station_args[@]}"
+  start_station "$home" --windowed 1280x1024 "${station_args[@]}"
+  start_station "$home/second" --windowed 1280x1024 "${station_args[@]}"
   echo "Two stations share one database: a rack that one of them holds is refused to the other."
 else
   start_balance 1 "Balance control"

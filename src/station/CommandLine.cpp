@@ -9,8 +9,7 @@ CommandLine::CommandLine()
                  QStringLiteral("Folder holding Software.ini and site.ini (default: the program's folder)."),
                  QStringLiteral("DIR"))
     , windowedOption(QStringLiteral("windowed"),
-                     QStringLiteral("Run in a window of WIDTHxHEIGHT pixels instead of the whole screen, its "
-                                    "top-left corner at X,Y when +X+Y follows."),
+                     QStringLiteral("Run in a window of WIDTHxHEIGHT pixels instead of the whole screen."),
                      QStringLiteral("WxH"))
     , scriptOption(QStringLiteral("script"),
                    QStringLiteral("Play the operator actions of FILE on the station's screens, then exit."),
@@ -37,7 +36,6 @@ bool CommandLine::parse(const QStringList& arguments)
 {
     error.clear();
     windowSize = QSize();
-    windowCorner = QPoint();
     if (!parser.parse(arguments)) {
         error = parser.errorText();
         return false;
@@ -47,16 +45,13 @@ bool CommandLine::parse(const QStringList& arguments)
         return false;
     }
     if (parser.isSet(windowedOption)) {
-        static const QRegularExpression size(
-            QStringLiteral("^([1-9][0-9]{0,4})x([1-9][0-9]{0,4})(?:\\+([0-9]{1,5})\\+([0-9]{1,5}))?$"));
+        static const QRegularExpression size(QStringLiteral("^([1-9][0-9]{0,4})x([1-9][0-9]{0,4})$"));
         const QRegularExpressionMatch match = size.match(parser.value(windowedOption));
         if (!match.hasMatch()) {
-            error = QStringLiteral("--windowed takes WIDTHxHEIGHT in pixels, for example 1280x800, and may place "
-                                   "the window with +X+Y (1280x800+640+0).");
+            error = QStringLiteral("--windowed takes WIDTHxHEIGHT in pixels, for example 1280x800.");
             return false;
         }
         windowSize = QSize(match.captured(1).toInt(), match.captured(2).toInt());
-        windowCorner = QPoint(match.captured(3).toInt(), match.captured(4).toInt());
     }
     return true;
 }
@@ -99,11 +94,6 @@ bool CommandLine::debug() const
 QSize CommandLine::windowed() const
 {
     return windowSize;
-}
-
-QPoint CommandLine::windowPosition() const
-{
-    return windowCorner;
 }
 
 } // namespace ws::station

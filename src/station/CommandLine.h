@@ -2,13 +2,12 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
-#include <QPoint>
 #include <QSize>
 #include <QString>
 
 namespace ws::station {
 
-// The station's command line: weighstation [--home DIR] [--windowed WxH[+X+Y]] [--script FILE [--balance-control SOCKET]] [--debug].
+// The station's command line: weighstation [--home DIR] [--windowed WxH] [--script FILE [--balance-control SOCKET]] [--debug].
 class CommandLine {
 public:
     CommandLine();
@@ -23,8 +22,6 @@ public:
     QString home() const;
     // The window size asked for, or an invalid size for the whole screen.
     QSize windowed() const;
-    // Where the window's top-left corner goes (0,0 unless asked).
-    QPoint windowPosition() const;
     // An operator script to play, or "".
     QString script() const;
     // The control socket of the balance simulator a script drives, or "".
@@ -41,7 +38,6 @@ private:
     QCommandLineOption debugOption;
     QCommandLineOption helpOption;
     QString error;
-    QPoint windowCorner;
     QSize windowSize;
 };
 

@@ -7,9 +7,8 @@
 
 namespace ws::ui {
 
-ScreenMode::ScreenMode(QSize windowed, QPoint corner)
+ScreenMode::ScreenMode(QSize windowed)
     : windowed(windowed)
-    , corner(corner)
 {
 }
 
@@ -21,7 +20,7 @@ bool ScreenMode::isWindowed() const
 QRect ScreenMode::area(const QWidget* form) const
 {
     if (isWindowed())
-        return QRect(corner, windowed);
+        return QRect(QPoint(0, 0), windowed);
     return form->screen()->geometry();
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPoint>
 #include <QRect>
 #include <QSize>
 
@@ -12,8 +11,7 @@ namespace ws::ui {
 // window of a chosen size for development.
 class ScreenMode {
 public:
-    // corner: where the window's top-left corner goes.
-    explicit ScreenMode(QSize windowed = QSize(), QPoint corner = QPoint());
+    explicit ScreenMode(QSize windowed = QSize());
 
     bool isWindowed() const;
     // The area a full-screen form covers: the form's screen, or the window.
@@ -27,7 +25,6 @@ public:
 
 private:
     QSize windowed;
-    QPoint corner;
 };
 
 } // namespace ws::ui

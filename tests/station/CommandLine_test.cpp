@@ -13,7 +13,6 @@ struct ArgumentsCase {
     QString home;
     QSize windowed;
     QString error; // exact text; empty for accepted cases
-    QPoint corner {};
 };
 
 void PrintTo(const ArgumentsCase& c, std::ostream* os) { *os << c.name; }
@@ -27,12 +26,10 @@ TEST_P(CommandLineCases, AreReadOrRefused)
     EXPECT_EQ(commandLine.parse(QStringList{QStringLiteral("weighstation")} + c.arguments), c.accepted);
     EXPECT_EQ(commandLine.home(), c.home);
     EXPECT_EQ(commandLine.windowed(), c.windowed);
-    EXPECT_EQ(commandLine.windowPosition(), c.corner);
     EXPECT_EQ(commandLine.errorText(), c.error);
 }
 
-const QString sizeError = QStringLiteral("--windowed takes WIDTHxHEIGHT in pixels, for example 1280x800, and may "
-                                         "place the window with +X+Y (1280x800+640+0).");
+const QString sizeError = QStringLiteral("--windowed takes WIDTHxHEIGHT in pixels, for example 1280x800.");
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, CommandLineCases,
@@ -42,8 +39,6 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentsCase{"HomeWithEquals", {"--home=demo home"}, true, "demo home", QSize(), {}},
         ArgumentsCase{"Windowed", {"--windowed", "1024x768"}, true, {}, QSize(1024, 768), {}},
         ArgumentsCase{"Both", {"--windowed=800x600", "--home", "h"}, true, "h", QSize(800, 600), {}},
-        ArgumentsCase{"Placed", {"--windowed", "960x1000+960+20"}, true, {}, QSize(960, 1000), {}, QPoint(960, 20)},
-        ArgumentsCase{"HalfPlaced", {"--windowed", "960x1000+960"}, false, {}, QSize(), sizeError},
         ArgumentsCase{"SizeWithoutHeight", {"--windowed", "1024"}, false, {}, QSize(), sizeError},
         ArgumentsCase{"ZeroSize", {"--windowed", "0x600"}, false, {}, QSize(), sizeError},
         ArgumentsCase{"NegativeSize", {"--windowed", "-800x600"}, false, {}, QSize(), sizeError},
