@@ -214,8 +214,8 @@ Weighing station demo. Log in on the station's keyboard with a demo password:
 
 The daily balance check: answer Yes to "Weight verification is required". At each step touch the
 weight the station asks for (2 g, 10 g, 100 g) in the window "Balance control", wait until that
-window shows the reading stable, then touch the station's button. "Sample bottle" places a sample
-to weigh; "Remove" empties the pan.
+window shows the reading stable, then touch the station's button. "Place sample" puts a sample
+bottle of the chosen weight on the balance; "Remove" empties the pan.
 
 To stop: Exit on the station, or Ctrl-C here. Everything the demo started is stopped with it.
 TEXT
