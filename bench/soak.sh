@@ -108,7 +108,8 @@ wait "$station_pid" || true
 station_pid=
 
 journal_saved=$(saved)
-database_saved=$("$labdb" journal "$lab" | grep -c "update lab.dbo.testgroup_kf set    weight = '[0-9]" || true)
+# The weight writes the database ran (a re-weigh first writes an empty weight, not counted).
+database_saved=$("$labdb" journal "$lab" | grep -cE "update lab\.dbo\.testgroup_kf set +weight = +'[0-9][^']*'.*	ran$" || true)
 for file in "$home"/journal/journal-*.jsonl; do "$build/app/weighstation" --check-journal "$file"; done
 
 echo "soak: $elapsed s at the balance's full line rate (1000 lines/s)"

@@ -71,6 +71,22 @@ TEST_F(Station_Journal, AWeighingIsJournaledWithItsOperatorSampleBalanceLineAndO
     EXPECT_TRUE(journal::JournalCheck::checkFile(journal->fileFor(clock->now().date())).intact);
 }
 
+TEST_F(Station_Journal, AWeightTheDatabaseRefusesIsJournaledWithWhatTheOperatorWasTold)
+{
+    const int index = openKfSample();
+    ASSERT_GE(index, 0);
+    const QString labId = stored("SELECT LAB_ID FROM lab_samples WHERE WORK_ORDER_NO = ?", {workOrder(index)}).toString();
+    rows(QStringLiteral("update lab.dbo.testgroup_kf set date_completed = getdate() where lab_id = ") + labId);
+    weigh(QStringLiteral("1.5000"));
+
+    const QList<QJsonObject> weighings = records("weighing");
+    ASSERT_EQ(weighings.size(), 1);
+    EXPECT_EQ(weighings[0].value("outcome").toString(), "refused");
+    EXPECT_EQ(weighings[0].value("weight saved").toString(), "");
+    EXPECT_EQ(weighings[0].value("message").toString(), dialogs.alerts.last());
+    EXPECT_TRUE(dialogs.alerts.last().startsWith("The weight of sample " + labId + " was not saved: "));
+}
+
 TEST_F(Station_Journal, TheEndOfASessionAndOfTheProgramAreJournaled)
 {
     ASSERT_GE(openKfSample(), 0);
