@@ -596,6 +596,7 @@ void Form_Test::img_save_Click()
         return;
     if (!positionWeighable()) {
         core::Show_Alert(station.services().dialogs, NotThisRack);
+        JournalEvents(station.services()).weighing(JournalEvents::Refused, QString(), QString(), NotThisRack);
         dropSelection();
         return;
     }
