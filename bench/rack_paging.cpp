@@ -118,7 +118,7 @@ private:
     ui::ScreenMode screenMode{QSize(1280, 1024)};
     platform::SiteConfig site;
     support::RecordingBrowser browser;
-    journal::Journal journal{home.filePath(QStringLiteral("journal")), clock, QStringLiteral("bench"), dialogs};
+    journal::Journal journal{home.path(), clock, QStringLiteral("bench"), dialogs};
     balance::MemorySerialPort* port = nullptr;
 };
 
