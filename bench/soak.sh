@@ -94,7 +94,16 @@ read -r rss0 fds0 threads0 <<< "$(sample)"
 start_count=$(saved)
 start_time=$(date +%s)
 end_time=$((start_time + minutes * 60))
-while [ "$(date +%s)" -lt "$end_time" ] && kill -0 "$station_pid" 2>/dev/null; do sleep 5; done
+# Resident memory once a minute, to tell growth from a level reached early.
+minute_rss=()
+next_minute=$((start_time + 60))
+while [ "$(date +%s)" -lt "$end_time" ] && kill -0 "$station_pid" 2>/dev/null; do
+  sleep 5
+  if [ "$(date +%s)" -ge "$next_minute" ] && kill -0 "$station_pid" 2>/dev/null; then
+    minute_rss+=("$(awk '/^VmRSS/ {print $2}' "/proc/$station_pid/status")")
+    next_minute=$((next_minute + 60))
+  fi
+done
 if ! kill -0 "$station_pid" 2>/dev/null; then
   echo "the station ended before the time was up:" >&2
   cat "$work/station.err" >&2
@@ -116,5 +125,6 @@ echo "soak: $elapsed s at the balance's full line rate (1000 lines/s)"
 echo "weighings completed: $journal_saved ($((journal_saved - start_count)) in the measured time)"
 echo "weighings lost (journal $journal_saved, database $database_saved): $((journal_saved > database_saved ? journal_saved - database_saved : database_saved - journal_saved))"
 echo "resident memory: $rss0 kB at the start, $rss1 kB at the end"
+echo "resident memory each minute (kB): ${minute_rss[*]}"
 echo "open files: $fds0 at the start, $fds1 at the end"
 echo "threads: $threads0 at the start, $threads1 at the end"

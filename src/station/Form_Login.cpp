@@ -2,8 +2,8 @@
 
 #include "core/Dialogs.h"
 #include "core/Session.h"
-#include "journal/JournalEvent.h"
 #include "core/commonModule.h"
+#include "journal/JournalEvent.h"
 #include "platform/Clock.h"
 #include "results/Employee.h"
 #include "station/Form_Header.h"

@@ -2,7 +2,6 @@
 
 #include "batches/Batch.h"
 #include "core/Session.h"
-#include "journal/JournalEvent.h"
 #include "racks/Rack.h"
 #include "results/Employee.h"
 #include "station/Form_Header.h"
@@ -13,6 +12,7 @@
 #include "station/JournalEvents.h"
 #include "core/Dialogs.h"
 #include "core/commonModule.h"
+#include "journal/JournalEvent.h"
 #include "ui/ScreenMode.h"
 
 #include <QDialog>
