@@ -1,4 +1,7 @@
 #include "balance/BalanceMonitor.h"
+#include "journal/Journal.h"
+#include "journal/JournalCheck.h"
+#include "journal/VerificationReport.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SignalWatcher.h"
 #include "platform/SiteConfig.h"
@@ -20,6 +23,8 @@
 #include "ui/Palette.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QSysInfo>
 
 #include <csignal>
 #include <cstdio>
@@ -36,30 +41,40 @@ int refuse(const QString& message, const QString& help)
 }
 
 
-// weighstation --balance-monitor [--home DIR] [--device PATH] [--seconds N]: no screen, for IT staff.
-int balanceMonitor(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    QStringList arguments = app.arguments();
-    arguments.removeAll(QStringLiteral("--balance-monitor"));
-    return balance::BalanceMonitor::main(arguments);
-}
-
-bool asksForBalanceMonitor(int argc, char** argv)
+bool asksFor(int argc, char** argv, const char* option)
 {
     for (int i = 1; i < argc; ++i) {
-        if (qstrcmp(argv[i], "--balance-monitor") == 0)
+        if (qstrcmp(argv[i], option) == 0)
             return true;
     }
     return false;
+}
+
+// The tools for IT staff and the laboratory, without a screen:
+//   weighstation --balance-monitor [--home DIR] [--device PATH] [--seconds N]
+//   weighstation --check-journal FILE
+//   weighstation --verification-report [--home DIR] [--journal DIR] [--instrument ID] [--days N] --out FILE.html
+int runTool(int argc, char** argv, const QString& option)
+{
+    QCoreApplication app(argc, argv);
+    QStringList arguments = app.arguments();
+    arguments.removeAll(option);
+    if (option == QLatin1String("--balance-monitor"))
+        return balance::BalanceMonitor::main(arguments);
+    arguments.removeFirst();
+    if (option == QLatin1String("--check-journal"))
+        return journal::JournalCheck::main(arguments);
+    return journal::VerificationReport::main(arguments);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (asksForBalanceMonitor(argc, argv))
-        return balanceMonitor(argc, argv);
+    for (const char* tool : {"--balance-monitor", "--check-journal", "--verification-report"}) {
+        if (asksFor(argc, argv, tool))
+            return runTool(argc, argv, QString::fromLatin1(tool));
+    }
     QApplication app(argc, argv);
     station::CommandLine commandLine;
     if (!commandLine.parse(app.arguments()))
@@ -80,7 +95,14 @@ int main(int argc, char** argv)
 
     platform::SystemClock clock;
     ui::Palette colours;
-    ui::QtDialogs dialogs(session, colours, clock);
+    ui::QtDialogs screenDialogs(session, colours, clock);
+    // The default journal folder is made on first use; a folder the site names must exist.
+    const QString journalFolder = journal::Journal::folderFor(site.journalFolder(), folder.path());
+    if (site.journalFolder().isEmpty())
+        QDir().mkpath(journalFolder);
+    journal::Journal journal(journalFolder, clock, QSysInfo::machineHostName(), screenDialogs);
+    // Everything the station says goes through the journal's trail of messages.
+    core::Dialogs& dialogs = journal.dialogs();
     db::OdbcConnectionFactory odbc;
     labdb::StationConnectionFactory connections(&odbc);
     db::dbModule db(session, dialogs, connections);
@@ -99,9 +121,9 @@ int main(int argc, char** argv)
                                                   "[database] in %1.")
                                        .arg(folder.filePath(platform::SiteConfig::FileName)));
 
-    station::Station station({session, dialogs, colours, clock, db, screenMode, site, browser,
+    station::Station station({session, dialogs, colours, clock, db, screenMode, site, browser, journal,
                               balance::QtSerialPort::factory(resolver), folder.path(), commandLine.debug()});
-    dialogs.setSearchForm([&station](const core::SearchRequest& request) {
+    screenDialogs.setSearchForm([&station](const core::SearchRequest& request) {
         return station.search().Choose(request);
     });
     QObject::connect(&station, &station::Station::programEnded, &app, &QApplication::quit, Qt::QueuedConnection);

@@ -13,6 +13,7 @@
 #include "core/Session.h"
 #include "db/OdbcConnectionFactory.h"
 #include "db/dbModule.h"
+#include "journal/Journal.h"
 #include "labdb/DemoLaboratory.h"
 #include "labdb/LabDatabase.h"
 #include "labdb/StationConnectionFactory.h"
@@ -68,7 +69,7 @@ public:
                   "[weight tolerance]\r\n2g=0.002\r\n10g=0.005\r\n100g=0.02\r\n");
         ini.close();
         station = std::make_unique<station::Station>(station::Services{
-            session, dialogs, colours, clock, db, screenMode, site, browser,
+            session, dialogs, colours, clock, db, screenMode, site, browser, journal,
             [this] {
                 auto made = std::make_unique<balance::MemorySerialPort>();
                 port = made.get();
@@ -117,6 +118,7 @@ private:
     ui::ScreenMode screenMode{QSize(1280, 1024)};
     platform::SiteConfig site;
     support::RecordingBrowser browser;
+    journal::Journal journal{home.path(), clock, QStringLiteral("bench"), dialogs};
     balance::MemorySerialPort* port = nullptr;
 };
 

@@ -7,6 +7,7 @@
 #include "balance/MemorySerialPort.h"
 #include "balance/ScaleObj.h"
 #include "batches/Batch.h"
+#include "journal/Journal.h"
 #include "station/BatchForm.h"
 #include "platform/ProcessBrowserLauncher.h"
 #include "platform/SiteConfig.h"
@@ -49,8 +50,10 @@ int main(int argc, char** argv)
     const ui::ScreenMode screen(QSize(1280, 1024));
     platform::SiteConfig site;
     platform::ProcessBrowserLauncher browser;
+    // The journal costs what it costs at a site: it is part of every weighing.
+    journal::Journal journal(lab.home.path(), *lab.clock, QStringLiteral("bench"), dialogs);
     balance::MemorySerialPort* port = nullptr;
-    station::Station station({lab.session, dialogs, colours, *lab.clock, lab.db, screen, site, browser,
+    station::Station station({lab.session, dialogs, colours, *lab.clock, lab.db, screen, site, browser, journal,
                               [&port] {
                                   auto made = std::make_unique<balance::MemorySerialPort>();
                                   port = made.get();

@@ -274,6 +274,7 @@ void ScaleObj::Process_Reply(const QString& line)
     if (isStableWeight)
         stableWeight = text;
     weight = text;
+    weightLine = line;
     ++readingCount;
     emit WeightOnChange(text);
 }

@@ -70,6 +70,8 @@ public:
     QDateTime LastCall() const { return lastCall; }
     QString Buffer() const { return buffer; }
     QString Weight() const { return weight; }
+    // The line, as received, that the last weight was read from.
+    QString Weight_Line() const { return weightLine; }
     QString Stable_Weight() const { return stableWeight; }
     bool is_Stable_Weight() const { return isStableWeight; }
     // The number of weight lines received so far. A wait notes it at its start and then takes
@@ -148,6 +150,7 @@ private:
     bool droppingLine = false;
     bool droppedCR = false;
     QString weight;
+    QString weightLine;
     QString stableWeight;
     bool isStableWeight = false;
     quint64 readingCount = 0;

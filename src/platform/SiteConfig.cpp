@@ -55,6 +55,7 @@ void SiteConfig::read(const QSettings& file)
     browserProgram = text(file, QStringLiteral("documents/browser"));
     tbnShare = text(file, QStringLiteral("export/tbn_share"));
     pictureFolder = text(file, QStringLiteral("debug/picture_folder"));
+    journal = text(file, QStringLiteral("journal/folder"));
     const QString device = text(file, QStringLiteral("balance/serial_device"));
     if (!device.isEmpty())
         serialTemplate = device;
@@ -68,6 +69,7 @@ QString SiteConfig::tbnExportShare() const { return tbnShare; }
 QString SiteConfig::serialDeviceTemplate() const { return serialTemplate; }
 QString SiteConfig::debugPictureFolder() const { return pictureFolder; }
 QString SiteConfig::fallbackDatabaseFolder() const { return fallbackFolder; }
+QString SiteConfig::journalFolder() const { return journal; }
 
 QString SiteConfig::serialDevice(int port) const
 {

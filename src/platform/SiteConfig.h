@@ -20,6 +20,8 @@ namespace ws::platform {
 //   serial_device=/dev/ttyS{n-1}
 //   [debug]
 //   picture_folder=/home/dev/images
+//   [journal]
+//   folder=/var/lib/weighstation/journal
 //
 // Values holding ';' (which otherwise starts a comment), ',', '\' or '"' are written in double
 // quotes. In serial_device, "{n}" stands for the port number of "Software.ini" and "{n-1}" for that
@@ -42,6 +44,8 @@ public:
     QString serialDeviceTemplate() const;
     QString debugPictureFolder() const;
     QString fallbackDatabaseFolder() const;
+    // The weighing journal's folder, or "" for the default ("journal" in the program folder).
+    QString journalFolder() const;
 
     // The device of a numbered port, or "" for a port number below 1.
     QString serialDevice(int port) const;
@@ -57,6 +61,7 @@ private:
     QString serialTemplate = DefaultSerialDevice;
     QString pictureFolder;
     QString fallbackFolder;
+    QString journal;
 };
 
 } // namespace ws::platform

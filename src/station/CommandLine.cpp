@@ -23,7 +23,11 @@ CommandLine::CommandLine()
     parser.setApplicationDescription(QStringLiteral(
         "The weighing station of the oil analysis laboratory.\n"
         "For IT staff: weighstation --balance-monitor [--home DIR] [--device PATH] [--seconds N]\n"
-        "opens the balance as the station does and prints every line it sends."));
+        "opens the balance as the station does and prints every line it sends.\n"
+        "weighstation --check-journal FILE says whether a weighing journal is intact.\n"
+        "weighstation --verification-report [--home DIR] [--journal DIR] [--instrument ID] [--days N] "
+        "--out FILE.html\n"
+        "draws the balance's verification history from the journal."));
     parser.addOption(homeOption);
     parser.addOption(windowedOption);
     parser.addOption(scriptOption);

@@ -3,11 +3,13 @@
 #include "core/Dialogs.h"
 #include "core/Session.h"
 #include "core/commonModule.h"
+#include "journal/JournalEvent.h"
 #include "platform/Clock.h"
 #include "results/Employee.h"
 #include "station/Form_Header.h"
 #include "station/Form_Rack.h"
 #include "station/Form_Test.h"
+#include "station/JournalEvents.h"
 #include "station/LoginPicture.h"
 #include "station/Station.h"
 #include "ui/FormHelpers.h"
@@ -137,6 +139,7 @@ void Form_Login::cmd_Login_Click()
         session.AppState = before;
         return;
     }
+    JournalEvents(station.services()).event(journal::JournalEvent::Login);
     // A sleep emptied the working forms; the counts are read afresh for the new session.
     if (before == QLatin1String("HIBERNATE"))
         station.test().User_Login();
@@ -186,6 +189,7 @@ void Form_Login::unload()
     Timer1.stop();
     // However the program ends, the rack goes back first.
     station.giveRackBack();
+    JournalEvents(station.services()).event(journal::JournalEvent::ProgramEnd);
     ui::Unload_Main_Forms(station.forms());
 }
 
@@ -199,6 +203,7 @@ void Form_Login::Hibernate()
 {
     core::Session& session = station.services().session;
     session.LastActivity = station.services().clock.now().addSecs(-600);
+    JournalEvents(station.services()).event(journal::JournalEvent::Sleep);
     station.endSession();
     station.services().screenMode.show(this);
     session.AppState = QStringLiteral("HIBERNATE");

@@ -4,12 +4,14 @@
 #include "core/SampleTypes.h"
 #include "core/Session.h"
 #include "core/commonModule.h"
+#include "journal/JournalEvent.h"
 #include "platform/Clock.h"
 #include "racks/Rack.h"
 #include "results/Employee.h"
 #include "station/Form_Header.h"
 #include "station/Form_Login.h"
 #include "station/Form_Test.h"
+#include "station/JournalEvents.h"
 #include "station/Station.h"
 #include "ui/ButtonPicture.h"
 #include "ui/FormHelpers.h"
@@ -756,7 +758,10 @@ bool Form_Rack::takeRack()
         rack.setRack_Status(RackLeftToTheOtherStation.arg(rack.Rack_Desc()));
         return false;
     }
-    return rack.Rack_Status_Update(QStringLiteral("GET"));
+    if (!rack.Rack_Status_Update(QStringLiteral("GET")))
+        return false;
+    JournalEvents(station.services()).event(journal::JournalEvent::RackTaken);
+    return true;
 }
 
 void Form_Rack::lbl_Exit_Click()

@@ -6,6 +6,7 @@
 #include "core/Session.h"
 #include "platform/Clock.h"
 #include "platform/IniFile.h"
+#include "station/JournalEvents.h"
 #include "station/Services.h"
 #include "ui/FormHelpers.h"
 #include "ui/Palette.h"
@@ -238,6 +239,7 @@ bool Form_StdCheck::Capture_Check(int index)
     // Only a reading that arrives after the touch on Next shows the weight now on the pan.
     const quint64 readingMark = scale->Reading_Count();
     std::optional<QString> reading;
+    QString line;
     QPointer<Form_StdCheck> self(this);
     QEventLoop loop;
     const auto look = [&] {
@@ -245,8 +247,10 @@ bool Form_StdCheck::Capture_Check(int index)
         if (reading)
             return;
         lblStatus->setText(waitingText(*scale));
-        if ((reading = stableReading(*scale, readingMark)))
+        if ((reading = stableReading(*scale, readingMark))) {
+            line = scale->Weight_Line();
             loop.quit();
+        }
     };
     connect(scale, &balance::ScaleObj::WeightOnChange, &loop, look);
     connect(scale, &balance::ScaleObj::FaultOnChange, &loop, look);
@@ -271,6 +275,7 @@ bool Form_StdCheck::Capture_Check(int index)
     const bool within = tolerance && nominal - *tolerance <= weight && weight <= nominal + *tolerance;
     measured[index] = *reading;
     results[index] = within ? Pass : Fail;
+    JournalEvents(services).verificationStep(index, tolerances[index], *reading, line, results[index]);
     return true;
 }
 
@@ -280,7 +285,10 @@ void Form_StdCheck::Evaluate()
                                     [](const QString& result) { return result == Pass; });
     if (passed) {
         // The station opens for work only on a check the laboratory database holds.
-        if (!batch.Save_Check(session.InstrumentID, Pass, Result_Text())) {
+        const bool recorded = batch.Save_Check(session.InstrumentID, Pass, Result_Text());
+        JournalEvents(services).verification(Pass, recorded ? QStringLiteral("yes") : QStringLiteral("failed"),
+                                             tolerances, measured, results);
+        if (!recorded) {
             session.StdCheck_Today = false;
             services.dialogs.alert(NotRecorded);
             done(Rejected);
@@ -290,6 +298,7 @@ void Form_StdCheck::Evaluate()
         done(Accepted);
         return;
     }
+    JournalEvents(services).verification(Fail, QStringLiteral("no"), tolerances, measured, results);
     if (services.dialogs.yesNo(FailQuestion) == No) {
         done(Rejected);
         return;

@@ -13,12 +13,14 @@
 #include "racks/Rack.h"
 #include "results/Employee.h"
 #include "results/Weights.h"
+#include "station/BalanceWatch.h"
 #include "station/BatchForm.h"
 #include "station/Form_Header.h"
 #include "station/Form_Login.h"
 #include "station/Form_Rack.h"
 #include "station/Form_StableResult.h"
 #include "station/Form_StdCheck.h"
+#include "station/JournalEvents.h"
 #include "station/Station.h"
 #include "ui/ButtonPicture.h"
 #include "ui/FormHelpers.h"
@@ -139,6 +141,7 @@ void Form_Test::createScale()
     connect(scale, &balance::ScaleObj::WeightOnChange, this, &Form_Test::oScale_WeightOnChange);
     connect(scale, &balance::ScaleObj::FaultOnChange, this, &Form_Test::oScale_WeightOnChange);
     scaleStartedMs = run.clock.tickMs();
+    new BalanceWatch(run, *scale);
     scale->Start();
 }
 
@@ -593,6 +596,7 @@ void Form_Test::img_save_Click()
         return;
     if (!positionWeighable()) {
         core::Show_Alert(station.services().dialogs, NotThisRack);
+        JournalEvents(station.services()).weighing(JournalEvents::Refused, QString(), QString(), NotThisRack);
         dropSelection();
         return;
     }
@@ -601,6 +605,7 @@ void Form_Test::img_save_Click()
     waiting = new Form_StableResult(station.services(), *scale, [this] { return station.employee().Station; }, this);
     connect(waiting, &Form_StableResult::stableWeight, this, &Form_Test::Save_Weight);
     connect(waiting, &Form_StableResult::cancelled, this, [this] {
+        JournalEvents(station.services()).weighing(JournalEvents::Cancelled, QString(), QString());
         finishWaiting();
         station.services().session.AppState = QStringLiteral("ACTIVE");
         setFormsEnabled(true);
@@ -632,8 +637,13 @@ void Form_Test::Save_Weight(const QString& strWeight)
     const bool selected = index != -1;
     const bool sampleOrStandard = session.Curr_SampleType == core::SampleType::Sample
         || session.Curr_SampleType == core::SampleType::Standard;
+    const JournalEvents journal(station.services());
+    const int shown = journal.messageMark();
+    // The line of this reading: more arrive while the database is written.
+    const QString line = scale->Weight_Line();
     if (!positionWeighable()) {
         core::Show_Alert(station.services().dialogs, NotThisRack);
+        journal.weighing(JournalEvents::Refused, strWeight, line, NotThisRack);
         dropSelection();
         setFormsEnabled(true);
         return;
@@ -666,6 +676,7 @@ void Form_Test::Save_Weight(const QString& strWeight)
             const int batchPos = session.Curr_BatchPos.toString().toInt(&batchPosition);
             if (!session.DebugMode && batchPosition && batchPos > 0)
                 saveToBatch(strWeight);
+            journal.weighing(JournalEvents::Saved, strWeight, line, journal.messagesSince(shown));
             if (selected) {
                 station.rackView().Init_Rack_Position(index);
                 session.Curr_PosIndex = -1;
@@ -678,6 +689,8 @@ void Form_Test::Save_Weight(const QString& strWeight)
             session.Curr_Weight = QStringLiteral("");
             Set_Buttons(false, session.Curr_PosIndex);
             Load_TestGroups();
+        } else {
+            journal.weighing(JournalEvents::Refused, strWeight, line, journal.messagesSince(shown));
         }
     }
     setFormsEnabled(true);

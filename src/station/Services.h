@@ -6,6 +6,7 @@
 
 namespace ws::core { class Dialogs; struct Session; }
 namespace ws::db { class dbModule; }
+namespace ws::journal { class Journal; }
 namespace ws::platform { class BrowserLauncher; class Clock; class SiteConfig; }
 namespace ws::ui { struct Palette; class ScreenMode; }
 
@@ -22,6 +23,7 @@ struct Services {
     const ui::ScreenMode& screenMode;
     const platform::SiteConfig& site;
     platform::BrowserLauncher& browser;
+    journal::Journal& journal;        // the weighing journal; dialogs is its MessageTrail
     balance::SerialPortFactory ports; // the balance's port
     QString programFolder;            // where "Software.ini" lives
     bool debug = false;               // the weighing form's debug check box at start-up

@@ -9,8 +9,10 @@
 #include "station/Form_Rack.h"
 #include "station/Form_Search.h"
 #include "station/Form_Test.h"
+#include "station/JournalEvents.h"
 #include "core/Dialogs.h"
 #include "core/commonModule.h"
+#include "journal/JournalEvent.h"
 #include "ui/ScreenMode.h"
 
 #include <QDialog>
@@ -77,8 +79,10 @@ bool Station::giveRackBack()
         return true;
     // The status then holds the database's answer to this give-back, if it gave one.
     held.setRack_Status(QString());
-    if (held.Rack_Status_Update(QStringLiteral("PUT")))
+    if (held.Rack_Status_Update(QStringLiteral("PUT"))) {
+        JournalEvents(run).event(journal::JournalEvent::RackGivenBack);
         return true;
+    }
     QString message = RackNotGivenBack.arg(held.Rack_Desc(), employee().Full_name).arg(employee().Emp_Num);
     if (!held.Rack_Status().isEmpty())
         message += QStringLiteral("\r\n\r\n") + held.Rack_Status();
@@ -90,6 +94,7 @@ void Station::endSession()
 {
     core::Session& session = run.session;
     giveRackBack();
+    JournalEvents(run).event(journal::JournalEvent::Logout);
     rackView().Rack_Pos_DeActivate(session.Curr_PosIndex);
     core::Clear_Selection(session);
     session.Priority_Filter.clear();

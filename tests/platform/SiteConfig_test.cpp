@@ -35,7 +35,9 @@ TEST(SiteConfig, ReadsEveryValueWithItsBlanks)
                                          "[balance]\n"
                                          "serial_device=/dev/ttyUSB{n-1}\n"
                                          "[debug]\n"
-                                         "picture_folder=/home/dev/images/\n")));
+                                         "picture_folder=/home/dev/images/\n"
+                                         "[journal]\n"
+                                         "folder=/var/lib/weigh station/journal\n")));
     EXPECT_EQ(site.error(), QString());
     EXPECT_EQ(site.connectString(), QStringLiteral("DSN=lab;UID=ws;PWD=p,w d;QuotedID=No"));
     EXPECT_EQ(site.fallbackDatabaseFolder(), QStringLiteral("/var/lib/weigh station"));
@@ -44,6 +46,7 @@ TEST(SiteConfig, ReadsEveryValueWithItsBlanks)
     EXPECT_EQ(site.tbnExportShare(), QStringLiteral("/mnt/lab/tbn export"));
     EXPECT_EQ(site.serialDeviceTemplate(), QStringLiteral("/dev/ttyUSB{n-1}"));
     EXPECT_EQ(site.debugPictureFolder(), QStringLiteral("/home/dev/images/"));
+    EXPECT_EQ(site.journalFolder(), QStringLiteral("/var/lib/weigh station/journal"));
 }
 
 TEST(SiteConfig, UnquotedCommasAreKept)

@@ -6,6 +6,7 @@
 #include "platform/BrowserLauncher.h"
 #include "platform/ManualClock.h"
 #include "platform/SiteConfig.h"
+#include "journal/Journal.h"
 #include "station/Services.h"
 #include "support/ScriptedDb.h"
 #include "ui/Palette.h"
@@ -79,8 +80,9 @@ protected:
     ui::ScreenMode screenMode;
     platform::SiteConfig site;
     NoBrowser browser;
+    journal::Journal journal{home.path(), clock, QStringLiteral("test-station"), dialogs};
     balance::MemorySerialPort* port = nullptr;
-    Services services{session, dialogs, colours, clock, db, screenMode, site, browser,
+    Services services{session, dialogs, colours, clock, db, screenMode, site, browser, journal,
                       [this] {
                           auto made = std::make_unique<balance::MemorySerialPort>(QSet<int>{3});
                           port = made.get();

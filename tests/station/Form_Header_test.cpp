@@ -2,6 +2,7 @@
 
 #include "platform/ManualClock.h"
 #include "results/Operator.h"
+#include "journal/Journal.h"
 #include "station/Services.h"
 #include "support/RecordingBrowser.h"
 #include "support/ScriptedDb.h"
@@ -49,7 +50,8 @@ protected:
     ws::platform::SiteConfig site =
         ws::support::siteFrom("[documents]\nserver=http://docs.lab.example\nbrowser=/usr/bin/firefox\n");
     ws::support::RecordingBrowser browser;
-    Services services{db.session, db.dialogs, colours, clock, db.db, screenMode, site, browser, {}, QString()};
+    ws::journal::Journal journal{QString(), clock, QString(), db.dialogs};
+    Services services{db.session, db.dialogs, colours, clock, db.db, screenMode, site, browser, journal, {}, QString()};
     Operator employee{QStringLiteral("SCALE"), 1001, QStringLiteral("VELMOR"), QStringLiteral("Ann Weigher")};
     const Operator* record = &employee;
 };

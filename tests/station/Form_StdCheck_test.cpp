@@ -1,6 +1,7 @@
 #include "station/Form_StdCheck.h"
 
 #include "BalanceFormsFixture.h"
+#include "support/JournalFile.h"
 #include "ui/TouchLabel.h"
 
 #include <QFrame>
@@ -453,3 +454,51 @@ TEST_F(StdCheck, ARestartedBalanceIsLeftAloneOnceItSpeaksAgain)
 }
 
 } // namespace
+
+TEST_F(StdCheck, EachCapturedStandardAndEachOutcomeAreJournaled)
+{
+    writeSettings(QStringLiteral("0.0010"), QStringLiteral("0.002"), QStringLiteral("0.01"));
+    dialogs.yesNoAnswers = {6};
+    open();
+    runCheck("2.0004", "9.9990", "100.0500");
+    runCheck("2.0004", "9.9990", "100.0050");
+
+    const QList<QJsonObject> steps = support::journalRecords(home.path(), "verification step");
+    ASSERT_EQ(steps.size(), 6);
+    const char* standards[] = {"2g", "10g", "100g"};
+    const char* nominals[] = {"2", "10", "100"};
+    const char* tolerances[] = {"0.0010", "0.002", "0.01"};
+    const char* readings[] = {"2.0004", "9.9990", "100.0500", "2.0004", "9.9990", "100.0050"};
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(steps[i].value("standard").toString(), standards[i % 3]);
+        EXPECT_EQ(steps[i].value("nominal").toString(), nominals[i % 3]);
+        EXPECT_EQ(steps[i].value("tolerance").toString(), tolerances[i % 3]);
+        EXPECT_EQ(steps[i].value("reading").toString().trimmed(), readings[i]);
+        EXPECT_EQ(steps[i].value("balance line").toString(),
+                  QString("S S") + QString(readings[i]).rightJustified(12) + " g\r\n");
+        EXPECT_EQ(steps[i].value("result").toString(), i == 2 ? "FAIL" : "PASS");
+        EXPECT_EQ(steps[i].value("instrument").toString(), "BAL01");
+    }
+    const QList<QJsonObject> checks = support::journalRecords(home.path(), "verification");
+    ASSERT_EQ(checks.size(), 2);
+    EXPECT_EQ(checks[0].value("result").toString(), "FAIL");
+    EXPECT_EQ(checks[0].value("recorded").toString(), "no");
+    EXPECT_EQ(checks[0].value("100g result").toString(), "FAIL");
+    EXPECT_EQ(checks[0].value("100g reading").toString(), "100.0500");
+    EXPECT_EQ(checks[1].value("result").toString(), "PASS");
+    EXPECT_EQ(checks[1].value("recorded").toString(), "yes");
+    EXPECT_EQ(checks[1].value("2g tolerance").toString(), "0.0010");
+    EXPECT_EQ(checks[1].value("10g reading").toString(), "9.9990");
+}
+
+TEST_F(StdCheck, APassTheDatabaseRefusedIsJournaledAsNotRecorded)
+{
+    factory.replies.append(db::ScriptedReply{false, true, {{547, "constraint"}}, {}, {}});
+    open();
+    runCheck("2.0000", "10.0000", "100.0000");
+    const QList<QJsonObject> checks = support::journalRecords(home.path(), "verification");
+    ASSERT_EQ(checks.size(), 1);
+    EXPECT_EQ(checks[0].value("result").toString(), "PASS");
+    EXPECT_EQ(checks[0].value("recorded").toString(), "failed");
+}

@@ -3,6 +3,7 @@
 #include "balance/MemorySerialPort.h"
 #include "balance/ScaleObj.h"
 #include "batches/Batch.h"
+#include "journal/Journal.h"
 #include "platform/ManualClock.h"
 #include "platform/SiteConfig.h"
 #include "racks/Rack.h"
@@ -21,6 +22,7 @@
 #include "ui/ScreenMode.h"
 #include "ui/TouchLabel.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -41,7 +43,11 @@ protected:
         ini.write("[instrument]\r\nID=BAL01\r\n[communication]\r\nport=1\r\n"
                   "[weight tolerance]\r\n2g=0.002\r\n10g=0.005\r\n100g=0.02\r\n");
         ini.close();
-        station = std::make_unique<Station>(Services{session, dialogs, colours, *clock, db, screenMode, site, browser,
+        ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("journal")));
+        journal = std::make_unique<journal::Journal>(home.filePath(QStringLiteral("journal")), *clock,
+                                                     QStringLiteral("test-station"), dialogs);
+        station = std::make_unique<Station>(Services{session, journal->dialogs(), colours, *clock, db, screenMode, site,
+                                                     browser, *journal,
                                                      [this] {
                                                          auto made = std::make_unique<balance::MemorySerialPort>();
                                                          port = made.get();
@@ -208,6 +214,7 @@ protected:
     balance::MemorySerialPort* port = nullptr;
     int portsMade = 0;
     QList<std::function<void(Form_Search&)>> searchActions;
+    std::unique_ptr<journal::Journal> journal;
     std::unique_ptr<Station> station;
 };
 

@@ -1,4 +1,5 @@
 #include "StationFixture.h"
+#include "support/JournalFile.h"
 
 #include "core/Session.h"
 #include "station/Form_StableResult.h"
@@ -79,6 +80,10 @@ TEST_F(Station_Selection, AWeightIsRefusedForARackGivenBackWhileTheSampleWasChos
     test().img_save_Click();
     EXPECT_EQ(test().stableResult(), nullptr);
     EXPECT_EQ(dialogs.alerts.last(), NotThisRack);
+    const QList<QJsonObject> weighings = support::journalRecords(home.filePath("journal"), "weighing");
+    ASSERT_EQ(weighings.size(), 1);
+    EXPECT_EQ(weighings[0].value("outcome").toString(), "refused");
+    EXPECT_EQ(weighings[0].value("message").toString(), NotThisRack);
     expectNothingSelected();
     reading(QStringLiteral("S S      1.5000 g"));
     QCoreApplication::processEvents();

@@ -1,0 +1,63 @@
+#include "journal/MessageTrail.h"
+
+namespace ws::journal {
+
+MessageTrail::MessageTrail(core::Dialogs& screen)
+    : screen(screen)
+{
+}
+
+QString MessageTrail::shownSince(int mark) const
+{
+    const int first = qMax(0, mark - dropped);
+    return shown.mid(first).join(QLatin1Char('\n'));
+}
+
+void MessageTrail::remember(const QString& message)
+{
+    shown.append(message);
+    // Only the last few are ever asked for.
+    if (shown.size() > Kept) {
+        shown.removeFirst();
+        ++dropped;
+    }
+}
+
+void MessageTrail::alert(const QString& sMessage)
+{
+    remember(sMessage);
+    screen.alert(sMessage);
+}
+
+int MessageTrail::yesNo(const QString& sMessage, int iAlignment, int iFontSize)
+{
+    remember(sMessage);
+    return screen.yesNo(sMessage, iAlignment, iFontSize);
+}
+
+core::KeyInputResult MessageTrail::keyInput(const QString& prompt, bool masked)
+{
+    return screen.keyInput(prompt, masked);
+}
+
+QString MessageTrail::weightRedo()
+{
+    return screen.weightRedo();
+}
+
+QString MessageTrail::tbnInstrument()
+{
+    return screen.tbnInstrument();
+}
+
+core::SearchResult MessageTrail::search(const core::SearchRequest& request)
+{
+    return screen.search(request);
+}
+
+void MessageTrail::leaveScreen()
+{
+    screen.leaveScreen();
+}
+
+} // namespace ws::journal

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/Dialogs.h"
+
+#include <QStringList>
+
+namespace ws::journal {
+
+// The station's dialogs as they are, remembering the messages shown, so that a journal record
+// can carry what the operator was told (a database's refusal, for one).
+class MessageTrail : public core::Dialogs {
+public:
+    explicit MessageTrail(core::Dialogs& screen);
+
+    // How many messages have been shown so far; a mark for shownSince().
+    int shownCount() const { return dropped + int(shown.size()); }
+    // The messages shown after a mark, one per line.
+    QString shownSince(int mark) const;
+
+    void alert(const QString& sMessage) override;
+    int yesNo(const QString& sMessage, int iAlignment = 0, int iFontSize = 0) override;
+    core::KeyInputResult keyInput(const QString& prompt, bool masked) override;
+    QString weightRedo() override;
+    QString tbnInstrument() override;
+    core::SearchResult search(const core::SearchRequest& request) override;
+    void leaveScreen() override;
+
+private:
+    static constexpr int Kept = 50;
+
+    void remember(const QString& message);
+
+    core::Dialogs& screen;
+    QStringList shown;
+    int dropped = 0;
+};
+
+} // namespace ws::journal
