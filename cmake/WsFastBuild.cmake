@@ -32,8 +32,7 @@ endforeach()
 add_compile_options($<$<CONFIG:Debug,RelWithDebInfo>:-gsplit-dwarf>)
 
 # Headers that most files of a layer include, compiled once for all the targets of the layer. The
-# compiler uses a precompiled header only with the macros it was made with, so the tests' header
-# leaves out QtTest, whose macros name each test's folder.
+# compiler takes a precompiled header only where the macros it was made with have the same values.
 set(WS_PCH_BELOW <QString> <QStringList> <QByteArray> <QList> <QHash> <QVariant> <QObject> <QDateTime>
     <QFile> <QDir> <QTimer> <memory> <functional> <optional> <algorithm> <vector>)
 set(WS_PCH_WIDGETS <QWidget> <QLabel> <QPainter> <QApplication> <QDialog>)

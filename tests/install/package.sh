@@ -36,9 +36,9 @@ for link in "$root"/usr/bin/*; do
     fail "$name: $(ldd "$program" | grep 'not found')"
   fi
   for needed in $(objdump -p "$program" | awk '$1 == "NEEDED" { print $2 }'); do
-    path=$(ldd "$program" | awk -v lib="$needed" '$1 == lib { print $3 }')
-    owner=$(dpkg -S "$(readlink -f "$path")" 2>/dev/null | head -1 | cut -d: -f1) \
-      || owner=$(dpkg -S "$path" | head -1 | cut -d: -f1)
+    path=$(ldd "$program" | awk -v lib="$needed" '$1 == lib { print $3 } $1 ~ ("/" lib "$") { print $1 }')
+    owner=$(dpkg -S "$path" 2>/dev/null || dpkg -S "$(readlink -f "$path")")
+    owner=${owner%%:*}
     grep -qxF "$owner" <<< "$declared" || fail "$name needs $needed from $owner, which the package does not declare ($depends)"
   done
   "$link" --help > "$work/help.out" 2>&1 || fail "$name --help failed: $(cat "$work/help.out")"
