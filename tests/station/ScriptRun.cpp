@@ -43,13 +43,13 @@ ScriptOutcome ScriptRun::playFile(const QString& scriptPath, const QString& bala
         loop.quit();
     });
     player.setHeld(held);
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     player.start();
     QTimer::singleShot(guardMs, &loop, [&loop] {
         closeDialogs();
         loop.quit();
     });
     loop.exec();
-    outcome.errors = testing::internal::GetCapturedStderr();
+    outcome.errors = ::testing::internal::GetCapturedStderr();
     return outcome;
 }
