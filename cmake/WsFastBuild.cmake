@@ -40,8 +40,9 @@ set(WS_PCH_WIDGETS <QWidget> <QLabel> <QPainter> <QApplication> <QDialog>)
 set(WS_PCH_TESTS <gtest/gtest.h> <gmock/gmock.h> <QTemporaryDir> "${PROJECT_SOURCE_DIR}/tests/support/QtPrinters.h")
 
 # ws_precompiled_headers(LAYER LINKS lib... HEADERS header...): the target ws_pch_LAYER that makes
-# one layer's precompiled header. Its compile is not cached: a header of this size would take the
-# cache longer to store than the compiler to make.
+# one layer's precompiled header. It goes through ccache like any compile: the compiler never makes
+# the same header twice byte for byte (and it names its folder), so only a header from the cache
+# lets the files that use it hit the cache in another build folder or clone.
 function(ws_precompiled_headers layer)
   cmake_parse_arguments(ARG "" "" "LINKS;HEADERS" ${ARGN})
   set(source ${PROJECT_BINARY_DIR}/precompiled.cpp)
@@ -49,7 +50,7 @@ function(ws_precompiled_headers layer)
   add_library(ws_pch_${layer} STATIC ${source})
   target_link_libraries(ws_pch_${layer} PRIVATE ${ARG_LINKS})
   target_precompile_headers(ws_pch_${layer} PRIVATE ${ARG_HEADERS})
-  set_target_properties(ws_pch_${layer} PROPERTIES CXX_COMPILER_LAUNCHER "" AUTOMOC OFF)
+  set_target_properties(ws_pch_${layer} PROPERTIES AUTOMOC OFF)
 endfunction()
 
 ws_precompiled_headers(below LINKS Qt6::Core HEADERS ${WS_PCH_BELOW})
