@@ -4,6 +4,8 @@
 # Usage: fuzz/run.sh [seconds]   (default 120; FUZZ_BUILD_DIR overrides the build folder)
 set -euo pipefail
 
+"$(dirname "$0")/../scripts/install-deps.sh" --fuzz
+
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 seconds=${1:-120}

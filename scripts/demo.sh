@@ -64,7 +64,7 @@ if [ -z "$build" ]; then
     if [ ! -f "$build/CMakeCache.txt" ]; then
       cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
     fi
-    cmake --build "$build" --target weighstation labdb balance-sim balance-panel
+    cmake --build "$build" --target programs
   } > "$log" 2>&1; then
     cat "$log" >&2
     echo "The build failed; its output is above and in $log." >&2

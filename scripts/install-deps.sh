@@ -1,21 +1,27 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, running and testing the station needs.
-# Safe to run again: packages already present are left alone.
+# Installs the Debian packages that building, running and testing the station need; with --fuzz
+# also those of the fuzz targets (clang and its sanitizer runtime).
+# Safe to run again: when everything is present it neither updates nor installs anything.
 set -euo pipefail
 
 packages=(
-  g++ cmake ninja-build pkg-config
+  g++ cmake ninja-build pkg-config mold
   qt6-base-dev qt6-svg-dev qt6-serialport-dev libqt6svg6
   unixodbc unixodbc-dev tdsodbc libsqliteodbc
   libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
   xvfb xauth fonts-dejavu-core faketime
+  dpkg-dev file desktop-file-utils
 )
+if [ "${1:-}" = --fuzz ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
+# One query for all of them; a package never installed is not listed at all.
+installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  grep -qxF "$p install ok installed" <<< "$installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
   sudo=""

@@ -6,7 +6,7 @@ namespace ws::batches {
 
 namespace {
 
-QString trimmedText(const QVariant& value)
+QString idText(const QVariant& value)
 {
     return value.isNull() ? QString() : value.toString().trimmed();
 }
@@ -15,7 +15,7 @@ QString trimmedText(const QVariant& value)
 QString setName(const QList<Samples>& positions, const QString& batchName)
 {
     for (const Samples& position : positions) {
-        const QString id = trimmedText(position.Sample_ID());
+        const QString id = idText(position.Sample_ID());
         if (position.Sample_Type() == core::SampleType::Sample && !id.isEmpty())
             return id;
     }
@@ -37,8 +37,8 @@ ImportContent TbnRecordFormat::compose(const QList<Samples>& positions, const QS
         if (!position.isWeighed())
             continue;
         weights.append(QStringLiteral("SDW@\\2") + QString::number(i + 1) + QStringLiteral("\\3")
-                       + trimmedText(position.Sample_ID()) + QStringLiteral("\\4")
-                       + trimmedText(position.Weight()) + QStringLiteral("\\51.0\\625.0"));
+                       + idText(position.Sample_ID()) + QStringLiteral("\\4")
+                       + idText(position.Weight()) + QStringLiteral("\\51.0\\625.0"));
     }
     content.lines = {
         QStringLiteral("HSD@\\14354\\2") + content.nameId + QStringLiteral("1\\3DevIdez"),

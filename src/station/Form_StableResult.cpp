@@ -17,7 +17,6 @@ namespace ws::station {
 
 namespace {
 
-const QString WaitText = QStringLiteral("Waiting for a stable weight\u2026");
 const QString SilentText = QStringLiteral(
     "The balance is not sending readings. Check that it is switched on and connected, or press "
     "Cancel.");
@@ -49,6 +48,8 @@ QPixmap balancePicture(int width, const ui::Palette& colours, const QString& sta
 }
 
 } // namespace
+
+const QString Form_StableResult::WaitText = QStringLiteral("Waiting for a stable weight\u2026");
 
 Form_StableResult::Form_StableResult(Services& services, balance::ScaleObj& scale,
                                      std::function<QString()> stationCode, QWidget* owner)

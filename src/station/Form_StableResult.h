@@ -29,6 +29,8 @@ class Form_StableResult : public ui::PanelDialog {
     Q_OBJECT
 public:
     static constexpr int TimerMs = 100;
+    // Shown while a stable weight is awaited, here and in the verification.
+    static const QString WaitText;
 
     // stationCode is asked on each load: "PQM" shows the PQM picture, anything else the scale.
     Form_StableResult(Services& services, balance::ScaleObj& scale,

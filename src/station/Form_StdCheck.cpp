@@ -6,6 +6,7 @@
 #include "core/Session.h"
 #include "platform/Clock.h"
 #include "platform/IniFile.h"
+#include "station/Form_StableResult.h"
 #include "station/JournalEvents.h"
 #include "station/Services.h"
 #include "ui/FormHelpers.h"
@@ -50,7 +51,6 @@ const QString FailQuestion = QStringLiteral("The test to confirm scale accuracy 
 const QString ToleranceQuestion =
     QStringLiteral("One or more tolerance values could not be found or are invalid values.") + LineBreaks
     + QStringLiteral("Modify the configuration values then click Yes to continue or click No to exit");
-const QString WaitText = QStringLiteral("Waiting for a stable weight\u2026");
 constexpr int No = 7;
 
 // A decimal number with an optional sign, blanks around it allowed.
@@ -75,7 +75,7 @@ std::optional<QString> stableReading(const balance::ScaleObj& scale, quint64 rea
 QString waitingText(const balance::ScaleObj& scale)
 {
     const QString fault = scale.Reading_Fault_Message();
-    return fault.isEmpty() ? WaitText : fault;
+    return fault.isEmpty() ? Form_StableResult::WaitText : fault;
 }
 
 } // namespace

@@ -19,7 +19,7 @@ struct InitCase {
     QList<qint16> errorNumbers;
 };
 
-const InitCase Cases[] = {
+const InitCase InitCases[] = {
     {"port_ok", "3",
      {"0|1|Initialization Started", "0|1|Assigning Port", "0|1|Port Assignment Granted",
       "0|1|Initialization completed successfully"},
@@ -64,7 +64,7 @@ TEST_P(Initialisation, RunsTheTimedSequence)
     EXPECT_EQ(h.port->isOpen(), c.initialized);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ports, Initialisation, ::testing::ValuesIn(Cases),
+INSTANTIATE_TEST_SUITE_P(Ports, Initialisation, ::testing::ValuesIn(InitCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(InitialisationSteps, PortIsOpenedWithTheBalanceSettings)

@@ -23,7 +23,7 @@ struct ReceiveCase {
 
 const QByteArray Long(300, 'x');
 
-const ReceiveCase Cases[] = {
+const ReceiveCase ReceiveCases[] = {
     {"stable", {"S S     12.3456 g\r\n"}, {"     12.3456"}, "     12.3456", "     12.3456", true, 1, ""},
     {"dynamic keeps the stable text",
      {"S S     10.0000 g\r\n", "S D    -0.0021 g\r\n"},
@@ -83,7 +83,7 @@ TEST_P(Receive, ThroughTheWholePath)
     EXPECT_EQ(h.scale->Scale_Active(), c.lines > 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, Receive, ::testing::ValuesIn(Cases),
+INSTANTIATE_TEST_SUITE_P(Lines, Receive, ::testing::ValuesIn(ReceiveCases),
                          [](const auto& info) {
                              QString name = QString::fromLatin1(info.param.name);
                              name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_"));

@@ -27,8 +27,8 @@ protected:
         SCOPED_TRACE(name.toStdString());
         QCoreApplication::processEvents();
         EXPECT_EQ(form.geometry(), QRect(QPoint(0, 0), GetParam()));
-        testing::expectFitsTheOperator(&form, QRect(QPoint(0, 0), GetParam()));
-        testing::saveScreenshot(form.grab(), name);
+        ws::station::testing::expectFitsTheOperator(&form, QRect(QPoint(0, 0), GetParam()));
+        ws::station::testing::saveScreenshot(form.grab(), name);
     }
 
     // Opens the first waiting sample of the group's rack; the form is looked at with the sample
@@ -82,12 +82,12 @@ TEST_P(BatchFormsLook, TbnOfTheSecondTitratorWithTheChooser)
         ui::Form_TBN_Instrument chooser(session, colours, &form);
         chooser.show();
         QCoreApplication::processEvents();
-        testing::expectFitsTheOperator(&chooser, chooser.screen()->geometry());
+        ws::station::testing::expectFitsTheOperator(&chooser, chooser.screen()->geometry());
         QPixmap screen = form.grab();
         QPainter painter(&screen);
         painter.drawPixmap(screen.rect().center() - chooser.rect().center(), chooser.grab());
         painter.end();
-        testing::saveScreenshot(screen, "tbn-instrument");
+        ws::station::testing::saveScreenshot(screen, "tbn-instrument");
         chooser.cmd_Instrument_Click(2);
         form.cmd_Single_Click();
     });

@@ -13,7 +13,7 @@
 
 namespace {
 
-class OperatorScriptTest : public testing::Test {
+class OperatorScriptTest : public ::testing::Test {
 protected:
     OperatorScriptTest() { desk.show(); }
 
@@ -41,7 +41,7 @@ void PrintTo(const Answer& answer, std::ostream* out)
     *out << answer.line;
 }
 
-class AnsweredQuestion : public OperatorScriptTest, public testing::WithParamInterface<Answer> {};
+class AnsweredQuestion : public OperatorScriptTest, public ::testing::WithParamInterface<Answer> {};
 
 TEST_P(AnsweredQuestion, NextLineAnswersTheDialogTheClickOpened)
 {
@@ -58,7 +58,7 @@ TEST_P(AnsweredQuestion, NextLineAnswersTheDialogTheClickOpened)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, AnsweredQuestion,
-                         testing::Values(Answer {"click cmd_Yes", "yes"}, Answer {"click Form_Question.cmd_No", "no"},
+                         ::testing::Values(Answer {"click cmd_Yes", "yes"}, Answer {"click Form_Question.cmd_No", "no"},
                                          Answer {"click-text Yes", "yes"}, Answer {"click-text No", "no"}));
 
 TEST_F(OperatorScriptTest, LinesRunWhileAHandlerWaitsInItsOwnLoop)
@@ -150,10 +150,10 @@ struct Ending {
 
 void PrintTo(const Ending& ending, std::ostream* out)
 {
-    *out << testing::PrintToString(std::string(ending.script));
+    *out << ::testing::PrintToString(std::string(ending.script));
 }
 
-class ScriptEnding : public OperatorScriptTest, public testing::WithParamInterface<Ending> {};
+class ScriptEnding : public OperatorScriptTest, public ::testing::WithParamInterface<Ending> {};
 
 TEST_P(ScriptEnding, EndsWithStatusZeroAndOneQuit)
 {
@@ -167,7 +167,7 @@ TEST_P(ScriptEnding, EndsWithStatusZeroAndOneQuit)
 
 INSTANTIATE_TEST_SUITE_P(
     Scripts, ScriptEnding,
-    testing::Values(Ending {"", "0"}, Ending {"# nothing to do\n\n", "0"}, Ending {"click cmd_Count", "1"},
+    ::testing::Values(Ending {"", "0"}, Ending {"# nothing to do\n\n", "0"}, Ending {"click cmd_Count", "1"},
                     Ending {"click cmd_Count\r\nwait 10\r\nclick cmd_Count\r\n", "2"},
                     Ending {"click cmd_Count\nquit\nclick cmd_Count\n", "1"},
                     Ending {"  click cmd_Count  \n\texpect lbl_Count 1\nexpect-visible lbl_Hidden no\n", "1"}));
@@ -184,7 +184,7 @@ void PrintTo(const Failure& failure, std::ostream* out)
     *out << failure.text;
 }
 
-class FailedLine : public OperatorScriptTest, public testing::WithParamInterface<Failure> {};
+class FailedLine : public OperatorScriptTest, public ::testing::WithParamInterface<Failure> {};
 
 TEST_P(FailedLine, StopsWithLineNumberLineAndWhatWasFound)
 {
@@ -198,7 +198,7 @@ TEST_P(FailedLine, StopsWithLineNumberLineAndWhatWasFound)
 
 INSTANTIATE_TEST_SUITE_P(
     Scripts, FailedLine,
-    testing::Values(
+    ::testing::Values(
         Failure {"click cmd_Count\nexpect lbl_Count 2\nclick cmd_Count\n", 2, "expect lbl_Count 2",
                  "lbl_Count shows \"1\""},
         Failure {"# count\n\nclick cmd_Count\nexpect-contains lbl_Msg two lines\nclick cmd_Count\n", 4,

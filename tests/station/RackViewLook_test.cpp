@@ -55,7 +55,7 @@ protected:
             }
             auto* label = qobject_cast<QLabel*>(child);
             if (label && !label->text().isEmpty())
-                testing::expectCaptionFits(label, 11);
+                ws::station::testing::expectCaptionFits(label, 11);
         }
     }
 
@@ -68,7 +68,7 @@ protected:
             EXPECT_GE(millimetres(cell->geometry().width()), 20.0);
             EXPECT_GE(millimetres(cell->geometry().height()), 15.0);
         }
-        testing::saveScreenshot(rack().grab(), scene);
+        ws::station::testing::saveScreenshot(rack().grab(), scene);
     }
 
     double pixelsPerMm = 1;
@@ -123,7 +123,7 @@ TEST_P(RackViewLook, SearchForm)
     QPainter painter(&screen);
     painter.drawPixmap(form.geometry().topLeft() - rack().geometry().topLeft(), form.grab());
     painter.end();
-    testing::saveScreenshot(screen, "search");
+    ws::station::testing::saveScreenshot(screen, "search");
     form.lbl_exit_Click();
 }
 

@@ -15,7 +15,7 @@ using namespace ws::balancesim;
 namespace {
 
 // A simulator's control socket in this process, answering as balance-sim does.
-class ScriptBalanceTest : public testing::Test {
+class ScriptBalanceTest : public ::testing::Test {
 protected:
     ScriptBalanceTest()
     {

@@ -13,7 +13,7 @@ using ws::station::ScriptControlFinder;
 
 namespace {
 
-class ScriptControlFinderTest : public testing::Test {
+class ScriptControlFinderTest : public ::testing::Test {
 protected:
     ScriptControlFinderTest()
     {

@@ -35,7 +35,7 @@ void PrintTo(const GoodLine& line, std::ostream* out)
     *out << line.line;
 }
 
-class ParsedLine : public testing::TestWithParam<GoodLine> {};
+class ParsedLine : public ::testing::TestWithParam<GoodLine> {};
 
 TEST_P(ParsedLine, GivesItsCommand)
 {
@@ -47,7 +47,7 @@ TEST_P(ParsedLine, GivesItsCommand)
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, ParsedLine,
-    testing::Values(
+    ::testing::Values(
         GoodLine {"click img_TG(0)", command(Kind::Click, "img_TG(0)", {})},
         GoodLine {"  click   Form_Rack.img_save  ", command(Kind::Click, "Form_Rack.img_save", {})},
         GoodLine {"click-text Yes", command(Kind::ClickText, {}, "Yes")},
@@ -93,7 +93,7 @@ void PrintTo(const BadLine& line, std::ostream* out)
     *out << line.line;
 }
 
-class RefusedLine : public testing::TestWithParam<BadLine> {};
+class RefusedLine : public ::testing::TestWithParam<BadLine> {};
 
 TEST_P(RefusedLine, SaysWhatItShouldBe)
 {
@@ -104,7 +104,7 @@ TEST_P(RefusedLine, SaysWhatItShouldBe)
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, RefusedLine,
-    testing::Values(
+    ::testing::Values(
         BadLine {"clik cmd_Exit",
                  "unknown command \"clik\" (the commands are click, click-text, type, expect, expect-contains, "
                  "expect-visible, wait, wait-until, wait-visible, balance, screenshot, quit)"},

@@ -48,7 +48,7 @@ ScriptOutcome ScriptRun::playFile(const QString& scriptPath, const QString& bala
         player.stopAtProgramEnd();
         loop.quit();
     };
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     player.start();
     QTimer::singleShot(guardMs, &loop, [&loop] {
         closeDialogs();
@@ -58,7 +58,7 @@ ScriptOutcome ScriptRun::playFile(const QString& scriptPath, const QString& bala
     endPlaying = nullptr;
     player.stopAtProgramEnd();
     outcome.programStatus = player.exitStatus(outcome.quitCalls ? outcome.status : 0);
-    outcome.errors = testing::internal::GetCapturedStderr();
+    outcome.errors = ::testing::internal::GetCapturedStderr();
     return outcome;
 }
 

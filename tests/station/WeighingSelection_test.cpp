@@ -7,7 +7,7 @@
 namespace ws::station::test {
 namespace {
 
-const QString Verify = QStringLiteral("Weight verification is required before you can perform any task.\r\n\r\n"
+const QString VerifyQuestion = QStringLiteral("Weight verification is required before you can perform any task.\r\n\r\n"
                                       "Do you want to verify now?");
 const QString NotThisRack = QStringLiteral(
     "The weight was not saved: the sample chosen belongs to a rack this station no longer holds or to another "
@@ -101,7 +101,7 @@ TEST_F(Station_Selection, ASampleTouchAfterMidnightWithoutVerificationOpensNothi
     clock->setNow(QDateTime(clock->now().date().addDays(1), QTime(0, 0, 14)));
     dialogs.yesNoAnswers = {7};
     rack().lbl_Sample_Click(ready);
-    EXPECT_EQ(dialogs.questions.last(), Verify);
+    EXPECT_EQ(dialogs.questions.last(), VerifyQuestion);
     EXPECT_TRUE(batchFormsShown.isEmpty());
     EXPECT_FALSE(session.StdCheck_Today);
     expectNothingSelected();
