@@ -30,7 +30,7 @@ QString escaped(const QString& text)
     return text.toHtmlEscaped();
 }
 
-QString grams(double value)
+QString gramFigures(double value)
 {
     return QString::number(value, 'f', 4);
 }
@@ -48,7 +48,7 @@ QString summary(const QList<VerificationHistory::Check>& checks)
         out += QStringLiteral("<th>Drift %1 (g)</th>").arg(name);
     out += QStringLiteral("</tr><tr><td>%1</td><td>%2</td><td>%3</td>").arg(checks.size()).arg(failures).arg(recorded);
     for (int i = 0; i < 3; ++i)
-        out += QStringLiteral("<td>%1</td>").arg(grams(ControlChart(checks, i).drift()));
+        out += QStringLiteral("<td>%1</td>").arg(gramFigures(ControlChart(checks, i).drift()));
     return out + QStringLiteral("</tr></table>\n");
 }
 
@@ -66,11 +66,11 @@ QString table(const QList<VerificationHistory::Check>& checks)
                         escaped(check.employee));
         for (const VerificationHistory::Reading& reading : check.readings) {
             if (!reading.measured) {
-                out += QStringLiteral("<td></td><td></td><td>%1</td><td></td>").arg(grams(reading.tolerance));
+                out += QStringLiteral("<td></td><td></td><td>%1</td><td></td>").arg(gramFigures(reading.tolerance));
                 continue;
             }
             out += QStringLiteral("<td>%1</td><td>%2</td><td>%3</td><td class=\"text\">%4</td>")
-                       .arg(grams(reading.weight), grams(reading.deviation()), grams(reading.tolerance),
+                       .arg(gramFigures(reading.weight), gramFigures(reading.deviation()), gramFigures(reading.tolerance),
                             reading.passed ? QStringLiteral("PASS") : QStringLiteral("FAIL"));
         }
         out += QStringLiteral("<td class=\"text\">%1</td><td class=\"text\">%2</td></tr>\n")
@@ -100,7 +100,7 @@ QString VerificationReport::html(const QList<VerificationHistory::Check>& checks
     for (int i = 0; i < 3; ++i) {
         const ControlChart chart(checks, i);
         out += QStringLiteral("<h2 id=\"chart-%1\">Standard %1 (tolerance &#177; %2 g)</h2>\n")
-                   .arg(JournalEvent::Standards[i], grams(chart.tolerance()));
+                   .arg(JournalEvent::Standards[i], gramFigures(chart.tolerance()));
         out += chart.svg();
     }
     out += QStringLiteral("<h2>Checks</h2>\n") + table(checks);
