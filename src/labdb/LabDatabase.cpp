@@ -2,6 +2,7 @@
 
 #include "labdb/LabSchema.h"
 #include "labdb/ProcedureCatalog.h"
+#include "labdb/RowSink.h"
 #include "labdb/SqlError.h"
 #include "labdb/SqlFunctions.h"
 #include "labdb/TsqlParser.h"
@@ -9,6 +10,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace ws::labdb {
 
@@ -205,7 +207,7 @@ std::optional<db::DbError> LabDatabase::openFault()
     }
 }
 
-ExecutionResult LabDatabase::execute(const QString& statement)
+ExecutionResult LabDatabase::execute(const QString& statement, RowSink* sink)
 {
     ExecutionResult result;
     QList<LabFault> faults;
@@ -221,7 +223,10 @@ ExecutionResult LabDatabase::execute(const QString& statement)
             return faulted(statement, fault);
     }
     try {
-        result.table = run(statement);
+        if (sink)
+            db.setStopCheck([sink] { return sink->stopped(); });
+        const auto unwatched = qScopeGuard([this] { db.setStopCheck({}); });
+        result.table = run(statement, sink);
     } catch (const ProcedureRefusal& e) {
         result.errors.append(db::DbError{e.number, e.message});
     } catch (const SqlError& e) {
@@ -270,27 +275,27 @@ QString LabDatabase::outcome(const ExecutionResult& result)
         if (result.table.columns.isEmpty())
             parts.append(QStringLiteral("ran"));
         else
-            parts.append(QStringLiteral("%1 row(s)").arg(result.table.rows.size()));
+            parts.append(QStringLiteral("%1 row(s)").arg(result.table.rows.size() + result.table.streamedRows));
     }
     for (const db::DbError& error : result.errors)
         parts.append(QStringLiteral("Error[%1] %2").arg(error.number).arg(error.description));
     return parts.join(QStringLiteral("; "));
 }
 
-ResultTable LabDatabase::run(const QString& statement)
+ResultTable LabDatabase::run(const QString& statement, RowSink* sink)
 {
     const ParsedStatement parsed = TsqlParser::parse(statement);
     if (parsed.kind == ParsedStatement::Procedure)
         return catalog().call(*this, parsed);
-    return runQuery(parsed);
+    return runQuery(parsed, sink);
 }
 
-ResultTable LabDatabase::runQuery(const ParsedStatement& statement)
+ResultTable LabDatabase::runQuery(const ParsedStatement& statement, RowSink* sink)
 {
     TemporaryTables temporary(db);
     for (const TableFunctionCall& call : statement.tableCalls)
         temporary.fill(call.placeholder, catalog().callTableFunction(*this, call.function, call.args));
-    return db.queryOnce(statement.sql);
+    return db.queryOnce(statement.sql, sink);
 }
 
 } // namespace ws::labdb

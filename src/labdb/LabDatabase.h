@@ -14,6 +14,7 @@
 namespace ws::labdb {
 
 struct ParsedStatement;
+class RowSink;
 
 // What one statement did: its rows, or that it raised; and the error entries it left. A fault
 // that took the statement's place, or came part way through its answer, is named.
@@ -40,8 +41,9 @@ public:
     void setClock(std::shared_ptr<const platform::Clock> clock);
     QDateTime now() const;
 
-    // Runs one statement text exactly as a station sent it, and journals it.
-    ExecutionResult execute(const QString& statement);
+    // Runs one statement text exactly as a station sent it, and journals it. With a sink, a
+    // query's rows go to it as they are read, and the sink may stop the statement.
+    ExecutionResult execute(const QString& statement, RowSink* sink = nullptr);
     // The failure an opening meets, when a fault for it is set.
     std::optional<db::DbError> openFault();
     // How long a statement waits for another station's write to finish.
@@ -58,8 +60,8 @@ public:
 private:
     LabDatabase();
     bool start(const QString& path, bool create, QString* reason);
-    ResultTable run(const QString& statement);
-    ResultTable runQuery(const ParsedStatement& statement);
+    ResultTable run(const QString& statement, RowSink* sink = nullptr);
+    ResultTable runQuery(const ParsedStatement& statement, RowSink* sink);
     ExecutionResult faulted(const QString& statement, const LabFault& fault);
     static QString outcome(const ExecutionResult& result);
 

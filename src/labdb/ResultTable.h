@@ -15,6 +15,8 @@ struct ResultTable {
     QStringList declaredTypes;
     // The rows an insert, update or delete changed; -1 for anything else.
     qint64 rowsChanged = -1;
+    // The rows that went to a RowSink as they were read, instead of into rows.
+    qint64 streamedRows = 0;
 
     // The one-row answer of a procedure that changes data: ERROR (0 = done) and MESSAGE, with
     // further columns of that row.

@@ -2,12 +2,15 @@
 
 #include "db/DbError.h"
 #include "db/WallClock.h"
+#include "labdb/RowSink.h"
 #include "labdb/SqlError.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include <sqlite3.h>
 
@@ -16,6 +19,14 @@ namespace ws::labdb {
 namespace {
 
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
+constexpr int StopCheckSteps = 1000;           // virtual machine steps between two stop checks
+constexpr std::chrono::milliseconds BusyPause(2); // between two tries at another handle's lock
+
+qint64 steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 // Resets a statement when the caller leaves, whatever happens.
 class StatementReset {
@@ -124,7 +135,37 @@ void SqliteDb::close()
 
 void SqliteDb::setBusyTimeout(int milliseconds)
 {
-    sqlite3_busy_timeout(handle, milliseconds);
+    busyLimit = milliseconds;
+    sqlite3_busy_handler(handle, &SqliteDb::onBusy, this);
+}
+
+bool SqliteDb::inTransaction() const
+{
+    return sqlite3_get_autocommit(handle) == 0;
+}
+
+void SqliteDb::setStopCheck(std::function<bool()> check)
+{
+    stopCheck = std::move(check);
+    sqlite3_progress_handler(handle, stopCheck ? StopCheckSteps : 0, stopCheck ? &SqliteDb::onProgress : nullptr,
+                             this);
+}
+
+// SQLite's own waiting cannot be stopped: this one is, between its short pauses.
+int SqliteDb::onBusy(void* self, int attempt)
+{
+    auto* db = static_cast<SqliteDb*>(self);
+    if (attempt == 0)
+        db->busySince = steadyMs();
+    if ((db->stopCheck && db->stopCheck()) || steadyMs() - db->busySince >= db->busyLimit)
+        return 0;
+    std::this_thread::sleep_for(BusyPause);
+    return 1;
+}
+
+int SqliteDb::onProgress(void* self)
+{
+    return static_cast<SqliteDb*>(self)->stopCheck() ? 1 : 0;
 }
 
 ResultTable SqliteDb::query(const QString& sql, const QVariantList& params)
@@ -135,7 +176,7 @@ ResultTable SqliteDb::query(const QString& sql, const QVariantList& params)
     return collect(statement);
 }
 
-ResultTable SqliteDb::queryOnce(const QString& sql)
+ResultTable SqliteDb::queryOnce(const QString& sql, RowSink* sink)
 {
     sqlite3_stmt* statement = nullptr;
     const QByteArray text = sql.toUtf8();
@@ -143,13 +184,15 @@ ResultTable SqliteDb::queryOnce(const QString& sql)
     if (rc != SQLITE_OK)
         fail(rc);
     std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owner(statement, sqlite3_finalize);
+    if (sink && sqlite3_column_count(statement) > 0 && sqlite3_stmt_readonly(statement))
+        return stream(statement, *sink);
     ResultTable table = collect(statement);
     if (table.columns.isEmpty() && !sqlite3_stmt_readonly(statement))
         table.rowsChanged = sqlite3_changes(handle);
     return table;
 }
 
-ResultTable SqliteDb::collect(sqlite3_stmt* statement)
+ResultTable SqliteDb::header(sqlite3_stmt* statement)
 {
     ResultTable table;
     const int count = sqlite3_column_count(statement);
@@ -157,17 +200,61 @@ ResultTable SqliteDb::collect(sqlite3_stmt* statement)
         table.columns.append(QString::fromUtf8(sqlite3_column_name(statement, i)));
         table.declaredTypes.append(QString::fromUtf8(sqlite3_column_decltype(statement, i)));
     }
+    return table;
+}
+
+ResultTable SqliteDb::collect(sqlite3_stmt* statement)
+{
+    ResultTable table = header(statement);
+    const int count = int(table.columns.size());
     for (;;) {
         const int rc = sqlite3_step(statement);
         if (rc == SQLITE_DONE)
             break;
         if (rc != SQLITE_ROW)
             fail(rc);
-        QVariantList row;
-        row.reserve(count);
-        for (int i = 0; i < count; ++i)
-            row.append(columnValue(statement, i));
-        table.rows.append(row);
+        table.rows.append(rowOf(statement, count));
+    }
+    return table;
+}
+
+QVariantList SqliteDb::rowOf(sqlite3_stmt* statement, int count)
+{
+    QVariantList row;
+    row.reserve(count);
+    for (int i = 0; i < count; ++i)
+        row.append(columnValue(statement, i));
+    return row;
+}
+
+// The rows are read twice, once to survey them and once to hand them on, in one read
+// transaction (unless the handle is in one already) so that both readings see the same rows.
+ResultTable SqliteDb::stream(sqlite3_stmt* statement, RowSink& sink)
+{
+    ResultTable table = header(statement);
+    const int count = int(table.columns.size());
+    sink.columns(table.columns, table.declaredTypes);
+    const bool ownTransaction = !inTransaction();
+    if (ownTransaction)
+        script(QStringLiteral("BEGIN"));
+    try {
+        for (const bool surveying : {true, false}) {
+            sqlite3_reset(statement);
+            table.streamedRows = 0;
+            for (int rc; (rc = sqlite3_step(statement)) != SQLITE_DONE; ++table.streamedRows) {
+                if (rc != SQLITE_ROW)
+                    fail(rc);
+                surveying ? sink.survey(rowOf(statement, count)) : sink.row(rowOf(statement, count));
+            }
+        }
+        sqlite3_reset(statement);
+        if (ownTransaction)
+            script(QStringLiteral("COMMIT"));
+    } catch (const SqlError&) {
+        sqlite3_reset(statement);
+        if (ownTransaction && inTransaction())
+            sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
     }
     return table;
 }

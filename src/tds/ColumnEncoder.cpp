@@ -31,21 +31,28 @@ void writeCollation(TokenWriter& out)
 
 } // namespace
 
-ColumnEncoder::ColumnEncoder(QString name, const QString& declaredType, const QList<QVariantList>& rows, int column)
+ColumnEncoder::ColumnEncoder(QString name, QString declaredType)
     : name(std::move(name))
+    , declaredType(std::move(declaredType))
 {
-    for (const QVariantList& row : rows) {
-        const QVariant value = row.value(column);
-        if (value.isNull())
-            continue;
-        kind = wider(kind, kindOf(value));
-        if (kind == Text && textOf(value).size() > ShortTextLimit)
-            kind = LongText;
-    }
-    if (kind == Unknown)
-        kind = Text;
-    if (kind == Float && declaredType.compare(QLatin1String("REAL"), Qt::CaseInsensitive) == 0)
-        kind = Real;
+}
+
+void ColumnEncoder::survey(const QVariant& value)
+{
+    if (value.isNull())
+        return;
+    surveyed = wider(surveyed, kindOf(value));
+    if (surveyed == Text && textOf(value).size() > ShortTextLimit)
+        surveyed = LongText;
+}
+
+ColumnEncoder::Kind ColumnEncoder::chosen() const
+{
+    if (surveyed == Unknown)
+        return Text;
+    if (surveyed == Float && declaredType.compare(QLatin1String("REAL"), Qt::CaseInsensitive) == 0)
+        return Real;
+    return surveyed;
 }
 
 ColumnEncoder::Kind ColumnEncoder::kindOf(const QVariant& value)
@@ -98,6 +105,7 @@ void ColumnEncoder::writeMetadata(TokenWriter& out) const
 {
     out.u32(0);      // user type
     out.u16(0x0001); // nullable
+    const Kind kind = chosen();
     switch (kind) {
     case Bit:
         out.u8(BitN);
@@ -133,6 +141,7 @@ void ColumnEncoder::writeMetadata(TokenWriter& out) const
 void ColumnEncoder::writeValue(TokenWriter& out, const QVariant& value) const
 {
     const bool isNull = value.isNull();
+    const Kind kind = chosen();
     switch (kind) {
     case Bit:
         out.u8(isNull ? 0 : 1);

@@ -13,8 +13,10 @@ namespace ws::tds {
 // nvarchar (nvarchar(max) when a value is longer than 4000 characters).
 class ColumnEncoder {
 public:
-    ColumnEncoder(QString name, const QString& declaredType, const QList<QVariantList>& rows, int column);
+    ColumnEncoder(QString name, QString declaredType);
 
+    // A value the column holds, seen before anything of the column is written.
+    void survey(const QVariant& value);
     // The column's entry in the column metadata.
     void writeMetadata(TokenWriter& out) const;
     // One value of the column in a row.
@@ -26,9 +28,12 @@ private:
     static Kind wider(Kind a, Kind b);
     static QString textOf(const QVariant& value);
     void writeLong(TokenWriter& out, const QByteArray& bytes) const;
+    // The type the surveyed values give the column.
+    Kind chosen() const;
 
     QString name;
-    Kind kind = Unknown;
+    QString declaredType;
+    Kind surveyed = Unknown;
 };
 
 } // namespace ws::tds

@@ -2,6 +2,7 @@
 
 #include "db/OdbcConnectionFactory.h"
 #include "db/dbModule.h"
+#include "support/OdbcClient.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QDateTime>
@@ -263,6 +264,21 @@ TEST_F(FreeTdsTest, WrongLoginIsRefused)
     EXPECT_FALSE(dialogs.alerts.first().contains(QStringLiteral("Wr0ngPassw0rd")));
 }
 
+TEST_F(FreeTdsTest, AFailedLoginIsLoggedWithItsNameCutAndWithoutItsPassword)
+{
+    const QString name = QString(100, u'n') + QString(100, u'm');
+    const QString cut = QString(100, u'n') + QString(28, u'm');
+    const QString text = served.connectString(name, QStringLiteral("Wr0ngPassw0rd"));
+    std::unique_ptr<Connection> connection = factory.create(text);
+    EXPECT_FALSE(connection->open(text, 20, 300));
+    EXPECT_TRUE(hasError(connection->errors(), 18456, QStringLiteral("Login failed for user '%1'.").arg(cut)))
+        << shown(connection->errors()).toStdString();
+    const QStringList lines = served.serverLog().split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1) << served.serverLog().toStdString();
+    EXPECT_EQ(lines.first().section(u' ', 1), QStringLiteral("Login failed from 127.0.0.1 for user '%1'.").arg(cut));
+    EXPECT_TRUE(QDateTime::fromString(lines.first().section(u' ', 0, 0), Qt::ISODateWithMs).isValid());
+}
+
 TEST_F(FreeTdsTest, ANewPasswordTakesEffectAtTheNextLogin)
 {
     EXPECT_NE(opened()->execute(RackQuery), nullptr);
@@ -284,6 +300,12 @@ TEST_F(FreeTdsTest, FailedOpenFaultRefusesTheLogin)
     LabFault fault = LabFault::withDefaults(LabFault::Open);
     fault.remaining = 1;
     served.lab->faults().add(fault);
+    // A login that would be refused anyway leaves the fault to a login that would succeed.
+    const QString stranger = served.connectString(QStringLiteral("station"), QStringLiteral("wrong"));
+    std::unique_ptr<Connection> refused = factory.create(stranger);
+    EXPECT_FALSE(refused->open(stranger, 20, 300));
+    EXPECT_TRUE(hasError(refused->errors(), 18456, QStringLiteral("Login failed for user 'station'.")))
+        << shown(refused->errors()).toStdString();
     std::unique_ptr<Connection> connection = factory.create(served.connectString());
     EXPECT_FALSE(connection->open(served.connectString(), 20, 300));
     EXPECT_TRUE(hasError(connection->errors(), 17, QStringLiteral("SQL Server does not exist or access denied.")))
@@ -304,6 +326,49 @@ TEST_F(FreeTdsTest, AttentionEndsAStallAndTheConnectionGoesOn)
     std::unique_ptr<Cursor> cursor = connection->execute(RackQuery);
     ASSERT_NE(cursor, nullptr) << shown(connection->errors()).toStdString();
     EXPECT_TRUE(cursor->fetch());
+}
+
+TEST_F(FreeTdsTest, AWriteTheClientGaveUpOnIsNotStored)
+{
+    // The count takes many seconds.
+    const QString write = QStringLiteral(
+        "update lab.dbo.samples set COMPONENT_CODE = 'GIVEN UP' where RACK_ID = 101 and (select count(*) from"
+        " lab.dbo.samples a, lab.dbo.samples b, lab.dbo.samples c, lab.dbo.samples d) > 0");
+    auto connection = opened(1);
+    EXPECT_EQ(connection->execute(write), nullptr);
+    ASSERT_FALSE(connection->errors().isEmpty());
+    EXPECT_EQ(connection->errors().first().number, DB_TIMEOUT_ERROR) << shown(connection->errors()).toStdString();
+    // The server is done with the write as soon as it is cancelled: the connection goes on.
+    std::unique_ptr<Cursor> cursor = connection->execute(RackQuery);
+    ASSERT_NE(cursor, nullptr) << shown(connection->errors()).toStdString();
+    EXPECT_EQ(received(write), 1);
+    EXPECT_EQ(served.lab->sql()
+                  .query(QStringLiteral("SELECT count(*) FROM lab_samples WHERE COMPONENT_CODE = 'GIVEN UP'"))
+                  .rows.first()
+                  .first(),
+              QVariant(qlonglong(0)));
+}
+
+TEST_F(FreeTdsTest, AClientsTransactionEndsAsTheClientAsks)
+{
+    const QString storedQuery = QStringLiteral("SELECT WORK_ORDER_NO FROM lab_samples WHERE LAB_ID = 5001");
+    const QVariant before = served.lab->sql().query(storedQuery).rows.first().first();
+    const struct {
+        const char* name;
+        SQLSMALLINT ending;
+        QVariant stored;
+    } cases[] = {{"rollback", SQL_ROLLBACK, before}, {"commit", SQL_COMMIT, QStringLiteral("IN TRANSACTION")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        support::OdbcClient client(served.connectString());
+        ASSERT_TRUE(client.isConnected());
+        ASSERT_TRUE(client.setAutocommit(false));
+        ASSERT_TRUE(client.execute(
+            QStringLiteral("update lab.dbo.samples set WORK_ORDER_NO = 'IN TRANSACTION' where LAB_ID = 5001")));
+        ASSERT_TRUE(client.endTransaction(c.ending));
+        EXPECT_EQ(served.lab->sql().query(storedQuery).rows.first().first(), c.stored);
+        EXPECT_TRUE(client.setAutocommit(true));
+    }
 }
 
 TEST_F(FreeTdsTest, SeveralClientsAtOnce)
