@@ -75,7 +75,8 @@ public:
         } else if (!logsIn(15000)) {
             ++tally.hangs;
         }
-        std::printf("%-34s cases %6d  crashes %d  hangs %d  RSS before %7.1f MB  after %7.1f MB  peak %7.1f MB\n",
+        // A server that died has no memory to show (-1).
+        std::printf("%-30s cases %5d  crashes %d  hangs %d  RSS before %6.1f MB  after %6.1f MB  peak %6.1f MB\n",
                     name, tally.cases, tally.crashes, tally.hangs, before, after, peak);
         std::fflush(stdout);
         total.cases += tally.cases;
@@ -147,8 +148,10 @@ void idleAndSlow(Run& run, Tally& tally)
     const QByteArray preLogin = preLoginPacket(true, 48);
     for (int second = 0; second < 5; ++second) {
         for (auto& socket : held) {
-            socket->write(preLogin.mid(second, 1));
-            socket->flush();
+            if (socket->state() == QAbstractSocket::ConnectedState) {
+                socket->write(preLogin.mid(second, 1));
+                socket->flush();
+            }
         }
         QThread::msleep(1000);
     }
@@ -169,8 +172,10 @@ void bigPreLogins(Run& run, Tally& tally)
             if (socket->state() == QAbstractSocket::ConnectedState)
                 socket->write(packet);
         }
-        for (auto& socket : clients)
-            socket->waitForBytesWritten(0);
+        for (auto& socket : clients) {
+            if (socket->state() == QAbstractSocket::ConnectedState)
+                socket->waitForBytesWritten(0);
+        }
     }
     for (auto& socket : clients) {
         ++tally.cases;
@@ -240,6 +245,8 @@ void malformed(Run& run, Tally& tally)
             bytes[0] = types[random.bounded(6)];
             bytes[1] = char(random.bounded(2));
         }
+        if (socket->state() != QAbstractSocket::ConnectedState)
+            continue;
         socket->write(bytes);
         socket->waitForBytesWritten(1000);
         if (i % 100 == 0 && !run.alive())
@@ -264,7 +271,7 @@ int main(int argc, char** argv)
     run.part("4 huge and runaway answers", [&](Tally& t) { hugeAnswers(run, t); });
     run.part("5 cancelled reads and writes", [&](Tally& t) { cancels(run, t); });
     run.part("malformed packets", [&](Tally& t) { malformed(run, t); });
-    std::printf("%-34s cases %6d  crashes %d  hangs %d\n", "total", run.total.cases, run.total.crashes,
+    std::printf("%-30s cases %5d  crashes %d  hangs %d\n", "total", run.total.cases, run.total.crashes,
                 run.total.hangs);
     return run.total.crashes + run.total.hangs == 0 ? 0 : 1;
 }

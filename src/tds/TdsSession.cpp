@@ -127,10 +127,7 @@ void TdsSession::run()
             goOn = channel.write(out.bytes());
         } else {
             // Procedure calls: the station sends statement texts only.
-            TokenWriter out;
-            out.message(50000, 16, QStringLiteral("The laboratory database answers statement texts only."));
-            out.done(TokenWriter::DoneError);
-            goOn = channel.write(out.bytes());
+            goOn = refuseRequest(50000, QStringLiteral("The laboratory database answers statement texts only."));
         }
         if (!goOn)
             return;
@@ -227,6 +224,9 @@ bool TdsSession::answerBatch(const QByteArray& payload)
     if (!sql)
         return false;
     if (isSessionSetting(*sql)) {
+        // "if @@trancount > 0 ..." ends a client's open transaction; otherwise it has nothing to do.
+        if (transaction != 0 && sql->contains(QLatin1String("@@trancount"), Qt::CaseInsensitive))
+            return endTransaction(!sql->contains(QLatin1String("rollback"), Qt::CaseInsensitive), false);
         TokenWriter out;
         out.done(TokenWriter::DoneFinal);
         return channel.write(out.bytes());
@@ -318,40 +318,62 @@ bool TdsSession::answerTransaction(const QByteArray& payload)
     const std::optional<TransactionAsk> ask = transactionAsk(payload);
     if (!ask)
         return false;
+    if (ask->request == CommitRequest || ask->request == RollbackRequest)
+        return endTransaction(ask->request == CommitRequest, ask->begins);
+    if (ask->request != BeginRequest)
+        return refuseRequest(50000, QStringLiteral("The laboratory database takes no distributed transactions and no "
+                                                   "savepoints."));
+    if (transaction != 0)
+        return refuseRequest(50000, QStringLiteral("A transaction is already open on this connection."));
     TokenWriter out;
-    const auto refuse = [&](qint32 number, const QString& text) {
-        out.message(number, severityOf(number), text);
-        out.done(TokenWriter::DoneError);
-        return channel.write(out.bytes());
-    };
+    return beginTransaction(out) && channel.write(out.bytes());
+}
+
+bool TdsSession::endTransaction(bool commit, bool beginAgain)
+{
+    if (transaction == 0)
+        return commit ? refuseRequest(CommitWithoutBegin, QStringLiteral("The COMMIT TRANSACTION request has no "
+                                                                         "corresponding BEGIN TRANSACTION."))
+                      : refuseRequest(RollbackWithoutBegin, QStringLiteral("The ROLLBACK TRANSACTION request has no "
+                                                                           "corresponding BEGIN TRANSACTION."));
+    TokenWriter out;
     try {
-        if (ask->request == CommitRequest || ask->request == RollbackRequest) {
-            const bool commit = ask->request == CommitRequest;
-            if (transaction == 0)
-                return commit ? refuse(CommitWithoutBegin, QStringLiteral("The COMMIT TRANSACTION request has no "
-                                                                          "corresponding BEGIN TRANSACTION."))
-                              : refuse(RollbackWithoutBegin, QStringLiteral("The ROLLBACK TRANSACTION request has no "
-                                                                            "corresponding BEGIN TRANSACTION."));
-            if (database->sql().inTransaction())
-                database->sql().script(commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
-            out.envChange(commit ? TokenWriter::CommitTransaction : TokenWriter::RollbackTransaction, QByteArray(),
-                          transactionDescriptor());
-            transaction = 0;
-        } else if (ask->request != BeginRequest) {
-            return refuse(50000, QStringLiteral("The laboratory database takes no distributed transactions and no "
-                                                "savepoints."));
-        } else if (transaction != 0) {
-            return refuse(50000, QStringLiteral("A transaction is already open on this connection."));
-        }
-        if (ask->begins) {
-            database->sql().script(QStringLiteral("BEGIN"));
-            transaction = ++transactionsBegun;
-            out.envChange(TokenWriter::BeginTransaction, transactionDescriptor(), QByteArray());
-        }
+        if (database->sql().inTransaction())
+            database->sql().script(commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
     } catch (const labdb::SqlError& e) {
-        return refuse(e.number, e.message);
+        return refuseRequest(e.number, e.message);
     }
+    out.envChange(commit ? TokenWriter::CommitTransaction : TokenWriter::RollbackTransaction, QByteArray(),
+                  transactionDescriptor());
+    transaction = 0;
+    if (beginAgain)
+        return beginTransaction(out) && channel.write(out.bytes());
     out.done(TokenWriter::DoneFinal);
+    return channel.write(out.bytes());
+}
+
+// Adds the new transaction's descriptor and the end of the answer; on failure the refusal is sent.
+bool TdsSession::beginTransaction(TokenWriter& out)
+{
+    try {
+        database->sql().script(QStringLiteral("BEGIN"));
+    } catch (const labdb::SqlError& e) {
+        out.message(e.number, severityOf(e.number), e.message);
+        out.done(TokenWriter::DoneError);
+        channel.write(out.bytes());
+        return false;
+    }
+    transaction = ++transactionsBegun;
+    out.envChange(TokenWriter::BeginTransaction, transactionDescriptor(), QByteArray());
+    out.done(TokenWriter::DoneFinal);
+    return true;
+}
+
+bool TdsSession::refuseRequest(qint32 number, const QString& text)
+{
+    TokenWriter out;
+    out.message(number, severityOf(number), text);
+    out.done(TokenWriter::DoneError);
     return channel.write(out.bytes());
 }
 

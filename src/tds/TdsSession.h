@@ -44,6 +44,10 @@ private:
     bool failLogin(const QString& userName, const QString& text);
     bool answerBatch(const QByteArray& payload);
     bool answerTransaction(const QByteArray& payload);
+    bool endTransaction(bool commit, bool beginAgain);
+    bool beginTransaction(TokenWriter& out);
+    // A request refused with an error; the connection goes on.
+    bool refuseRequest(qint32 number, const QString& text);
     // A time-out played by the database: what is sent so far stays unfinished until the
     // client's attention, which is then acknowledged.
     bool stallUntilAttention(RowStream& rows, const QByteArray& sentSoFar);

@@ -33,7 +33,9 @@ bool OdbcClient::execute(const QString& sql)
     dropStatement();
     SQLAllocHandle(SQL_HANDLE_STMT, dbc, &statement);
     QByteArray text = sql.toUtf8();
-    return SQL_SUCCEEDED(SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS));
+    // No data: the statement ran and answered no rows.
+    const SQLRETURN ran = SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS);
+    return SQL_SUCCEEDED(ran) || ran == SQL_NO_DATA;
 }
 
 bool OdbcClient::setAutocommit(bool on)

@@ -18,6 +18,7 @@ public:
 
     bool isConnected() const { return connected; }
     // Runs a statement; its rows, if any, wait unfetched until the next statement or the end.
+    // False when it failed.
     bool execute(const QString& sql);
     bool setAutocommit(bool on);
     // Commits (SQL_COMMIT) or rolls back (SQL_ROLLBACK) the connection's transaction.

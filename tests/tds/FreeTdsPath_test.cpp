@@ -351,23 +351,27 @@ TEST_F(FreeTdsTest, AWriteTheClientGaveUpOnIsNotStored)
 
 TEST_F(FreeTdsTest, AClientsTransactionEndsAsTheClientAsks)
 {
-    const QString storedQuery = QStringLiteral("SELECT WORK_ORDER_NO FROM lab_samples WHERE LAB_ID = 5001");
-    const QVariant before = served.lab->sql().query(storedQuery).rows.first().first();
     const struct {
         const char* name;
-        SQLSMALLINT ending;
-        QVariant stored;
-    } cases[] = {{"rollback", SQL_ROLLBACK, before}, {"commit", SQL_COMMIT, QStringLiteral("IN TRANSACTION")}};
+        SQLSMALLINT ending;      // through the driver's end of transaction, unless
+        QString endingStatement; // a statement ends it
+        QString stored;
+    } cases[] = {
+        {"rollback", SQL_ROLLBACK, QString(), QStringLiteral("BEFORE")},
+        {"commit", SQL_COMMIT, QString(), QStringLiteral("IN TRANSACTION")},
+        {"trancount_rollback", 0, QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK"), QStringLiteral("BEFORE")},
+    };
+    const QString storedQuery = QStringLiteral("SELECT WORK_ORDER_NO FROM lab_samples WHERE LAB_ID = 5001");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        served.lab->sql().exec(QStringLiteral("UPDATE lab_samples SET WORK_ORDER_NO = 'BEFORE' WHERE LAB_ID = 5001"));
         support::OdbcClient client(served.connectString());
         ASSERT_TRUE(client.isConnected());
         ASSERT_TRUE(client.setAutocommit(false));
         ASSERT_TRUE(client.execute(
             QStringLiteral("update lab.dbo.samples set WORK_ORDER_NO = 'IN TRANSACTION' where LAB_ID = 5001")));
-        ASSERT_TRUE(client.endTransaction(c.ending));
-        EXPECT_EQ(served.lab->sql().query(storedQuery).rows.first().first(), c.stored);
-        EXPECT_TRUE(client.setAutocommit(true));
+        ASSERT_TRUE(c.endingStatement.isEmpty() ? client.endTransaction(c.ending) : client.execute(c.endingStatement));
+        EXPECT_EQ(served.lab->sql().query(storedQuery).rows.first().first(), QVariant(c.stored));
     }
 }
 
