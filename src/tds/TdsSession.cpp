@@ -238,22 +238,9 @@ bool TdsSession::answerBatch(const QByteArray& payload)
 
 bool TdsSession::answer(const labdb::ExecutionResult& result, RowStream& rows)
 {
+    if (rows.stop() != RowStream::Running)
+        return answerStopped(rows);
     TokenWriter out;
-    switch (rows.stop()) {
-    case RowStream::ClientGone:
-        return false;
-    case RowStream::Attention:
-        return acknowledgeAttention(rows);
-    case RowStream::TimeLimit:
-        out.message(50000, 16,
-                    QStringLiteral("The statement was ended: it ran longer than the server's limit of %1 seconds.")
-                        .arg(limits.statementTimeoutSeconds));
-        noteUndoneTransaction(out);
-        out.done(TokenWriter::DoneError);
-        return rows.finish({}, out.bytes());
-    case RowStream::Running:
-        break;
-    }
     const labdb::ResultTable& table = result.table;
     const std::optional<labdb::LabFault>& fault = result.fault;
     if (!result.raised) {
@@ -288,12 +275,19 @@ bool TdsSession::answer(const labdb::ExecutionResult& result, RowStream& rows)
     return rows.finish({}, out.bytes());
 }
 
-bool TdsSession::acknowledgeAttention(RowStream& rows)
+// A statement ended by what it was stopped for, whatever it answered: a client that cancelled
+// drops the rest of the answer and waits only for the acknowledgement.
+bool TdsSession::answerStopped(RowStream& rows)
 {
-    // The client drops whatever of the answer still comes; only the acknowledgement ends it.
+    if (rows.stop() == RowStream::ClientGone)
+        return false;
     TokenWriter out;
+    if (rows.stop() == RowStream::TimeLimit)
+        out.message(50000, 16,
+                    QStringLiteral("The statement was ended: it ran longer than the server's limit of %1 seconds.")
+                        .arg(limits.statementTimeoutSeconds));
     noteUndoneTransaction(out);
-    out.done(TokenWriter::DoneAttention);
+    out.done(rows.stop() == RowStream::Attention ? TokenWriter::DoneAttention : TokenWriter::DoneError);
     return rows.finish({}, out.bytes());
 }
 

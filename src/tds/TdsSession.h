@@ -52,7 +52,7 @@ private:
     // client's attention, which is then acknowledged.
     bool stallUntilAttention(RowStream& rows, const QByteArray& sentSoFar);
     bool answer(const labdb::ExecutionResult& result, RowStream& rows);
-    bool acknowledgeAttention(RowStream& rows);
+    bool answerStopped(RowStream& rows);
     // The client's transaction, when the database ended it (an interruption undoes it whole).
     void noteUndoneTransaction(TokenWriter& out);
     QByteArray transactionDescriptor() const;

@@ -375,6 +375,23 @@ TEST_F(FreeTdsTest, AClientsTransactionEndsAsTheClientAsks)
     }
 }
 
+TEST_F(FreeTdsTest, AProcedureInAClientsTransactionIsUndoneWithIt)
+{
+    const auto holder = [this] {
+        return served.lab->sql().query(QStringLiteral("SELECT CURR_USER FROM labrack_racks WHERE RACK_ID = 101")).rows
+            .first()
+            .first();
+    };
+    support::OdbcClient client(served.connectString());
+    ASSERT_TRUE(client.isConnected());
+    ASSERT_TRUE(client.setAutocommit(false));
+    ASSERT_TRUE(client.execute(QStringLiteral("exec labrack.dbo.rack_acquisition_upd 101, 1001, 'SCALE', 'GET'")));
+    // The procedure's own commit waits for the client's.
+    EXPECT_EQ(holder(), QVariant());
+    ASSERT_TRUE(client.endTransaction(SQL_ROLLBACK));
+    EXPECT_EQ(holder(), QVariant());
+}
+
 TEST_F(FreeTdsTest, SeveralClientsAtOnce)
 {
     LabFault fault = LabFault::withDefaults(LabFault::Timeout);
