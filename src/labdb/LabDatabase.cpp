@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace ws::labdb {
 
 namespace {
@@ -240,6 +242,34 @@ ExecutionResult LabDatabase::execute(const QString& statement)
     return result;
 }
 
+QList<ExecutionResult> LabDatabase::executeBatch(const QString& batch)
+{
+    QStringList statements;
+    try {
+        statements = TsqlParser::split(batch);
+    } catch (const SqlError&) {
+        return {execute(batch)}; // answers the error where reading stopped, and journals it
+    }
+    QList<ExecutionResult> results;
+    for (const QString& statement : std::as_const(statements)) {
+        results.append(execute(statement));
+        if (results.last().endsBatch())
+            break;
+    }
+    return results;
+}
+
+bool ExecutionResult::endsBatch() const
+{
+    static const QList<int> batchEnders = {
+        db::DB_TIMEOUT_ERROR, 137, 174, 191, 195, 207, 208, 209, 245, 4121, 4406, 8117,
+    };
+    if (fault)
+        return true;
+    return raised
+        && std::any_of(errors.begin(), errors.end(), [](const db::DbError& e) { return batchEnders.contains(e.number); });
+}
+
 ExecutionResult LabDatabase::faulted(const QString& statement, const LabFault& fault)
 {
     ExecutionResult result;
@@ -290,7 +320,7 @@ ResultTable LabDatabase::runQuery(const ParsedStatement& statement)
     TemporaryTables temporary(db);
     for (const TableFunctionCall& call : statement.tableCalls)
         temporary.fill(call.placeholder, catalog().callTableFunction(*this, call.function, call.args));
-    return db.queryOnce(statement.sql);
+    return db.queryOnce(statement.sql, statement.columnHints);
 }
 
 } // namespace ws::labdb

@@ -22,6 +22,11 @@ struct ExecutionResult {
     ResultTable table;
     db::DbErrorList errors;
     std::optional<LabFault> fault;
+
+    // Whether the server ends the batch here: a statement it cannot compile (an unknown name, a
+    // view written to), a failed conversion, a time-out or a played fault. Other errors end
+    // only their statement.
+    bool endsBatch() const;
 };
 
 // The embedded laboratory database: one SQLite file holding the tables of the laboratory's
@@ -42,6 +47,9 @@ public:
 
     // Runs one statement text exactly as a station sent it, and journals it.
     ExecutionResult execute(const QString& statement);
+    // Runs the statements of a batch in order, each with its own result, until one ends the
+    // batch. A batch that cannot be read runs nothing and answers its one error.
+    QList<ExecutionResult> executeBatch(const QString& batch);
     // The failure an opening meets, when a fault for it is set.
     std::optional<db::DbError> openFault();
     // How long a statement waits for another station's write to finish.

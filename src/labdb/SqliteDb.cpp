@@ -34,7 +34,7 @@ private:
     sqlite3_stmt* statement;
 };
 
-QVariant columnValue(sqlite3_stmt* statement, int i)
+QVariant columnValue(sqlite3_stmt* statement, int i, ColumnType type)
 {
     switch (sqlite3_column_type(statement, i)) {
     case SQLITE_NULL:
@@ -51,8 +51,7 @@ QVariant columnValue(sqlite3_stmt* statement, int i)
     }
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, i)),
                                            sqlite3_column_bytes(statement, i));
-    const char* declared = sqlite3_column_decltype(statement, i);
-    if (declared && qstricmp(declared, "DATETIME") == 0) {
+    if (type == ColumnType::DateTime) {
         const QDateTime when = SqliteDb::dateFrom(text);
         if (when.isValid())
             return when;
@@ -72,8 +71,15 @@ SqlError translate(int code, const QString& message)
         return invalidColumn(m.captured(1).section(u'.', -1));
     if (auto m = ambiguous.match(message); m.hasMatch())
         return SqlError(209, QStringLiteral("Ambiguous column name '%1'.").arg(m.captured(1)));
+    static const QRegularExpression noNamedColumn(QStringLiteral("^table \\S+ has no column named (.*)$"));
+    if (auto m = noNamedColumn.match(message); m.hasMatch())
+        return invalidColumn(m.captured(1));
     if (auto m = noTable.match(message); m.hasMatch())
         return invalidObject(m.captured(1));
+    // SQLite's own limits on nesting, for what the reader lets through.
+    if (message.startsWith(QLatin1String("parser stack overflow"))
+        || message.startsWith(QLatin1String("Expression tree is too large")))
+        return nestedTooDeeply();
     if (code == SQLITE_CONSTRAINT_PRIMARYKEY || code == SQLITE_CONSTRAINT_UNIQUE)
         return SqlError(2627, QStringLiteral("Violation of PRIMARY KEY constraint. Cannot insert duplicate key. (%1)")
                                   .arg(message));
@@ -135,7 +141,7 @@ ResultTable SqliteDb::query(const QString& sql, const QVariantList& params)
     return collect(statement);
 }
 
-ResultTable SqliteDb::queryOnce(const QString& sql)
+ResultTable SqliteDb::queryOnce(const QString& sql, const ColumnHints& hints)
 {
     sqlite3_stmt* statement = nullptr;
     const QByteArray text = sql.toUtf8();
@@ -143,20 +149,19 @@ ResultTable SqliteDb::queryOnce(const QString& sql)
     if (rc != SQLITE_OK)
         fail(rc);
     std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owner(statement, sqlite3_finalize);
-    ResultTable table = collect(statement);
+    ResultTable table = collect(statement, &hints);
     if (table.columns.isEmpty() && !sqlite3_stmt_readonly(statement))
         table.rowsChanged = sqlite3_changes(handle);
     return table;
 }
 
-ResultTable SqliteDb::collect(sqlite3_stmt* statement)
+ResultTable SqliteDb::collect(sqlite3_stmt* statement, const ColumnHints* hints)
 {
     ResultTable table;
     const int count = sqlite3_column_count(statement);
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i)
         table.columns.append(QString::fromUtf8(sqlite3_column_name(statement, i)));
-        table.declaredTypes.append(QString::fromUtf8(sqlite3_column_decltype(statement, i)));
-    }
+    table.types = ColumnTypes::of(statement, hints);
     for (;;) {
         const int rc = sqlite3_step(statement);
         if (rc == SQLITE_DONE)
@@ -166,7 +171,7 @@ ResultTable SqliteDb::collect(sqlite3_stmt* statement)
         QVariantList row;
         row.reserve(count);
         for (int i = 0; i < count; ++i)
-            row.append(columnValue(statement, i));
+            row.append(columnValue(statement, i, table.types.at(i)));
         table.rows.append(row);
     }
     return table;
@@ -215,8 +220,19 @@ QDateTime SqliteDb::dateFrom(const QVariant& value)
     return db::WallClock::at(date, time);
 }
 
-void SqliteDb::fail(int code) const
+void SqliteDb::raiseFromFunction(sqlite3_context* context, const SqlError& error)
 {
+    raised = error;
+    sqlite3_result_error(context, error.what(), -1);
+}
+
+void SqliteDb::fail(int code)
+{
+    if (raised) {
+        const SqlError error = *raised;
+        raised.reset();
+        throw error;
+    }
     const int extended = handle ? sqlite3_extended_errcode(handle) : code;
     throw translate(extended ? extended : code,
                     QString::fromUtf8(handle ? sqlite3_errmsg(handle) : sqlite3_errstr(code)));

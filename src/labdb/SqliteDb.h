@@ -1,13 +1,17 @@
 #pragma once
 
 #include "labdb/ResultTable.h"
+#include "labdb/SqlError.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QString>
 #include <QVariantList>
 
+#include <optional>
+
 struct sqlite3;
+struct sqlite3_context;
 struct sqlite3_stmt;
 
 namespace ws::labdb {
@@ -34,7 +38,8 @@ public:
     int exec(const QString& sql, const QVariantList& params = {});
     // Runs a statement seen once (a station's text): prepared, run and dropped, never kept. An
     // insert, update or delete answers the rows it changed.
-    ResultTable queryOnce(const QString& sql);
+    // The hints type the statement's expressions.
+    ResultTable queryOnce(const QString& sql, const ColumnHints& hints);
     // Runs several statements without parameters (schema, pragmas).
     void script(const QString& sql);
     qint64 lastInsertId() const;
@@ -45,15 +50,18 @@ public:
     static QDateTime dateFrom(const QVariant& value);
 
     // Turns the current SQLite failure into the server's error.
-    [[noreturn]] void fail(int code) const;
+    [[noreturn]] void fail(int code);
+    // A function of the statement raised the server's error: the statement fails with it.
+    void raiseFromFunction(sqlite3_context* context, const SqlError& error);
 
 private:
     sqlite3_stmt* prepared(const QString& sql);
     void bind(sqlite3_stmt* statement, const QVariantList& params);
-    ResultTable collect(sqlite3_stmt* statement);
+    ResultTable collect(sqlite3_stmt* statement, const ColumnHints* hints = nullptr);
 
     sqlite3* handle = nullptr;
     QHash<QString, sqlite3_stmt*> statements;
+    std::optional<SqlError> raised;
 };
 
 } // namespace ws::labdb

@@ -156,11 +156,18 @@ bool TdsSession::answerBatch(const QByteArray& payload)
         out.done(TokenWriter::DoneFinal);
         return channel.write(out.bytes());
     }
-    return answer(database->execute(*sql));
+    const QList<labdb::ExecutionResult> results = database->executeBatch(*sql);
+    for (qsizetype i = 0; i < results.size(); ++i) {
+        if (!answer(results.at(i), i + 1 == results.size()))
+            return false;
+    }
+    return true;
 }
 
-bool TdsSession::answer(const labdb::ExecutionResult& result)
+// A statement's answer; one that is not the batch's last says more results follow.
+bool TdsSession::answer(const labdb::ExecutionResult& result, bool last)
 {
+    const quint16 more = last ? 0 : TokenWriter::DoneMore;
     TokenWriter out;
     const std::optional<labdb::LabFault>& fault = result.fault;
     if (!result.raised) {
@@ -173,8 +180,8 @@ bool TdsSession::answer(const labdb::ExecutionResult& result)
         const bool answered = !result.table.columns.isEmpty();
         const bool changed = !answered && result.table.rowsChanged >= 0;
         const quint64 count = answered ? quint64(result.table.rows.size()) : changed ? quint64(result.table.rowsChanged) : 0;
-        out.done(answered || changed ? TokenWriter::DoneCount : TokenWriter::DoneFinal, count);
-        return channel.write(out.bytes());
+        out.done((answered || changed ? TokenWriter::DoneCount : TokenWriter::DoneFinal) | more, count);
+        return channel.write(out.bytes(), last);
     }
     if (fault && fault->laterResult) {
         writeRows(out, result, result.table.rows.size());
@@ -186,8 +193,8 @@ bool TdsSession::answer(const labdb::ExecutionResult& result)
         return stallUntilAttention(out.bytes());
     for (const db::DbError& error : result.errors)
         out.message(error.number, severityOf(error.number), error.description);
-    out.done(TokenWriter::DoneError);
-    return channel.write(out.bytes());
+    out.done(TokenWriter::DoneError | more);
+    return channel.write(out.bytes(), last);
 }
 
 void TdsSession::writeRows(TokenWriter& out, const labdb::ExecutionResult& result, qsizetype rowCount)
@@ -197,7 +204,7 @@ void TdsSession::writeRows(TokenWriter& out, const labdb::ExecutionResult& resul
         return;
     QList<ColumnEncoder> columns;
     for (int i = 0; i < table.columns.size(); ++i)
-        columns.append(ColumnEncoder(table.columns.at(i), table.declaredTypes.value(i), table.rows, i));
+        columns.append(ColumnEncoder(table.columns.at(i), table.type(i)));
     out.u8(ColumnMetadataToken);
     out.u16(quint16(columns.size()));
     for (const ColumnEncoder& column : columns)

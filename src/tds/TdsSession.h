@@ -36,7 +36,7 @@ private:
     // A time-out played by the database: what is sent so far stays unfinished until the
     // client's attention, which is then acknowledged.
     bool stallUntilAttention(const QByteArray& sentSoFar);
-    bool answer(const labdb::ExecutionResult& result);
+    bool answer(const labdb::ExecutionResult& result, bool last);
     static void writeRows(TokenWriter& out, const labdb::ExecutionResult& result, qsizetype rowCount);
     static quint8 severityOf(qint32 number);
 
