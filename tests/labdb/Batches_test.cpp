@@ -44,6 +44,22 @@ TEST_F(BatchTest, StatementsRunInOrderEachWithItsOwnResult)
     EXPECT_EQ(stored(QStringLiteral("SELECT POSITION FROM lab_samples WHERE LAB_ID = 5001")).toInt(), 21);
 }
 
+// The station's connection reads a batch as a client of the server does.
+TEST_F(BatchTest, TheConnectionAnswersTheFirstRowsAndEveryError)
+{
+    const ExecutionResult rows = run(QStringLiteral("update lab.dbo.samples set POSITION = 21 where LAB_ID = 5001; "
+                                                    "select 1 as a; select 2 as b"));
+    EXPECT_FALSE(rows.raised);
+    EXPECT_EQ(rows.table.columns, QStringList{"a"});
+    EXPECT_EQ(outcome(rows), "1");
+
+    const ExecutionResult failed = run(QStringLiteral("select 1 / 0 as b; update lab.dbo.samples set POSITION = 22 "
+                                                      "where LAB_ID = 5001"));
+    EXPECT_TRUE(failed.raised);
+    EXPECT_EQ(outcome(failed), "error 8134");
+    EXPECT_EQ(stored(QStringLiteral("SELECT POSITION FROM lab_samples WHERE LAB_ID = 5001")).toInt(), 22);
+}
+
 TEST(TsqlParserTest, SplitsABatchIntoItsStatementsAsWritten)
 {
     EXPECT_EQ(TsqlParser::split(QStringLiteral(" select 1 as a ; ")), QStringList{" select 1 as a ; "});
