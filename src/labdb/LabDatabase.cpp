@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 
+#include <algorithm>
+
 namespace ws::labdb {
 
 namespace {
@@ -245,6 +247,44 @@ ExecutionResult LabDatabase::execute(const QString& statement, RowSink* sink)
     return result;
 }
 
+void LabDatabase::executeBatch(const QString& batch, RowSink* sink, const StatementDone& done)
+{
+    QStringList statements;
+    try {
+        statements = TsqlParser::split(batch);
+    } catch (const SqlError&) {
+        done(execute(batch, sink), true); // answers the error where reading stopped, and journals it
+        return;
+    }
+    for (qsizetype i = 0; i < statements.size(); ++i) {
+        const ExecutionResult result = execute(statements.at(i), sink);
+        const bool last = i + 1 == statements.size() || result.endsBatch();
+        if (!done(result, last) || last)
+            return;
+    }
+}
+
+QList<ExecutionResult> LabDatabase::executeBatch(const QString& batch)
+{
+    QList<ExecutionResult> results;
+    executeBatch(batch, nullptr, [&results](const ExecutionResult& result, bool) {
+        results.append(result);
+        return true;
+    });
+    return results;
+}
+
+bool ExecutionResult::endsBatch() const
+{
+    static const QList<int> batchEnders = {
+        db::DB_TIMEOUT_ERROR, 137, 174, 191, 195, 207, 208, 209, 245, 4121, 4406, 8117,
+    };
+    if (fault)
+        return true;
+    return raised
+        && std::any_of(errors.begin(), errors.end(), [](const db::DbError& e) { return batchEnders.contains(e.number); });
+}
+
 ExecutionResult LabDatabase::faulted(const QString& statement, const LabFault& fault)
 {
     ExecutionResult result;
@@ -295,7 +335,7 @@ ResultTable LabDatabase::runQuery(const ParsedStatement& statement, RowSink* sin
     TemporaryTables temporary(db);
     for (const TableFunctionCall& call : statement.tableCalls)
         temporary.fill(call.placeholder, catalog().callTableFunction(*this, call.function, call.args));
-    return db.queryOnce(statement.sql, sink);
+    return db.queryOnce(statement.sql, statement.columnHints, sink);
 }
 
 } // namespace ws::labdb

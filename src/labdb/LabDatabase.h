@@ -8,6 +8,7 @@
 #include "labdb/SqliteDb.h"
 #include "platform/Clock.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -23,6 +24,11 @@ struct ExecutionResult {
     ResultTable table;
     db::DbErrorList errors;
     std::optional<LabFault> fault;
+
+    // Whether the server ends the batch here: a statement it cannot compile (an unknown name, a
+    // view written to), a failed conversion, a time-out or a played fault. Other errors end
+    // only their statement.
+    bool endsBatch() const;
 };
 
 // The embedded laboratory database: one SQLite file holding the tables of the laboratory's
@@ -44,6 +50,15 @@ public:
     // Runs one statement text exactly as a station sent it, and journals it. With a sink, a
     // query's rows go to it as they are read, and the sink may stop the statement.
     ExecutionResult execute(const QString& statement, RowSink* sink = nullptr);
+    // What a batch's statement did, as soon as it ran; whether it is the batch's last. False
+    // ends the batch there.
+    using StatementDone = std::function<bool(const ExecutionResult& result, bool last)>;
+    // Runs the statements of a batch in order, each with its own result, until one ends the
+    // batch; with a sink, every query's rows go to it as they are read. A batch that cannot be
+    // read runs nothing and answers its one error.
+    void executeBatch(const QString& batch, RowSink* sink, const StatementDone& done);
+    // The batch's results, each held whole.
+    QList<ExecutionResult> executeBatch(const QString& batch);
     // The failure an opening meets, when a fault for it is set.
     std::optional<db::DbError> openFault();
     // How long a statement waits for another station's write to finish.

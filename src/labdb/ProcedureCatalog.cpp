@@ -110,13 +110,13 @@ QVariant ProcedureCatalog::converted(const ProcedureParam& param, const QVariant
         const double real = text.toDouble(&ok);
         if (ok && value.typeId() == QMetaType::Double)
             return qlonglong(real);
-        throw SqlError(8114, QStringLiteral("Error converting data type varchar to int."));
+        throw errorConverting("int");
     }
     case ProcedureParam::Decimal: {
         bool ok = false;
         const double real = value.toString().trimmed().toDouble(&ok);
         if (!ok)
-            throw SqlError(8114, QStringLiteral("Error converting data type varchar to numeric."));
+            throw errorConverting("numeric");
         return real;
     }
     }

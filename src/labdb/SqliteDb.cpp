@@ -45,7 +45,7 @@ private:
     sqlite3_stmt* statement;
 };
 
-QVariant columnValue(sqlite3_stmt* statement, int i)
+QVariant columnValue(sqlite3_stmt* statement, int i, ColumnType type)
 {
     switch (sqlite3_column_type(statement, i)) {
     case SQLITE_NULL:
@@ -62,8 +62,7 @@ QVariant columnValue(sqlite3_stmt* statement, int i)
     }
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, i)),
                                            sqlite3_column_bytes(statement, i));
-    const char* declared = sqlite3_column_decltype(statement, i);
-    if (declared && qstricmp(declared, "DATETIME") == 0) {
+    if (type == ColumnType::DateTime) {
         const QDateTime when = SqliteDb::dateFrom(text);
         if (when.isValid())
             return when;
@@ -83,8 +82,15 @@ SqlError translate(int code, const QString& message)
         return invalidColumn(m.captured(1).section(u'.', -1));
     if (auto m = ambiguous.match(message); m.hasMatch())
         return SqlError(209, QStringLiteral("Ambiguous column name '%1'.").arg(m.captured(1)));
+    static const QRegularExpression noNamedColumn(QStringLiteral("^table \\S+ has no column named (.*)$"));
+    if (auto m = noNamedColumn.match(message); m.hasMatch())
+        return invalidColumn(m.captured(1));
     if (auto m = noTable.match(message); m.hasMatch())
         return invalidObject(m.captured(1));
+    // SQLite's own limits on nesting, for what the reader lets through.
+    if (message.startsWith(QLatin1String("parser stack overflow"))
+        || message.startsWith(QLatin1String("Expression tree is too large")))
+        return nestedTooDeeply();
     if (code == SQLITE_CONSTRAINT_PRIMARYKEY || code == SQLITE_CONSTRAINT_UNIQUE)
         return SqlError(2627, QStringLiteral("Violation of PRIMARY KEY constraint. Cannot insert duplicate key. (%1)")
                                   .arg(message));
@@ -176,7 +182,7 @@ ResultTable SqliteDb::query(const QString& sql, const QVariantList& params)
     return collect(statement);
 }
 
-ResultTable SqliteDb::queryOnce(const QString& sql, RowSink* sink)
+ResultTable SqliteDb::queryOnce(const QString& sql, const ColumnHints& hints, RowSink* sink)
 {
     sqlite3_stmt* statement = nullptr;
     const QByteArray text = sql.toUtf8();
@@ -184,77 +190,40 @@ ResultTable SqliteDb::queryOnce(const QString& sql, RowSink* sink)
     if (rc != SQLITE_OK)
         fail(rc);
     std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owner(statement, sqlite3_finalize);
-    if (sink && sqlite3_column_count(statement) > 0 && sqlite3_stmt_readonly(statement))
-        return stream(statement, *sink);
-    ResultTable table = collect(statement);
+    ResultTable table = collect(statement, &hints, sink);
     if (table.columns.isEmpty() && !sqlite3_stmt_readonly(statement))
         table.rowsChanged = sqlite3_changes(handle);
     return table;
 }
 
-ResultTable SqliteDb::header(sqlite3_stmt* statement)
+// The types are decided before the first step, so a sink writes each row as it is read.
+ResultTable SqliteDb::collect(sqlite3_stmt* statement, const ColumnHints* hints, RowSink* sink)
 {
     ResultTable table;
     const int count = sqlite3_column_count(statement);
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i)
         table.columns.append(QString::fromUtf8(sqlite3_column_name(statement, i)));
-        table.declaredTypes.append(QString::fromUtf8(sqlite3_column_decltype(statement, i)));
-    }
-    return table;
-}
-
-ResultTable SqliteDb::collect(sqlite3_stmt* statement)
-{
-    ResultTable table = header(statement);
-    const int count = int(table.columns.size());
+    table.types = ColumnTypes::of(statement, hints);
+    if (count == 0)
+        sink = nullptr; // a statement without columns has no rows to hand on
+    if (sink)
+        sink->columns(table.columns, table.types);
     for (;;) {
         const int rc = sqlite3_step(statement);
         if (rc == SQLITE_DONE)
             break;
         if (rc != SQLITE_ROW)
             fail(rc);
-        table.rows.append(rowOf(statement, count));
-    }
-    return table;
-}
-
-QVariantList SqliteDb::rowOf(sqlite3_stmt* statement, int count)
-{
-    QVariantList row;
-    row.reserve(count);
-    for (int i = 0; i < count; ++i)
-        row.append(columnValue(statement, i));
-    return row;
-}
-
-// The rows are read twice, once to survey them and once to hand them on, in one read
-// transaction (unless the handle is in one already) so that both readings see the same rows.
-ResultTable SqliteDb::stream(sqlite3_stmt* statement, RowSink& sink)
-{
-    ResultTable table = header(statement);
-    const int count = int(table.columns.size());
-    sink.columns(table.columns, table.declaredTypes);
-    const bool ownTransaction = !inTransaction();
-    if (ownTransaction)
-        script(QStringLiteral("BEGIN"));
-    try {
-        for (const bool surveying : {true, false}) {
-            sqlite3_reset(statement);
-            table.streamedRows = 0;
-            for (int rc; (rc = sqlite3_step(statement)) != SQLITE_DONE; ++table.streamedRows) {
-                if (rc != SQLITE_ROW)
-                    fail(rc);
-                surveying ? sink.survey(rowOf(statement, count)) : sink.row(rowOf(statement, count));
-            }
+        QVariantList row;
+        row.reserve(count);
+        for (int i = 0; i < count; ++i)
+            row.append(columnValue(statement, i, table.types.at(i)));
+        if (sink) {
+            sink->row(row);
+            ++table.streamedRows;
+        } else {
+            table.rows.append(row);
         }
-        sqlite3_reset(statement);
-        if (ownTransaction)
-            script(QStringLiteral("COMMIT"));
-    } catch (const SqlError&) {
-        sqlite3_reset(statement);
-        if (ownTransaction && inTransaction())
-            sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
     }
     return table;
 }
@@ -302,8 +271,19 @@ QDateTime SqliteDb::dateFrom(const QVariant& value)
     return db::WallClock::at(date, time);
 }
 
-void SqliteDb::fail(int code) const
+void SqliteDb::raiseFromFunction(sqlite3_context* context, const SqlError& error)
 {
+    raised = error;
+    sqlite3_result_error(context, error.what(), -1);
+}
+
+void SqliteDb::fail(int code)
+{
+    if (raised) {
+        const SqlError error = *raised;
+        raised.reset();
+        throw error;
+    }
     const int extended = handle ? sqlite3_extended_errcode(handle) : code;
     throw translate(extended ? extended : code,
                     QString::fromUtf8(handle ? sqlite3_errmsg(handle) : sqlite3_errstr(code)));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "labdb/ResultTable.h"
+#include "labdb/SqlError.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -8,8 +9,10 @@
 #include <QVariantList>
 
 #include <functional>
+#include <optional>
 
 struct sqlite3;
+struct sqlite3_context;
 struct sqlite3_stmt;
 
 namespace ws::labdb {
@@ -43,9 +46,10 @@ public:
     // Runs one statement and answers the number of rows it changed.
     int exec(const QString& sql, const QVariantList& params = {});
     // Runs a statement seen once (a station's text): prepared, run and dropped, never kept. An
-    // insert, update or delete answers the rows it changed. With a sink, a query's rows go to
-    // it as they are read (counted in the table's streamedRows) instead of into the table.
-    ResultTable queryOnce(const QString& sql, RowSink* sink = nullptr);
+    // insert, update or delete answers the rows it changed. The hints type the statement's
+    // expressions. With a sink, the rows go to it as they are read (counted in the table's
+    // streamedRows) instead of into the table.
+    ResultTable queryOnce(const QString& sql, const ColumnHints& hints, RowSink* sink = nullptr);
     // Runs several statements without parameters (schema, pragmas).
     void script(const QString& sql);
     qint64 lastInsertId() const;
@@ -56,15 +60,14 @@ public:
     static QDateTime dateFrom(const QVariant& value);
 
     // Turns the current SQLite failure into the server's error.
-    [[noreturn]] void fail(int code) const;
+    [[noreturn]] void fail(int code);
+    // A function of the statement raised the server's error: the statement fails with it.
+    void raiseFromFunction(sqlite3_context* context, const SqlError& error);
 
 private:
     sqlite3_stmt* prepared(const QString& sql);
     void bind(sqlite3_stmt* statement, const QVariantList& params);
-    static ResultTable header(sqlite3_stmt* statement);
-    ResultTable collect(sqlite3_stmt* statement);
-    ResultTable stream(sqlite3_stmt* statement, RowSink& sink);
-    static QVariantList rowOf(sqlite3_stmt* statement, int count);
+    ResultTable collect(sqlite3_stmt* statement, const ColumnHints* hints = nullptr, RowSink* sink = nullptr);
     static int onBusy(void* self, int attempt);
     static int onProgress(void* self);
 
@@ -73,6 +76,7 @@ private:
     qint64 busySince = 0;
     std::function<bool()> stopCheck;
     QHash<QString, sqlite3_stmt*> statements;
+    std::optional<SqlError> raised;
 };
 
 } // namespace ws::labdb

@@ -21,17 +21,11 @@ RowStream::RowStream(PacketChannel& channel, QDeadlineTimer deadline)
     sinceLook.start();
 }
 
-void RowStream::columns(const QStringList& names, const QStringList& declaredTypes)
+void RowStream::columns(const QStringList& names, const QList<labdb::ColumnType>& types)
 {
     encoders.clear();
     for (qsizetype i = 0; i < names.size(); ++i)
-        encoders.append(ColumnEncoder(names.at(i), declaredTypes.value(i)));
-}
-
-void RowStream::survey(const QVariantList& values)
-{
-    for (qsizetype i = 0; i < encoders.size(); ++i)
-        encoders[i].survey(values.value(i));
+        encoders.append(ColumnEncoder(names.at(i), types.at(i)));
 }
 
 void RowStream::row(const QVariantList& values)
@@ -84,9 +78,10 @@ bool RowStream::stopped()
 
 void RowStream::putTable(const labdb::ResultTable& table, qsizetype rowCount)
 {
-    columns(table.columns, table.declaredTypes);
-    for (const QVariantList& values : table.rows)
-        survey(values);
+    QList<labdb::ColumnType> types;
+    for (int i = 0; i < table.columns.size(); ++i)
+        types.append(table.type(i));
+    columns(table.columns, types);
     for (qsizetype i = 0; i < rowCount; ++i)
         row(table.rows.at(i));
     endRows();
@@ -96,6 +91,10 @@ bool RowStream::finish(const QByteArray& messages, const QByteArray& tail, bool 
 {
     QByteArray answer = sentAny ? pending.take() + messages : messages + pending.take();
     answer += tail;
+    encoders.clear();
+    described = false;
+    sentAny = false;
+    rows = 0;
     if (answer.isEmpty() && !endsMessage)
         return true;
     return channel.write(answer, endsMessage);

@@ -15,18 +15,17 @@ namespace ws::tds {
 
 class PacketChannel;
 
-// The rows of one answer, encoded as they come and sent in whole packets as soon as enough
-// wait, so that the server holds a few packets of an answer of any size. While the statement
-// runs it watches what ends it: the client's attention, the client going away, the
-// statement time limit.
+// The rows of a batch's answers, encoded as they come and sent in whole packets as soon as
+// enough wait, so that the server holds a few packets of an answer of any size. While a
+// statement runs it watches what ends the batch: the client's attention, the client going
+// away, the time limit.
 class RowStream : public labdb::RowSink {
 public:
     enum Stop { Running, Attention, TimeLimit, ClientGone };
 
     RowStream(PacketChannel& channel, QDeadlineTimer deadline);
 
-    void columns(const QStringList& names, const QStringList& declaredTypes) override;
-    void survey(const QVariantList& values) override;
+    void columns(const QStringList& names, const QList<labdb::ColumnType>& types) override;
     void row(const QVariantList& values) override;
     bool stopped() override;
 
@@ -34,8 +33,9 @@ public:
     void putTable(const labdb::ResultTable& table, qsizetype rowCount);
     // The column metadata, when no row has brought it yet.
     void endRows();
-    // Sends the rest of the answer: `messages` go before the rows when none has gone yet,
-    // `tail` after them. The message ends unless more of it is to follow.
+    // Sends the rest of the statement's answer: `messages` go before the rows when none has
+    // gone yet, `tail` after them. The message ends unless more of it is to follow; the stream
+    // then takes the batch's next statement.
     bool finish(const QByteArray& messages, const QByteArray& tail, bool endsMessage = true);
 
     Stop stop() const { return reason; }

@@ -3,7 +3,6 @@
 #include "db/DbError.h"
 #include "labdb/LabDatabase.h"
 #include "labdb/SqlError.h"
-#include "tds/ColumnEncoder.h"
 #include "tds/Login7.h"
 #include "tds/LoginCache.h"
 #include "tds/LoginGuard.h"
@@ -231,15 +230,22 @@ bool TdsSession::answerBatch(const QByteArray& payload)
         out.done(TokenWriter::DoneFinal);
         return channel.write(out.bytes());
     }
+    // One time limit for the whole batch: its client waits for all of it.
     RowStream rows(channel, QDeadlineTimer(std::chrono::seconds(limits.statementTimeoutSeconds)));
-    const labdb::ExecutionResult result = database->execute(*sql, &rows);
-    return answer(result, rows);
+    bool connected = true;
+    database->executeBatch(*sql, &rows, [&](const labdb::ExecutionResult& result, bool last) {
+        connected = answer(result, rows, last);
+        return connected && rows.stop() == RowStream::Running;
+    });
+    return connected;
 }
 
-bool TdsSession::answer(const labdb::ExecutionResult& result, RowStream& rows)
+// A statement's answer; one that is not the batch's last says more results follow.
+bool TdsSession::answer(const labdb::ExecutionResult& result, RowStream& rows, bool last)
 {
     if (rows.stop() != RowStream::Running)
         return answerStopped(rows);
+    const quint16 more = last ? 0 : TokenWriter::DoneMore;
     TokenWriter out;
     const labdb::ResultTable& table = result.table;
     const std::optional<labdb::LabFault>& fault = result.fault;
@@ -257,8 +263,8 @@ bool TdsSession::answer(const labdb::ExecutionResult& result, RowStream& rows)
         const bool changed = !answered && table.rowsChanged >= 0;
         const quint64 count = answered ? quint64(rows.rowsSent()) : changed ? quint64(table.rowsChanged) : 0;
         noteUndoneTransaction(out);
-        out.done(answered || changed ? TokenWriter::DoneCount : TokenWriter::DoneFinal, count);
-        return rows.finish(messages.bytes(), out.bytes());
+        out.done((answered || changed ? TokenWriter::DoneCount : TokenWriter::DoneFinal) | more, count);
+        return rows.finish(messages.bytes(), out.bytes(), last);
     }
     if (fault && fault->laterResult) {
         rows.putTable(table, table.rows.size());
@@ -271,8 +277,8 @@ bool TdsSession::answer(const labdb::ExecutionResult& result, RowStream& rows)
     for (const db::DbError& error : result.errors)
         out.message(error.number, severityOf(error.number), error.description);
     noteUndoneTransaction(out);
-    out.done(TokenWriter::DoneError);
-    return rows.finish({}, out.bytes());
+    out.done(TokenWriter::DoneError | more);
+    return rows.finish({}, out.bytes(), last);
 }
 
 // A statement ended by what it was stopped for, whatever it answered: a client that cancelled

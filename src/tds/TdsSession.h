@@ -51,7 +51,7 @@ private:
     // A time-out played by the database: what is sent so far stays unfinished until the
     // client's attention, which is then acknowledged.
     bool stallUntilAttention(RowStream& rows, const QByteArray& sentSoFar);
-    bool answer(const labdb::ExecutionResult& result, RowStream& rows);
+    bool answer(const labdb::ExecutionResult& result, RowStream& rows, bool last);
     bool answerStopped(RowStream& rows);
     // The client's transaction, when the database ended it (an interruption undoes it whole).
     void noteUndoneTransaction(TokenWriter& out);

@@ -1,9 +1,12 @@
 #include "support/ServedLab.h"
 
 #include "db/OdbcConnectionFactory.h"
+#include "db/OdbcHandle.h"
 #include "db/dbModule.h"
 #include "support/OdbcClient.h"
 #include "support/ScriptedDialogs.h"
+
+#include <sqlext.h>
 
 #include <QDateTime>
 #include <QTcpSocket>
@@ -97,6 +100,33 @@ struct FreeTdsTest : ::testing::Test {
     ws::core::Session session;
     ws::support::ScriptedDialogs dialogs;
 };
+
+// The SQL types a client is told for a statement's columns, before it reads any row.
+QList<SQLSMALLINT> describedTypes(const QString& connectString, const QString& sql)
+{
+    std::shared_ptr<OdbcHandle> env = OdbcHandle::allocate(SQL_HANDLE_ENV, nullptr);
+    SQLSetEnvAttr(env->get(), SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    std::shared_ptr<OdbcHandle> dbc = OdbcHandle::allocate(SQL_HANDLE_DBC, env);
+    QByteArray connect = connectString.toUtf8();
+    if (!SQL_SUCCEEDED(SQLDriverConnect(dbc->get(), nullptr, reinterpret_cast<SQLCHAR*>(connect.data()),
+                                        SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT)))
+        return {};
+    std::shared_ptr<OdbcHandle> statement = OdbcHandle::allocate(SQL_HANDLE_STMT, dbc);
+    QByteArray text = sql.toUtf8();
+    QList<SQLSMALLINT> types;
+    SQLSMALLINT count = 0;
+    if (SQL_SUCCEEDED(SQLExecDirect(statement->get(), reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS))
+        && SQL_SUCCEEDED(SQLNumResultCols(statement->get(), &count))) {
+        for (SQLUSMALLINT column = 1; column <= count; ++column) {
+            SQLLEN concise = 0;
+            SQLColAttribute(statement->get(), column, SQL_DESC_CONCISE_TYPE, nullptr, 0, nullptr, &concise);
+            types.append(SQLSMALLINT(concise));
+        }
+    }
+    statement.reset(); // a statement handle goes before its connection closes
+    SQLDisconnect(dbc->get());
+    return types;
+}
 
 bool hasError(const DbErrorList& errors, qint32 number, const QString& text)
 {
@@ -330,10 +360,10 @@ TEST_F(FreeTdsTest, AttentionEndsAStallAndTheConnectionGoesOn)
 
 TEST_F(FreeTdsTest, AWriteTheClientGaveUpOnIsNotStored)
 {
-    // The count takes many seconds.
+    // The count takes minutes.
     const QString write = QStringLiteral(
         "update lab.dbo.samples set COMPONENT_CODE = 'GIVEN UP' where RACK_ID = 101 and (select count(*) from"
-        " lab.dbo.samples a, lab.dbo.samples b, lab.dbo.samples c, lab.dbo.samples d) > 0");
+        " lab.dbo.samples a, lab.dbo.samples b, lab.dbo.samples c, lab.dbo.samples d, lab.dbo.samples e) > 0");
     auto connection = opened(1);
     EXPECT_EQ(connection->execute(write), nullptr);
     ASSERT_FALSE(connection->errors().isEmpty());
@@ -347,6 +377,32 @@ TEST_F(FreeTdsTest, AWriteTheClientGaveUpOnIsNotStored)
                   .rows.first()
                   .first(),
               QVariant(qlonglong(0)));
+}
+
+TEST_F(FreeTdsTest, AnAttentionEndsABatchInTheStatementItCameDuring)
+{
+    const QString before = QStringLiteral("update lab.dbo.samples set COMPONENT_CODE = 'BEFORE' where LAB_ID = 5001");
+    // The count takes minutes.
+    const QString slow = QStringLiteral(
+        "update lab.dbo.samples set COMPONENT_CODE = 'GIVEN UP' where RACK_ID = 101 and (select count(*) from"
+        " lab.dbo.samples a, lab.dbo.samples b, lab.dbo.samples c, lab.dbo.samples d, lab.dbo.samples e) > 0");
+    const QString after = QStringLiteral("update lab.dbo.samples set COMPONENT_CODE = 'AFTER' where LAB_ID = 5001");
+    auto connection = opened(1);
+    EXPECT_EQ(connection->execute(before + QStringLiteral("; ") + slow + QStringLiteral("; ") + after), nullptr);
+    ASSERT_FALSE(connection->errors().isEmpty());
+    EXPECT_EQ(connection->errors().first().number, DB_TIMEOUT_ERROR) << shown(connection->errors()).toStdString();
+    std::unique_ptr<Cursor> cursor = connection->execute(RackQuery);
+    ASSERT_NE(cursor, nullptr) << shown(connection->errors()).toStdString();
+    // The statement before the cancel stays done, the cancelled one is undone, the one after never ran.
+    const auto count = [this](const char* code) {
+        return served.lab->sql()
+            .query(QStringLiteral("SELECT count(*) FROM lab_samples WHERE COMPONENT_CODE = ?"), {QString::fromUtf8(code)})
+            .rows.first()
+            .first();
+    };
+    EXPECT_EQ(count("BEFORE"), QVariant(qlonglong(1)));
+    EXPECT_EQ(count("GIVEN UP"), QVariant(qlonglong(0)));
+    EXPECT_EQ(count("AFTER"), QVariant(qlonglong(0)));
 }
 
 TEST_F(FreeTdsTest, AClientsTransactionEndsAsTheClientAsks)
@@ -453,6 +509,67 @@ TEST_F(FreeTdsTest, StatementErrorsCarryTheServersNumbers)
         EXPECT_EQ(connection->execute(c.sql), nullptr);
         EXPECT_TRUE(hasError(connection->errors(), c.number, c.text)) << shown(connection->errors()).toStdString();
     }
+}
+
+TEST_F(FreeTdsTest, ColumnTypesFollowTheSchemaNotTheRows)
+{
+    const struct {
+        QString sql;
+        QList<SQLSMALLINT> types;
+    } cases[] = {
+        // A column that holds only nulls keeps its declared type; an expression has the server's type.
+        {QStringLiteral("select KV40_FLUID, COMPONENT_CODE, getdate() as now, count(*) as n from lab.dbo.samples "
+                        "where LAB_ID = 5001 group by KV40_FLUID, COMPONENT_CODE"),
+         {SQL_REAL, SQL_WVARCHAR, SQL_TYPE_TIMESTAMP, SQL_INTEGER}},
+        // A rack's holder is a number whether the rack is held or given back.
+        {QStringLiteral("exec labrack.dbo.rack_acquisition_upd 101, 1001, 'SCALE', 'GET'"),
+         {SQL_INTEGER, SQL_WVARCHAR, SQL_INTEGER, SQL_INTEGER, SQL_WVARCHAR, SQL_WVARCHAR}},
+        {QStringLiteral("exec labrack.dbo.rack_acquisition_upd 101, 1001, 'SCALE', 'PUT'"),
+         {SQL_INTEGER, SQL_WVARCHAR, SQL_INTEGER, SQL_INTEGER, SQL_WVARCHAR, SQL_WVARCHAR}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        EXPECT_EQ(describedTypes(served.connectString(), c.sql), c.types);
+    }
+}
+
+TEST_F(FreeTdsTest, DeeplyNestedStatementIsRefusedAndTheConnectionGoesOn)
+{
+    const int depth = 9000;
+    const QString nested = QStringLiteral("select * from ") + QStringLiteral("(select * from ").repeated(depth)
+        + QStringLiteral("lab.dbo.samples") + QStringLiteral(") as t").repeated(depth);
+    auto connection = opened();
+    EXPECT_EQ(connection->execute(nested), nullptr);
+    EXPECT_TRUE(hasError(connection->errors(), 191,
+                         QStringLiteral("Some part of your SQL statement is nested too deeply. Rewrite the query or "
+                                        "break it up into smaller queries.")))
+        << shown(connection->errors()).toStdString();
+    std::unique_ptr<Cursor> cursor = connection->execute(RackQuery);
+    ASSERT_NE(cursor, nullptr) << shown(connection->errors()).toStdString();
+    EXPECT_TRUE(cursor->fetch());
+}
+
+TEST_F(FreeTdsTest, StatementsOfABatchRunInOrderAndAnErrorIsSaid)
+{
+    auto connection = opened();
+    std::unique_ptr<Cursor> cursor = connection->execute(QStringLiteral("select 1 as a; select 2 as b"));
+    ASSERT_NE(cursor, nullptr) << shown(connection->errors()).toStdString();
+    EXPECT_EQ(cursor->columns(), QStringList{"a"});
+    ASSERT_TRUE(cursor->fetch());
+    EXPECT_EQ(cursor->value(0).toInt(), 1);
+
+    // The division's error fails the command; the statement after it still ran.
+    EXPECT_EQ(connection->execute(QStringLiteral(
+                  "update lab.dbo.samples set POSITION = 21 where LAB_ID = 5001; select 1 / 0 as b; "
+                  "update lab.dbo.samples set POSITION = 22 where LAB_ID = 5001")),
+              nullptr);
+    EXPECT_TRUE(hasError(connection->errors(), 8134, QStringLiteral("Divide by zero error encountered.")))
+        << shown(connection->errors()).toStdString();
+    EXPECT_EQ(served.lab->sql().query(QStringLiteral("SELECT POSITION FROM lab_samples WHERE LAB_ID = 5001"))
+                  .rows.value(0)
+                  .value(0)
+                  .toInt(),
+              22);
 }
 
 } // namespace

@@ -164,7 +164,7 @@ TEST_F(ServedLimitsTest, ALargeAnswerIsSentAsItIsReadNotHeldWhole)
         support::OdbcClient client(served.connectString());
         ASSERT_TRUE(client.isConnected());
         const qint64 before = peakMemoryKb(served.serverPid());
-        // The first rows have come: the server has read them all once, and sends them now.
+        // The first rows have come: the server sends them as it reads them.
         ASSERT_TRUE(client.execute(LargeQuery));
         EXPECT_LT(peakMemoryKb(served.serverPid()) - before, 16 * 1024) << before;
     }
@@ -176,15 +176,26 @@ TEST_F(ServedLimitsTest, AStatementBeyondTheTimeLimitEndsWithAnErrorAndTheConnec
 {
     ServedLab served({QStringLiteral("--statement-timeout"), QStringLiteral("1")});
     ASSERT_TRUE(served.isRunning()) << served.failure().toStdString();
-    auto connection = opened(served);
     // Thousands of millions of rows to count.
-    EXPECT_EQ(connection->execute(QStringLiteral("select count(*) as n from lab.dbo.samples a, lab.dbo.samples b,"
-                                                 " lab.dbo.samples c, lab.dbo.samples d, lab.dbo.samples e")),
-              nullptr);
-    EXPECT_TRUE(hasError(connection->errors(), 50000,
-                         QStringLiteral("The statement was ended: it ran longer than the server's limit of 1 seconds.")))
-        << shown(connection->errors()).toStdString();
-    EXPECT_NE(connection->execute(RackQuery), nullptr) << shown(connection->errors()).toStdString();
+    const QString count = QStringLiteral("select count(*) as n from lab.dbo.samples a, lab.dbo.samples b,"
+                                         " lab.dbo.samples c, lab.dbo.samples d, lab.dbo.samples e");
+    const struct {
+        const char* name;
+        QString sql;
+    } cases[] = {
+        {"alone", count},
+        // The batch ends in the statement that passed the limit; the one after it never runs.
+        {"in_a_batch", RackQuery + QStringLiteral("; ") + count + QStringLiteral("; ") + RackQuery},
+    };
+    auto connection = opened(served);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(connection->execute(c.sql), nullptr);
+        EXPECT_TRUE(hasError(connection->errors(), 50000,
+                             QStringLiteral("The statement was ended: it ran longer than the server's limit of 1 seconds.")))
+            << shown(connection->errors()).toStdString();
+        EXPECT_NE(connection->execute(RackQuery), nullptr) << shown(connection->errors()).toStdString();
+    }
 }
 
 } // namespace
