@@ -69,6 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "@instrument is not a parameter for procedure check_standard_required."},
         ErrorCase{"exec labrack.dbo.set_Batch_Sample_del @batch_id = 'one', @position = 1", 8114,
                   "Error converting data type varchar to int."},
+        ErrorCase{"exec labrack.dbo.set_Batch_Sample_del @batch_id = 33333333333333333333333, @position = 1", 8114,
+                  "Error converting data type varchar to int."},
         ErrorCase{"labrack.dbo.get_rack_priority 'VELMOR', null, 0, 0, 1, 0, 0, 9", 8144,
                   "Procedure or function get_rack_priority has too many arguments specified."},
         ErrorCase{"exec labrack.dbo.set_Batch_Sample_del @batch_id = 1, 2", 119,
