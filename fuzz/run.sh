@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and the address and undefined-behaviour sanitizers in their
-# own build folder, then runs the receive-path fuzzer for a bounded time.
-# Usage: fuzz/run.sh [seconds]   (default 120; FUZZ_BUILD_DIR overrides the build folder)
+# own build folder, then runs one of them for a bounded time.
+# Usage: fuzz/run.sh [seconds] [target]   (default 120 s and balance_receive, the other target is
+# tsql_reader; FUZZ_BUILD_DIR overrides the build folder)
 set -euo pipefail
 
 "$(dirname "$0")/../scripts/install-deps.sh" --fuzz
@@ -9,6 +10,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 seconds=${1:-120}
+target=${2:-balance_receive}
 sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=undefined"
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
@@ -16,11 +18,11 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
   -DWS_BUILD_FUZZ=ON -DWS_BUILD_TESTS=OFF -DWS_BUILD_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link $sanitizers" \
   -DCMAKE_EXE_LINKER_FLAGS="$sanitizers"
-cmake --build "$build" --target fuzz_balance_receive -j2
+cmake --build "$build" --target "fuzz_$target" -j2
 
-corpus="$build/fuzz/corpus/balance_receive"
+corpus="$build/fuzz/corpus/$target"
 mkdir -p "$corpus"
 export QT_QPA_PLATFORM=offscreen
-"$build/fuzz/fuzz_balance_receive" -max_total_time="$seconds" -max_len=4096 \
-  -dict="$root/fuzz/balance_receive.dict" -artifact_prefix="$build/fuzz/" -print_final_stats=1 \
-  "$corpus" "$root/fuzz/seeds/balance_receive"
+"$build/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
+  -dict="$root/fuzz/$target.dict" -artifact_prefix="$build/fuzz/" -print_final_stats=1 \
+  "$corpus" "$root/fuzz/seeds/$target"

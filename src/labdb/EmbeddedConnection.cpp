@@ -65,12 +65,23 @@ std::unique_ptr<db::Cursor> EmbeddedConnection::execute(const QString& sql)
         lastErrors.append(db::DbError{CANNOT_OPEN_DATABASE, QStringLiteral("The connection is not open.")});
         return nullptr;
     }
-    ExecutionResult result = database->execute(sql);
-    lastErrors = result.errors;
-    if (result.raised)
+    // A batch is read as a client reads the server's answer: the first rows, every statement's
+    // errors, and a failure when any statement failed.
+    QList<ExecutionResult> results = database->executeBatch(sql);
+    ResultTable* rows = nullptr;
+    bool raised = false;
+    for (ExecutionResult& result : results) {
+        lastErrors += result.errors;
+        raised = raised || result.raised;
+        if (!rows && !result.table.columns.isEmpty())
+            rows = &result.table;
+    }
+    if (raised)
         return nullptr;
-    changed = result.table.rowsChanged;
-    return std::make_unique<db::BufferedCursor>(std::move(result.table.columns), std::move(result.table.rows));
+    changed = results.first().table.rowsChanged;
+    if (!rows)
+        return std::make_unique<db::BufferedCursor>(QStringList(), QList<QVariantList>());
+    return std::make_unique<db::BufferedCursor>(std::move(rows->columns), std::move(rows->rows));
 }
 
 db::DbErrorList EmbeddedConnection::errors() const

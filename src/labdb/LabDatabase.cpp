@@ -2,6 +2,7 @@
 
 #include "labdb/LabSchema.h"
 #include "labdb/ProcedureCatalog.h"
+#include "labdb/RowSink.h"
 #include "labdb/SqlError.h"
 #include "labdb/SqlFunctions.h"
 #include "labdb/TsqlParser.h"
@@ -9,6 +10,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+
+#include <algorithm>
 
 namespace ws::labdb {
 
@@ -205,7 +209,7 @@ std::optional<db::DbError> LabDatabase::openFault()
     }
 }
 
-ExecutionResult LabDatabase::execute(const QString& statement)
+ExecutionResult LabDatabase::execute(const QString& statement, RowSink* sink)
 {
     ExecutionResult result;
     QList<LabFault> faults;
@@ -221,7 +225,10 @@ ExecutionResult LabDatabase::execute(const QString& statement)
             return faulted(statement, fault);
     }
     try {
-        result.table = run(statement);
+        if (sink)
+            db.setStopCheck([sink] { return sink->stopped(); });
+        const auto unwatched = qScopeGuard([this] { db.setStopCheck({}); });
+        result.table = run(statement, sink);
     } catch (const ProcedureRefusal& e) {
         result.errors.append(db::DbError{e.number, e.message});
     } catch (const SqlError& e) {
@@ -238,6 +245,44 @@ ExecutionResult LabDatabase::execute(const QString& statement)
         // A busy journal must not turn a statement that ran into a failure.
     }
     return result;
+}
+
+void LabDatabase::executeBatch(const QString& batch, RowSink* sink, const StatementDone& done)
+{
+    QStringList statements;
+    try {
+        statements = TsqlParser::split(batch);
+    } catch (const SqlError&) {
+        done(execute(batch, sink), true); // answers the error where reading stopped, and journals it
+        return;
+    }
+    for (qsizetype i = 0; i < statements.size(); ++i) {
+        const ExecutionResult result = execute(statements.at(i), sink);
+        const bool last = i + 1 == statements.size() || result.endsBatch();
+        if (!done(result, last) || last)
+            return;
+    }
+}
+
+QList<ExecutionResult> LabDatabase::executeBatch(const QString& batch)
+{
+    QList<ExecutionResult> results;
+    executeBatch(batch, nullptr, [&results](const ExecutionResult& result, bool) {
+        results.append(result);
+        return true;
+    });
+    return results;
+}
+
+bool ExecutionResult::endsBatch() const
+{
+    static const QList<int> batchEnders = {
+        db::DB_TIMEOUT_ERROR, 137, 174, 191, 195, 207, 208, 209, 245, 4121, 4406, 8117,
+    };
+    if (fault)
+        return true;
+    return raised
+        && std::any_of(errors.begin(), errors.end(), [](const db::DbError& e) { return batchEnders.contains(e.number); });
 }
 
 ExecutionResult LabDatabase::faulted(const QString& statement, const LabFault& fault)
@@ -270,27 +315,27 @@ QString LabDatabase::outcome(const ExecutionResult& result)
         if (result.table.columns.isEmpty())
             parts.append(QStringLiteral("ran"));
         else
-            parts.append(QStringLiteral("%1 row(s)").arg(result.table.rows.size()));
+            parts.append(QStringLiteral("%1 row(s)").arg(result.table.rows.size() + result.table.streamedRows));
     }
     for (const db::DbError& error : result.errors)
         parts.append(QStringLiteral("Error[%1] %2").arg(error.number).arg(error.description));
     return parts.join(QStringLiteral("; "));
 }
 
-ResultTable LabDatabase::run(const QString& statement)
+ResultTable LabDatabase::run(const QString& statement, RowSink* sink)
 {
     const ParsedStatement parsed = TsqlParser::parse(statement);
     if (parsed.kind == ParsedStatement::Procedure)
         return catalog().call(*this, parsed);
-    return runQuery(parsed);
+    return runQuery(parsed, sink);
 }
 
-ResultTable LabDatabase::runQuery(const ParsedStatement& statement)
+ResultTable LabDatabase::runQuery(const ParsedStatement& statement, RowSink* sink)
 {
     TemporaryTables temporary(db);
     for (const TableFunctionCall& call : statement.tableCalls)
         temporary.fill(call.placeholder, catalog().callTableFunction(*this, call.function, call.args));
-    return db.queryOnce(statement.sql);
+    return db.queryOnce(statement.sql, statement.columnHints, sink);
 }
 
 } // namespace ws::labdb

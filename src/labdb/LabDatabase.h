@@ -8,12 +8,14 @@
 #include "labdb/SqliteDb.h"
 #include "platform/Clock.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 namespace ws::labdb {
 
 struct ParsedStatement;
+class RowSink;
 
 // What one statement did: its rows, or that it raised; and the error entries it left. A fault
 // that took the statement's place, or came part way through its answer, is named.
@@ -22,6 +24,11 @@ struct ExecutionResult {
     ResultTable table;
     db::DbErrorList errors;
     std::optional<LabFault> fault;
+
+    // Whether the server ends the batch here: a statement it cannot compile (an unknown name, a
+    // view written to), a failed conversion, a time-out or a played fault. Other errors end
+    // only their statement.
+    bool endsBatch() const;
 };
 
 // The embedded laboratory database: one SQLite file holding the tables of the laboratory's
@@ -40,8 +47,18 @@ public:
     void setClock(std::shared_ptr<const platform::Clock> clock);
     QDateTime now() const;
 
-    // Runs one statement text exactly as a station sent it, and journals it.
-    ExecutionResult execute(const QString& statement);
+    // Runs one statement text exactly as a station sent it, and journals it. With a sink, a
+    // query's rows go to it as they are read, and the sink may stop the statement.
+    ExecutionResult execute(const QString& statement, RowSink* sink = nullptr);
+    // What a batch's statement did, as soon as it ran; whether it is the batch's last. False
+    // ends the batch there.
+    using StatementDone = std::function<bool(const ExecutionResult& result, bool last)>;
+    // Runs the statements of a batch in order, each with its own result, until one ends the
+    // batch; with a sink, every query's rows go to it as they are read. A batch that cannot be
+    // read runs nothing and answers its one error.
+    void executeBatch(const QString& batch, RowSink* sink, const StatementDone& done);
+    // The batch's results, each held whole.
+    QList<ExecutionResult> executeBatch(const QString& batch);
     // The failure an opening meets, when a fault for it is set.
     std::optional<db::DbError> openFault();
     // How long a statement waits for another station's write to finish.
@@ -58,8 +75,8 @@ public:
 private:
     LabDatabase();
     bool start(const QString& path, bool create, QString* reason);
-    ResultTable run(const QString& statement);
-    ResultTable runQuery(const ParsedStatement& statement);
+    ResultTable run(const QString& statement, RowSink* sink = nullptr);
+    ResultTable runQuery(const ParsedStatement& statement, RowSink* sink);
     ExecutionResult faulted(const QString& statement, const LabFault& fault);
     static QString outcome(const ExecutionResult& result);
 

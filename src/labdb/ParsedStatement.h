@@ -1,5 +1,7 @@
 #pragma once
 
+#include "labdb/ColumnTypes.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -31,6 +33,7 @@ struct ParsedStatement {
     QList<ProcedureArgument> arguments;
 
     QString sql; // the query in SQLite's dialect
+    ColumnHints columnHints; // the types its select list gives its expressions
     QList<TableFunctionCall> tableCalls;
 };
 

@@ -5,6 +5,8 @@
 #include "labdb/RackProcedures.h"
 #include "labdb/SqlError.h"
 
+#include <limits>
+
 namespace ws::labdb {
 
 ProcedureCatalog::ProcedureCatalog()
@@ -107,16 +109,18 @@ QVariant ProcedureCatalog::converted(const ProcedureParam& param, const QVariant
         const qlonglong whole = text.toLongLong(&ok);
         if (ok)
             return whole;
+        // A number with a fraction is cut to its whole part, as long as that fits an int.
         const double real = text.toDouble(&ok);
-        if (ok && value.typeId() == QMetaType::Double)
+        if (ok && value.typeId() == QMetaType::Double && real > std::numeric_limits<qint32>::min() - 1.0
+            && real < std::numeric_limits<qint32>::max() + 1.0)
             return qlonglong(real);
-        throw SqlError(8114, QStringLiteral("Error converting data type varchar to int."));
+        throw errorConverting("int");
     }
     case ProcedureParam::Decimal: {
         bool ok = false;
         const double real = value.toString().trimmed().toDouble(&ok);
         if (!ok)
-            throw SqlError(8114, QStringLiteral("Error converting data type varchar to numeric."));
+            throw errorConverting("numeric");
         return real;
     }
     }

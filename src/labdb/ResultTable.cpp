@@ -23,6 +23,13 @@ int ResultTable::columnIndex(const QString& name) const
     return -1;
 }
 
+ColumnType ResultTable::type(int column) const
+{
+    if (column < types.size())
+        return types.at(column);
+    return ColumnTypes::answerColumn(columns.value(column));
+}
+
 QVariant ResultTable::value(int row, const QString& column) const
 {
     const int c = columnIndex(column);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "labdb/ColumnTypes.h"
+
 #include <QList>
 #include <QStringList>
 #include <QVariant>
@@ -11,10 +13,13 @@ namespace ws::labdb {
 struct ResultTable {
     QStringList columns;
     QList<QVariantList> rows;
-    // The columns' types as their table declares them, where it does ("" for an expression).
-    QStringList declaredTypes;
+    // The columns' types, decided before the rows were read; a column without one (a procedure's
+    // own answer) is typed by its name.
+    QList<ColumnType> types;
     // The rows an insert, update or delete changed; -1 for anything else.
     qint64 rowsChanged = -1;
+    // The rows that went to a RowSink as they were read, instead of into rows.
+    qint64 streamedRows = 0;
 
     // The one-row answer of a procedure that changes data: ERROR (0 = done) and MESSAGE, with
     // further columns of that row.
@@ -22,6 +27,7 @@ struct ResultTable {
                                const QVariantList& moreValues = {});
 
     int columnIndex(const QString& name) const;
+    ColumnType type(int column) const;
     // Value of a column in a row, found by name regardless of case; null when absent.
     QVariant value(int row, const QString& column) const;
 };

@@ -40,5 +40,12 @@ SqlError unknownProcedure(const QString& nameAsWritten);        // 2812
 SqlError invalidObject(const QString& nameAsWritten);           // 208
 SqlError invalidColumn(const QString& name);                    // 207
 SqlError unknownFunction(const QString& name);                  // 195
+SqlError nestedTooDeeply();                                     // 191
+SqlError viewNotWritable(const QString& nameAsWritten);         // 4406
+SqlError divideByZero();                                        // 8134
+SqlError conversionFailed(const QString& value, const char* type); // 245
+SqlError errorConverting(const char* type);                     // 8114
+SqlError badOperand(const char* type, const char* operation);    // 8117
+SqlError arithmeticOverflow(const char* type);                  // 8115
 
 } // namespace ws::labdb

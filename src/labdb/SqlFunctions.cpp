@@ -1,9 +1,13 @@
 #include "labdb/SqlFunctions.h"
 
 #include "labdb/LabDatabase.h"
+#include "labdb/SqlError.h"
 #include "labdb/SqliteDb.h"
 
 #include <QRegularExpression>
+
+#include <cmath>
+#include <limits>
 
 #include <sqlite3.h>
 
@@ -77,6 +81,155 @@ void len(sqlite3_context* context, int, sqlite3_value** argv)
     sqlite3_result_int64(context, text.size());
 }
 
+// --- the server's arithmetic -----------------------------------------------------------
+
+enum class Operation { Add, Subtract, Multiply, Divide, Modulo };
+
+const char* nameOf(Operation operation)
+{
+    switch (operation) {
+    case Operation::Add:
+        return "add";
+    case Operation::Subtract:
+        return "subtract";
+    case Operation::Multiply:
+        return "multiply";
+    case Operation::Divide:
+        return "divide";
+    case Operation::Modulo:
+        break;
+    }
+    return "modulo";
+}
+
+// An operand as a number: whole or not.
+struct Operand {
+    bool whole = true;
+    qint64 integer = 0;
+    double real = 0;
+    double value() const { return whole ? double(integer) : real; }
+};
+
+bool isText(sqlite3_value* value)
+{
+    const int type = sqlite3_value_type(value);
+    return type == SQLITE_TEXT || type == SQLITE_BLOB;
+}
+
+Operand numberOf(sqlite3_value* value)
+{
+    Operand operand;
+    operand.whole = sqlite3_value_type(value) == SQLITE_INTEGER;
+    operand.integer = sqlite3_value_int64(value);
+    operand.real = sqlite3_value_double(value);
+    return operand;
+}
+
+// A text met with a number is converted to the number's type, as the server does.
+Operand textAs(sqlite3_value* text, const Operand& other)
+{
+    const QString value = textArg(text);
+    const QString trimmed = value.trimmed();
+    bool ok = false;
+    Operand operand;
+    operand.whole = other.whole;
+    if (other.whole) {
+        static const QRegularExpression whole(QStringLiteral(R"(^[+-]?\d+$)"));
+        if (whole.match(trimmed).hasMatch())
+            operand.integer = trimmed.toLongLong(&ok);
+        if (!ok)
+            throw conversionFailed(value, "int");
+    } else {
+        operand.real = trimmed.toDouble(&ok);
+        if (!ok)
+            throw errorConverting("float");
+    }
+    return operand;
+}
+
+void wholeResult(sqlite3_context* context, Operation operation, qint64 a, qint64 b)
+{
+    qint64 result = 0;
+    bool overflow = false;
+    switch (operation) {
+    case Operation::Add:
+        overflow = __builtin_add_overflow(a, b, &result);
+        break;
+    case Operation::Subtract:
+        overflow = __builtin_sub_overflow(a, b, &result);
+        break;
+    case Operation::Multiply:
+        overflow = __builtin_mul_overflow(a, b, &result);
+        break;
+    case Operation::Divide:
+    case Operation::Modulo:
+        if (b == 0)
+            throw divideByZero();
+        overflow = a == std::numeric_limits<qint64>::min() && b == -1;
+        if (!overflow)
+            result = operation == Operation::Divide ? a / b : a % b;
+        break;
+    }
+    if (overflow)
+        throw arithmeticOverflow("bigint");
+    sqlite3_result_int64(context, result);
+}
+
+void realResult(sqlite3_context* context, Operation operation, double a, double b)
+{
+    switch (operation) {
+    case Operation::Add:
+        sqlite3_result_double(context, a + b);
+        return;
+    case Operation::Subtract:
+        sqlite3_result_double(context, a - b);
+        return;
+    case Operation::Multiply:
+        sqlite3_result_double(context, a * b);
+        return;
+    case Operation::Divide:
+    case Operation::Modulo:
+        if (b == 0)
+            throw divideByZero();
+        sqlite3_result_double(context, operation == Operation::Divide ? a / b : std::fmod(a, b));
+        return;
+    }
+}
+
+void calculate(sqlite3_context* context, Operation operation, sqlite3_value* left, sqlite3_value* right)
+{
+    if (sqlite3_value_type(left) == SQLITE_NULL || sqlite3_value_type(right) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    if (isText(left) && isText(right)) {
+        if (operation != Operation::Add)
+            throw badOperand("varchar", nameOf(operation));
+        resultText(context, textArg(left) + textArg(right));
+        return;
+    }
+    Operand a = isText(left) ? Operand{} : numberOf(left);
+    Operand b = isText(right) ? Operand{} : numberOf(right);
+    if (isText(left))
+        a = textAs(left, b);
+    if (isText(right))
+        b = textAs(right, a);
+    if (a.whole && b.whole)
+        wholeResult(context, operation, a.integer, b.integer);
+    else
+        realResult(context, operation, a.value(), b.value());
+}
+
+template <Operation operation>
+void arithmetic(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    try {
+        calculate(context, operation, argv[0], argv[1]);
+    } catch (const SqlError& error) {
+        owner(context).sql().raiseFromFunction(context, error);
+    }
+}
+
 void batchfileDirectory(sqlite3_context* context, int, sqlite3_value** argv)
 {
     try {
@@ -103,6 +256,15 @@ void SqlFunctions::install(LabDatabase& db)
     sqlite3_create_function_v2(handle, "ws_charindex", 3, pure, nullptr, charindex, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(handle, "ws_isnumeric", 1, pure, nullptr, isnumeric, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(handle, "ws_len", 1, pure, nullptr, len, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(handle, "ws_add", 2, pure, &db, arithmetic<Operation::Add>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(handle, "ws_subtract", 2, pure, &db, arithmetic<Operation::Subtract>, nullptr, nullptr,
+                               nullptr);
+    sqlite3_create_function_v2(handle, "ws_multiply", 2, pure, &db, arithmetic<Operation::Multiply>, nullptr, nullptr,
+                               nullptr);
+    sqlite3_create_function_v2(handle, "ws_divide", 2, pure, &db, arithmetic<Operation::Divide>, nullptr, nullptr,
+                               nullptr);
+    sqlite3_create_function_v2(handle, "ws_modulo", 2, pure, &db, arithmetic<Operation::Modulo>, nullptr, nullptr,
+                               nullptr);
     sqlite3_create_function_v2(handle, "ws_getdate", 0, SQLITE_UTF8, &db, getdate, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(handle, "get_batchfile_directory", 2, SQLITE_UTF8, &db, batchfileDirectory, nullptr,
                                nullptr, nullptr);

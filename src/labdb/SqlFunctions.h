@@ -7,7 +7,8 @@ namespace ws::labdb {
 class LabDatabase;
 
 // The server's built-in functions that plain statements use (charindex, isNumeric, getdate,
-// len) and the laboratory's scalar functions, made known to the SQLite handle.
+// len), its arithmetic (errors for a division by zero and a text that is no number) and the
+// laboratory's scalar functions, made known to the SQLite handle.
 class SqlFunctions {
 public:
     static void install(LabDatabase& db);

@@ -2,12 +2,15 @@
 
 #include "db/DbError.h"
 #include "db/WallClock.h"
+#include "labdb/RowSink.h"
 #include "labdb/SqlError.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include <sqlite3.h>
 
@@ -16,6 +19,14 @@ namespace ws::labdb {
 namespace {
 
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
+constexpr int StopCheckSteps = 1000;           // virtual machine steps between two stop checks
+constexpr std::chrono::milliseconds BusyPause(2); // between two tries at another handle's lock
+
+qint64 steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 // Resets a statement when the caller leaves, whatever happens.
 class StatementReset {
@@ -34,7 +45,7 @@ private:
     sqlite3_stmt* statement;
 };
 
-QVariant columnValue(sqlite3_stmt* statement, int i)
+QVariant columnValue(sqlite3_stmt* statement, int i, ColumnType type)
 {
     switch (sqlite3_column_type(statement, i)) {
     case SQLITE_NULL:
@@ -51,8 +62,7 @@ QVariant columnValue(sqlite3_stmt* statement, int i)
     }
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, i)),
                                            sqlite3_column_bytes(statement, i));
-    const char* declared = sqlite3_column_decltype(statement, i);
-    if (declared && qstricmp(declared, "DATETIME") == 0) {
+    if (type == ColumnType::DateTime) {
         const QDateTime when = SqliteDb::dateFrom(text);
         if (when.isValid())
             return when;
@@ -72,8 +82,15 @@ SqlError translate(int code, const QString& message)
         return invalidColumn(m.captured(1).section(u'.', -1));
     if (auto m = ambiguous.match(message); m.hasMatch())
         return SqlError(209, QStringLiteral("Ambiguous column name '%1'.").arg(m.captured(1)));
+    static const QRegularExpression noNamedColumn(QStringLiteral("^table \\S+ has no column named (.*)$"));
+    if (auto m = noNamedColumn.match(message); m.hasMatch())
+        return invalidColumn(m.captured(1));
     if (auto m = noTable.match(message); m.hasMatch())
         return invalidObject(m.captured(1));
+    // SQLite's own limits on nesting, for what the reader lets through.
+    if (message.startsWith(QLatin1String("parser stack overflow"))
+        || message.startsWith(QLatin1String("Expression tree is too large")))
+        return nestedTooDeeply();
     if (code == SQLITE_CONSTRAINT_PRIMARYKEY || code == SQLITE_CONSTRAINT_UNIQUE)
         return SqlError(2627, QStringLiteral("Violation of PRIMARY KEY constraint. Cannot insert duplicate key. (%1)")
                                   .arg(message));
@@ -124,7 +141,37 @@ void SqliteDb::close()
 
 void SqliteDb::setBusyTimeout(int milliseconds)
 {
-    sqlite3_busy_timeout(handle, milliseconds);
+    busyLimit = milliseconds;
+    sqlite3_busy_handler(handle, &SqliteDb::onBusy, this);
+}
+
+bool SqliteDb::inTransaction() const
+{
+    return sqlite3_get_autocommit(handle) == 0;
+}
+
+void SqliteDb::setStopCheck(std::function<bool()> check)
+{
+    stopCheck = std::move(check);
+    sqlite3_progress_handler(handle, stopCheck ? StopCheckSteps : 0, stopCheck ? &SqliteDb::onProgress : nullptr,
+                             this);
+}
+
+// SQLite's own waiting cannot be stopped: this one is, between its short pauses.
+int SqliteDb::onBusy(void* self, int attempt)
+{
+    auto* db = static_cast<SqliteDb*>(self);
+    if (attempt == 0)
+        db->busySince = steadyMs();
+    if ((db->stopCheck && db->stopCheck()) || steadyMs() - db->busySince >= db->busyLimit)
+        return 0;
+    std::this_thread::sleep_for(BusyPause);
+    return 1;
+}
+
+int SqliteDb::onProgress(void* self)
+{
+    return static_cast<SqliteDb*>(self)->stopCheck() ? 1 : 0;
 }
 
 ResultTable SqliteDb::query(const QString& sql, const QVariantList& params)
@@ -135,7 +182,7 @@ ResultTable SqliteDb::query(const QString& sql, const QVariantList& params)
     return collect(statement);
 }
 
-ResultTable SqliteDb::queryOnce(const QString& sql)
+ResultTable SqliteDb::queryOnce(const QString& sql, const ColumnHints& hints, RowSink* sink)
 {
     sqlite3_stmt* statement = nullptr;
     const QByteArray text = sql.toUtf8();
@@ -143,20 +190,24 @@ ResultTable SqliteDb::queryOnce(const QString& sql)
     if (rc != SQLITE_OK)
         fail(rc);
     std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owner(statement, sqlite3_finalize);
-    ResultTable table = collect(statement);
+    ResultTable table = collect(statement, &hints, sink);
     if (table.columns.isEmpty() && !sqlite3_stmt_readonly(statement))
         table.rowsChanged = sqlite3_changes(handle);
     return table;
 }
 
-ResultTable SqliteDb::collect(sqlite3_stmt* statement)
+// The types are decided before the first step, so a sink writes each row as it is read.
+ResultTable SqliteDb::collect(sqlite3_stmt* statement, const ColumnHints* hints, RowSink* sink)
 {
     ResultTable table;
     const int count = sqlite3_column_count(statement);
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i)
         table.columns.append(QString::fromUtf8(sqlite3_column_name(statement, i)));
-        table.declaredTypes.append(QString::fromUtf8(sqlite3_column_decltype(statement, i)));
-    }
+    table.types = ColumnTypes::of(statement, hints);
+    if (count == 0)
+        sink = nullptr; // a statement without columns has no rows to hand on
+    if (sink)
+        sink->columns(table.columns, table.types);
     for (;;) {
         const int rc = sqlite3_step(statement);
         if (rc == SQLITE_DONE)
@@ -166,8 +217,13 @@ ResultTable SqliteDb::collect(sqlite3_stmt* statement)
         QVariantList row;
         row.reserve(count);
         for (int i = 0; i < count; ++i)
-            row.append(columnValue(statement, i));
-        table.rows.append(row);
+            row.append(columnValue(statement, i, table.types.at(i)));
+        if (sink) {
+            sink->row(row);
+            ++table.streamedRows;
+        } else {
+            table.rows.append(row);
+        }
     }
     return table;
 }
@@ -215,8 +271,19 @@ QDateTime SqliteDb::dateFrom(const QVariant& value)
     return db::WallClock::at(date, time);
 }
 
-void SqliteDb::fail(int code) const
+void SqliteDb::raiseFromFunction(sqlite3_context* context, const SqlError& error)
 {
+    raised = error;
+    sqlite3_result_error(context, error.what(), -1);
+}
+
+void SqliteDb::fail(int code)
+{
+    if (raised) {
+        const SqlError error = *raised;
+        raised.reset();
+        throw error;
+    }
     const int extended = handle ? sqlite3_extended_errcode(handle) : code;
     throw translate(extended ? extended : code,
                     QString::fromUtf8(handle ? sqlite3_errmsg(handle) : sqlite3_errstr(code)));

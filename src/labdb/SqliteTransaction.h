@@ -17,6 +17,7 @@ public:
 
 private:
     SqliteDb& db;
+    bool nested;
     bool open = true;
 };
 

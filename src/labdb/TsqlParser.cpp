@@ -7,9 +7,15 @@
 #include <QHash>
 #include <QSet>
 
+#include <limits>
+#include <optional>
+
 namespace ws::labdb {
 
 namespace {
+
+// Levels of nesting a statement may use. SQLite's own limits lie beyond what this lets through.
+constexpr int MaxNesting = 200;
 
 // Words that end an expression or a name list and so can never be an alias.
 const QSet<QString>& reservedWords()
@@ -33,37 +39,49 @@ const QSet<QString>& tableHints()
 }
 
 // A built-in function of the server and the SQLite function that does its work.
+// Its result type is fixed, or (Unknown) that of its arguments.
 struct BuiltIn {
     QString stored;
     int minArgs;
     int maxArgs; // -1: any number
+    ColumnType type = ColumnType::Unknown;
     bool aggregate = false;
 };
 
 const QHash<QString, BuiltIn>& builtIns()
 {
     static const QHash<QString, BuiltIn> functions = {
-        {"charindex", {"ws_charindex", 2, 3}},
-        {"isnumeric", {"ws_isnumeric", 1, 1}},
-        {"getdate", {"ws_getdate", 0, 0}},
+        {"charindex", {"ws_charindex", 2, 3, ColumnType::Int}},
+        {"isnumeric", {"ws_isnumeric", 1, 1, ColumnType::Int}},
+        {"getdate", {"ws_getdate", 0, 0, ColumnType::DateTime}},
         {"isnull", {"ifnull", 2, 2}},
-        {"len", {"ws_len", 1, 1}},
-        {"upper", {"upper", 1, 1}},
-        {"lower", {"lower", 1, 1}},
-        {"ltrim", {"ltrim", 1, 1}},
-        {"rtrim", {"rtrim", 1, 1}},
+        {"len", {"ws_len", 1, 1, ColumnType::Int}},
+        {"upper", {"upper", 1, 1, ColumnType::Text}},
+        {"lower", {"lower", 1, 1, ColumnType::Text}},
+        {"ltrim", {"ltrim", 1, 1, ColumnType::Text}},
+        {"rtrim", {"rtrim", 1, 1, ColumnType::Text}},
         {"abs", {"abs", 1, 1}},
         {"round", {"round", 2, 2}},
-        {"replace", {"replace", 3, 3}},
-        {"substring", {"substr", 3, 3}},
+        {"replace", {"replace", 3, 3, ColumnType::Text}},
+        {"substring", {"substr", 3, 3, ColumnType::Text}},
         {"coalesce", {"coalesce", 2, -1}},
-        {"count", {"count", 1, 1, true}},
-        {"sum", {"sum", 1, 1, true}},
-        {"min", {"min", 1, 1, true}},
-        {"max", {"max", 1, 1, true}},
-        {"avg", {"avg", 1, 1, true}},
+        {"count", {"count", 1, 1, ColumnType::Int, true}},
+        {"sum", {"sum", 1, 1, ColumnType::Unknown, true}},
+        {"min", {"min", 1, 1, ColumnType::Unknown, true}},
+        {"max", {"max", 1, 1, ColumnType::Unknown, true}},
+        {"avg", {"avg", 1, 1, ColumnType::Unknown, true}},
     };
     return functions;
+}
+
+// The server's arithmetic: a division by zero and a text that is no number are errors, and +
+// joins two texts. SQLite's operators would answer null or 0 instead.
+QString arithmetic(const QString& op)
+{
+    static const QHash<QString, QString> functions = {
+        {"+", "ws_add"}, {"-", "ws_subtract"}, {"*", "ws_multiply"}, {"/", "ws_divide"}, {"%", "ws_modulo"},
+    };
+    return functions.value(op);
 }
 
 QString quoted(const QString& name)
@@ -96,10 +114,49 @@ public:
 
     ParsedStatement statement()
     {
+        ParsedStatement result = next();
+        if (peek().kind != SqlToken::End)
+            syntax();
+        return result;
+    }
+
+    // The texts of the statements of a batch. A statement after the first starts with its
+    // keyword (a procedure is called without exec only at the start of a batch).
+    QStringList statements()
+    {
+        QList<int> starts;
+        while (peek().kind != SqlToken::End) {
+            if (acceptSymbol(";"))
+                continue;
+            if (!starts.isEmpty() && !startsStatement(peek()))
+                syntax();
+            starts.append(peek().offset);
+            next();
+        }
+        if (starts.size() <= 1)
+            return {text};
+        QStringList texts;
+        for (int i = 0; i < starts.size(); ++i) {
+            const int end = i + 1 < starts.size() ? starts.at(i + 1) : int(text.size());
+            texts.append(text.mid(starts.at(i), end - starts.at(i)).trimmed());
+        }
+        return texts;
+    }
+
+private:
+    static bool startsStatement(const SqlToken& t)
+    {
+        return t.is("select") || t.is("update") || t.is("insert") || t.is("delete") || t.is("exec")
+            || t.is("execute");
+    }
+
+    ParsedStatement next()
+    {
         ParsedStatement result;
+        tableCalls.clear();
         const SqlToken& first = peek();
         if (first.is("select")) {
-            result.sql = selectStatement();
+            result.sql = selectStatement(&result.columnHints);
         } else if (first.is("update")) {
             result.sql = updateStatement();
         } else if (first.is("insert")) {
@@ -113,14 +170,12 @@ public:
         } else {
             syntax();
         }
-        acceptSymbol(";");
-        if (peek().kind != SqlToken::End)
-            syntax();
+        while (acceptSymbol(";")) {
+        }
         result.tableCalls = tableCalls;
         return result;
     }
 
-private:
     // --- token access -------------------------------------------------------------------
 
     const SqlToken& peek(int ahead = 0) const
@@ -285,10 +340,12 @@ private:
 
     // --- select -------------------------------------------------------------------------
 
-    QString selectStatement()
+    // hints, when given, gets the types of the first select list's items.
+    QString selectStatement(ColumnHints* hints = nullptr)
     {
+        const Nesting nesting(depth);
         QString limit;
-        QString sql = selectCore(&limit);
+        QString sql = selectCore(&limit, hints);
         while (accept("union")) {
             sql += accept("all") ? QStringLiteral(" UNION ALL ") : QStringLiteral(" UNION ");
             sql += selectCore(nullptr);
@@ -302,7 +359,7 @@ private:
         return sql;
     }
 
-    QString selectCore(QString* limit)
+    QString selectCore(QString* limit, ColumnHints* hints = nullptr)
     {
         expect("select");
         QString sql = QStringLiteral("SELECT ");
@@ -318,9 +375,9 @@ private:
             if (paren)
                 expectSymbol(")");
         }
-        sql += selectItem();
+        sql += selectItem(hints);
         while (acceptSymbol(","))
-            sql += QStringLiteral(", ") + selectItem();
+            sql += QStringLiteral(", ") + selectItem(hints);
         if (accept("from"))
             sql += QStringLiteral(" FROM ") + fromClause();
         if (accept("where"))
@@ -336,14 +393,32 @@ private:
         return sql;
     }
 
-    QString selectItem()
+    QString selectItem(ColumnHints* hints)
     {
-        if (acceptSymbol("*"))
+        starItem = false;
+        const QString item = selectItemText();
+        if (hints) {
+            if (starItem) {
+                if (hints->firstStar < 0)
+                    hints->firstStar = int(hints->items.size());
+                hints->lastStar = int(hints->items.size());
+            }
+            hints->items.append(starItem ? ColumnType::Unknown : typed);
+        }
+        return item;
+    }
+
+    QString selectItemText()
+    {
+        if (acceptSymbol("*")) {
+            starItem = true;
             return QStringLiteral("*");
+        }
         if (isNamePart(peek()) && peek(1).isSymbol(".") && peek(2).isSymbol("*")) {
             const QString table = take().text;
             take();
             take();
+            starItem = true;
             return quoted(table) + QStringLiteral(".*");
         }
         if (isNamePart(peek()) && peek(1).isSymbol("=")) {
@@ -448,6 +523,7 @@ private:
 
     QString tableSource()
     {
+        const Nesting nesting(depth);
         if (peek().isSymbol("(") && peek(1).is("select")) {
             take();
             const QString sub = selectStatement();
@@ -506,6 +582,8 @@ private:
         const std::optional<LabObject> object = LabCatalog::find(name.parts);
         if (!object || object->kind == LabObject::TableFunction || object->kind == LabObject::ScalarFunction)
             throw invalidObject(name.written);
+        if (object->kind == LabObject::View)
+            throw viewNotWritable(name.written);
         skipHints();
         return quoted(object->storedName);
     }
@@ -572,32 +650,52 @@ private:
 
     // --- expressions --------------------------------------------------------------------
 
+    // Each part of an expression leaves its type in typed: the server's type of its value, or
+    // Unknown for a column (its table declares it).
     QString expression()
     {
         const Nesting nesting(depth);
         QString sql = conjunction();
-        while (accept("or"))
+        while (accept("or")) {
             sql += QStringLiteral(" OR ") + conjunction();
+            typed = ColumnType::Int;
+        }
         return sql;
     }
 
     QString conjunction()
     {
         QString sql = negation();
-        while (accept("and"))
+        while (accept("and")) {
             sql += QStringLiteral(" AND ") + negation();
+            typed = ColumnType::Int;
+        }
         return sql;
     }
 
     QString negation()
     {
         const Nesting nesting(depth);
-        if (accept("not"))
-            return QStringLiteral("NOT ") + negation();
+        if (accept("not")) {
+            const QString sql = QStringLiteral("NOT ") + negation();
+            typed = ColumnType::Int;
+            return sql;
+        }
         return predicate();
     }
 
+
+    // A condition is a truth value (an int); a plain value keeps its type.
     QString predicate()
+    {
+        bool truth = true;
+        const QString sql = condition(truth);
+        if (truth)
+            typed = ColumnType::Int;
+        return sql;
+    }
+
+    QString condition(bool& truth)
     {
         if (accept("exists")) {
             expectSymbol("(");
@@ -606,6 +704,7 @@ private:
             return QStringLiteral("EXISTS (") + sub + u')';
         }
         const QString left = additive();
+        const ColumnType leftType = typed;
         static const char* const comparisons[] = {"=", "<>", "!=", "<=", ">=", "<", ">"};
         for (const char* op : comparisons) {
             if (acceptSymbol(op)) {
@@ -643,26 +742,34 @@ private:
         }
         if (negated)
             syntax();
+        typed = leftType;
+        truth = false;
         return left;
     }
 
     QString additive()
     {
         QString sql = multiplicative();
+        ColumnType type = typed;
         while (peek().isSymbol("+") || peek().isSymbol("-")) {
             const QString op = take().text;
-            sql += u' ' + op + u' ' + multiplicative();
+            sql = arithmetic(op) + u'(' + sql + QStringLiteral(", ") + multiplicative() + u')';
+            type = ColumnTypes::wider(type, typed);
         }
+        typed = type;
         return sql;
     }
 
     QString multiplicative()
     {
         QString sql = unary();
+        ColumnType type = typed;
         while (peek().isSymbol("*") || peek().isSymbol("/") || peek().isSymbol("%")) {
             const QString op = take().text;
-            sql += u' ' + op + u' ' + unary();
+            sql = arithmetic(op) + u'(' + sql + QStringLiteral(", ") + unary() + u')';
+            type = ColumnTypes::wider(type, typed);
         }
+        typed = type;
         return sql;
     }
 
@@ -671,7 +778,9 @@ private:
         const Nesting nesting(depth);
         if (peek().isSymbol("-") || peek().isSymbol("+")) {
             const QString sign = take().text;
-            return sign + unary();
+            // Two minus signs side by side would start a comment.
+            const QString operand = unary();
+            return sign + (operand.startsWith(u'-') ? QStringLiteral(" ") : QString()) + operand;
         }
         return primary();
     }
@@ -681,15 +790,20 @@ private:
         const SqlToken& t = peek();
         switch (t.kind) {
         case SqlToken::Number:
+            typed = numberType(t.text);
             return take().text;
         case SqlToken::String:
+            typed = ColumnType::Text;
             return literal(take().text);
         case SqlToken::Variable:
             throw SqlError(137, QStringLiteral("Must declare the scalar variable \"%1\".").arg(t.text));
         case SqlToken::Symbol:
             if (acceptSymbol("(")) {
-                QString inner = peek().is("select") ? selectStatement() : expression();
+                const bool query = peek().is("select");
+                QString inner = query ? selectStatement() : expression();
                 expectSymbol(")");
+                if (query)
+                    typed = ColumnType::Unknown;
                 return u'(' + inner + u')';
             }
             syntax();
@@ -698,13 +812,16 @@ private:
         default:
             break;
         }
-        if (accept("null"))
+        if (accept("null")) {
+            typed = ColumnType::Int;
             return QStringLiteral("NULL");
+        }
         if (peek().is("case"))
             return caseExpression();
         const Name name = dottedName();
         if (peek().isSymbol("("))
             return functionCall(name);
+        typed = ColumnType::Unknown;
         QStringList parts;
         for (const QString& part : name.parts)
             parts.append(quoted(part));
@@ -719,14 +836,21 @@ private:
             sql += u' ' + expression();
         if (!peek().is("when"))
             syntax();
+        std::optional<ColumnType> type;
+        const auto result = [&] {
+            const QString value = expression();
+            type = type ? ColumnTypes::wider(*type, typed) : typed;
+            return value;
+        };
         while (accept("when")) {
             sql += QStringLiteral(" WHEN ") + expression();
             expect("then");
-            sql += QStringLiteral(" THEN ") + expression();
+            sql += QStringLiteral(" THEN ") + result();
         }
         if (accept("else"))
-            sql += QStringLiteral(" ELSE ") + expression();
+            sql += QStringLiteral(" ELSE ") + result();
         expect("end");
+        typed = type.value_or(ColumnType::Unknown);
         return sql + QStringLiteral(" END");
     }
 
@@ -736,6 +860,7 @@ private:
         int minArgs = 0;
         int maxArgs = -1;
         bool aggregate = false;
+        ColumnType type = ColumnType::Text; // the laboratory's scalar functions answer texts
         if (name.parts.size() == 1) {
             const auto it = builtIns().constFind(name.parts.first().toLower());
             if (it == builtIns().constEnd())
@@ -744,6 +869,7 @@ private:
             minArgs = it->minArgs;
             maxArgs = it->maxArgs;
             aggregate = it->aggregate;
+            type = it->type;
         } else {
             const std::optional<LabObject> object = LabCatalog::find(name.parts);
             if (!object || object->kind != LabObject::ScalarFunction)
@@ -757,13 +883,20 @@ private:
         QString prefix;
         if (aggregate && accept("distinct"))
             prefix = QStringLiteral("DISTINCT ");
+        // A function without a type of its own takes its arguments' (coalesce the widest).
+        std::optional<ColumnType> argumentType;
         if (aggregate && stored == QLatin1String("count") && acceptSymbol("*")) {
             args.append(QStringLiteral("*"));
         } else if (!peek().isSymbol(")")) {
             do {
                 args.append(expression());
+                if (!argumentType)
+                    argumentType = typed;
+                else if (stored == QLatin1String("coalesce"))
+                    argumentType = ColumnTypes::wider(*argumentType, typed);
             } while (acceptSymbol(","));
         }
+        typed = type == ColumnType::Unknown ? argumentType.value_or(ColumnType::Unknown) : type;
         expectSymbol(")");
         if (args.size() < minArgs || (maxArgs >= 0 && args.size() > maxArgs))
             throw SqlError(174, QStringLiteral("The %1 function requires %2 argument(s).")
@@ -772,15 +905,25 @@ private:
         return stored + u'(' + prefix + args.join(QStringLiteral(", ")) + u')';
     }
 
-    // Deeply nested text is refused before it can exhaust the stack.
+    // A whole number is an int, or a bigint when it needs one; any other number a float.
+    static ColumnType numberType(const QString& number)
+    {
+        bool whole = false;
+        const qlonglong value = number.toLongLong(&whole);
+        if (!whole)
+            return ColumnType::Float;
+        return value <= std::numeric_limits<qint32>::max() ? ColumnType::Int : ColumnType::BigInt;
+    }
+
+    // Deeply nested text is refused before it can exhaust the stack: every path that reads
+    // itself again passes here.
     class Nesting {
     public:
         explicit Nesting(int& depth)
             : depth(depth)
         {
-            if (++depth > 200)
-                throw SqlError(191, QStringLiteral("Some part of your SQL statement is nested too deeply. Rewrite "
-                                                   "the query or break it up into smaller queries."));
+            if (++depth > MaxNesting)
+                throw nestedTooDeeply();
         }
         ~Nesting() { --depth; }
 
@@ -792,6 +935,8 @@ private:
     QList<SqlToken> tokens;
     int pos = 0;
     int depth = 0;
+    ColumnType typed = ColumnType::Unknown;
+    bool starItem = false;
     QList<TableFunctionCall> tableCalls;
 };
 
@@ -800,6 +945,11 @@ private:
 ParsedStatement TsqlParser::parse(const QString& text)
 {
     return Parser(text).statement();
+}
+
+QStringList TsqlParser::split(const QString& batch)
+{
+    return Parser(batch).statements();
 }
 
 } // namespace ws::labdb

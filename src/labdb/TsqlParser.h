@@ -12,6 +12,9 @@ namespace ws::labdb {
 class TsqlParser {
 public:
     static ParsedStatement parse(const QString& text);
+    // The texts of the statements of a batch, in order (a batch of one statement is its text
+    // as it stands). Throws SqlError when any of it cannot be read: the batch is refused whole.
+    static QStringList split(const QString& batch);
 };
 
 } // namespace ws::labdb

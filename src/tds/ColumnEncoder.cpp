@@ -1,9 +1,10 @@
 #include "tds/ColumnEncoder.h"
 
+#include "labdb/SqliteDb.h"
+
 #include <QDateTime>
 
 #include <cmath>
-#include <limits>
 
 namespace ws::tds {
 
@@ -20,7 +21,6 @@ enum TypeCode : quint8 {
 
 constexpr quint16 MaxLength = 0xFFFF;     // (max): the value comes in chunks
 constexpr quint64 NullLong = ~quint64(0);
-constexpr int ShortTextLimit = 4000;
 
 // Latin1_General, case-insensitive, accent-sensitive: what the laboratory's server uses.
 void writeCollation(TokenWriter& out)
@@ -31,58 +31,10 @@ void writeCollation(TokenWriter& out)
 
 } // namespace
 
-ColumnEncoder::ColumnEncoder(QString name, const QString& declaredType, const QList<QVariantList>& rows, int column)
+ColumnEncoder::ColumnEncoder(QString name, labdb::ColumnType type)
     : name(std::move(name))
+    , type(type)
 {
-    for (const QVariantList& row : rows) {
-        const QVariant value = row.value(column);
-        if (value.isNull())
-            continue;
-        kind = wider(kind, kindOf(value));
-        if (kind == Text && textOf(value).size() > ShortTextLimit)
-            kind = LongText;
-    }
-    if (kind == Unknown)
-        kind = Text;
-    if (kind == Float && declaredType.compare(QLatin1String("REAL"), Qt::CaseInsensitive) == 0)
-        kind = Real;
-}
-
-ColumnEncoder::Kind ColumnEncoder::kindOf(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-        return Bit;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong: {
-        const qlonglong number = value.toLongLong();
-        return number >= std::numeric_limits<qint32>::min() && number <= std::numeric_limits<qint32>::max() ? Int
-                                                                                                             : BigInt;
-    }
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return Float;
-    case QMetaType::QDateTime:
-    case QMetaType::QDate:
-        return DateTime;
-    case QMetaType::QByteArray:
-        return Binary;
-    default:
-        return Text;
-    }
-}
-
-ColumnEncoder::Kind ColumnEncoder::wider(Kind a, Kind b)
-{
-    if (a == Unknown || a == b)
-        return b;
-    const auto numeric = [](Kind k) { return k == Int || k == BigInt || k == Float; };
-    if (numeric(a) && numeric(b))
-        return std::max(a, b);
-    if (a == LongText || b == LongText)
-        return LongText;
-    return Text;
 }
 
 QString ColumnEncoder::textOf(const QVariant& value)
@@ -94,36 +46,43 @@ QString ColumnEncoder::textOf(const QVariant& value)
     return value.toString();
 }
 
+QDateTime ColumnEncoder::dateOf(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate().startOfDay();
+    return labdb::SqliteDb::dateFrom(value);
+}
+
 void ColumnEncoder::writeMetadata(TokenWriter& out) const
 {
     out.u32(0);      // user type
     out.u16(0x0001); // nullable
-    switch (kind) {
-    case Bit:
+    switch (type) {
+    case labdb::ColumnType::Bit:
         out.u8(BitN);
         out.u8(1);
         break;
-    case Int:
-    case BigInt:
+    case labdb::ColumnType::Int:
+    case labdb::ColumnType::BigInt:
         out.u8(IntN);
-        out.u8(kind == Int ? 4 : 8);
+        out.u8(type == labdb::ColumnType::Int ? 4 : 8);
         break;
-    case Real:
-    case Float:
+    case labdb::ColumnType::Real:
+    case labdb::ColumnType::Float:
         out.u8(FloatN);
-        out.u8(kind == Real ? 4 : 8);
+        out.u8(type == labdb::ColumnType::Real ? 4 : 8);
         break;
-    case DateTime:
+    case labdb::ColumnType::DateTime:
         out.u8(DateTimeN);
         out.u8(8);
         break;
-    case Binary:
+    case labdb::ColumnType::Binary:
         out.u8(BigVarBinary);
         out.u16(MaxLength);
         break;
     default:
         out.u8(NVarChar);
-        out.u16(kind == LongText ? MaxLength : quint16(ShortTextLimit * 2));
+        out.u16(MaxLength);
         writeCollation(out);
         break;
     }
@@ -133,37 +92,37 @@ void ColumnEncoder::writeMetadata(TokenWriter& out) const
 void ColumnEncoder::writeValue(TokenWriter& out, const QVariant& value) const
 {
     const bool isNull = value.isNull();
-    switch (kind) {
-    case Bit:
+    switch (type) {
+    case labdb::ColumnType::Bit:
         out.u8(isNull ? 0 : 1);
         if (!isNull)
             out.u8(value.toBool() ? 1 : 0);
         return;
-    case Int:
-    case BigInt:
-        out.u8(isNull ? 0 : kind == Int ? 4 : 8);
+    case labdb::ColumnType::Int:
+    case labdb::ColumnType::BigInt:
+        out.u8(isNull ? 0 : type == labdb::ColumnType::Int ? 4 : 8);
         if (isNull)
             return;
-        if (kind == Int)
+        if (type == labdb::ColumnType::Int)
             out.i32(qint32(value.toLongLong()));
         else
             out.u64(quint64(value.toLongLong()));
         return;
-    case Real:
+    case labdb::ColumnType::Real:
         out.u8(isNull ? 0 : 4);
         if (!isNull)
             out.f32(value.toFloat());
         return;
-    case Float:
+    case labdb::ColumnType::Float:
         out.u8(isNull ? 0 : 8);
         if (!isNull)
             out.f64(value.toDouble());
         return;
-    case DateTime: {
-        out.u8(isNull ? 0 : 8);
-        if (isNull)
+    case labdb::ColumnType::DateTime: {
+        const QDateTime when = isNull ? QDateTime() : dateOf(value);
+        out.u8(when.isValid() ? 8 : 0);
+        if (!when.isValid())
             return;
-        const QDateTime when = value.typeId() == QMetaType::QDate ? value.toDate().startOfDay() : value.toDateTime();
         // Days since 1900-01-01 and three-hundredths of a second since midnight, of the wall clock.
         qint64 days = QDate(1900, 1, 1).daysTo(when.date());
         qint64 ticks = std::llround(when.time().msecsSinceStartOfDay() * 0.3);
@@ -175,28 +134,19 @@ void ColumnEncoder::writeValue(TokenWriter& out, const QVariant& value) const
         out.u32(quint32(ticks));
         return;
     }
-    case Binary:
+    case labdb::ColumnType::Binary:
         if (isNull)
             out.u64(NullLong);
         else
             writeLong(out, value.toByteArray());
         return;
-    case LongText:
+    default:
         if (isNull) {
             out.u64(NullLong);
         } else {
             TokenWriter text;
             text.utf16(textOf(value));
             writeLong(out, text.bytes());
-        }
-        return;
-    default:
-        if (isNull) {
-            out.u16(0xFFFF);
-        } else {
-            const QString text = textOf(value);
-            out.u16(quint16(text.size() * 2));
-            out.utf16(text);
         }
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "labdb/ColumnTypes.h"
 #include "tds/TokenWriter.h"
 
 #include <QList>
@@ -7,13 +8,12 @@
 
 namespace ws::tds {
 
-// One result column on the wire. Its type is chosen from the values it holds (the embedded
-// database types values, not columns): whole numbers as int or bigint, true/false as bit,
-// other numbers as float (as real when the table declares the column so), date-times as datetime, bytes as varbinary(max), everything else as
-// nvarchar (nvarchar(max) when a value is longer than 4000 characters).
+// One result column on the wire, of the type the database decided before any row: int,
+// bigint, bit, real, float, datetime, varbinary(max) for bytes and nvarchar(max) for text (a
+// text column holds values of any length).
 class ColumnEncoder {
 public:
-    ColumnEncoder(QString name, const QString& declaredType, const QList<QVariantList>& rows, int column);
+    ColumnEncoder(QString name, labdb::ColumnType type);
 
     // The column's entry in the column metadata.
     void writeMetadata(TokenWriter& out) const;
@@ -21,14 +21,12 @@ public:
     void writeValue(TokenWriter& out, const QVariant& value) const;
 
 private:
-    enum Kind { Unknown, Bit, Int, BigInt, Real, Float, DateTime, Text, LongText, Binary };
-    static Kind kindOf(const QVariant& value);
-    static Kind wider(Kind a, Kind b);
     static QString textOf(const QVariant& value);
+    static QDateTime dateOf(const QVariant& value);
     void writeLong(TokenWriter& out, const QByteArray& bytes) const;
 
     QString name;
-    Kind kind = Unknown;
+    labdb::ColumnType type;
 };
 
 } // namespace ws::tds

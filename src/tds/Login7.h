@@ -17,6 +17,8 @@ struct Login7 {
 
     // Nothing when the record is cut short or points outside itself.
     static std::optional<Login7> parse(const QByteArray& payload);
+    // A name as the server repeats it (in a refusal or its log): its first 128 characters.
+    static QString shown(const QString& name) { return name.left(128); }
 };
 
 } // namespace ws::tds

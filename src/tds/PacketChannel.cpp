@@ -9,21 +9,24 @@ namespace {
 
 constexpr int HeaderSize = 8;
 constexpr quint8 EndOfMessage = 0x01;
-// A statement text larger than this is no station's: the connection is dropped rather than
-// memory taken without bound.
-constexpr qsizetype MaxMessage = 16 * 1024 * 1024;
 
 } // namespace
 
-PacketChannel::PacketChannel(QTcpSocket& socket)
+PacketChannel::PacketChannel(QTcpSocket& socket, int writeTimeoutMs)
     : socket(socket)
+    , writeTimeoutMs(writeTimeoutMs)
 {
 }
 
-bool PacketChannel::readExactly(char* into, qint64 size)
+qsizetype PacketChannel::packetPayload() const
+{
+    return packetSize - HeaderSize;
+}
+
+bool PacketChannel::readExactly(char* into, qint64 size, QDeadlineTimer deadline)
 {
     while (size > 0) {
-        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(-1))
+        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(int(deadline.remainingTime())))
             return false;
         const qint64 got = socket.read(into, size);
         if (got < 0)
@@ -34,20 +37,20 @@ bool PacketChannel::readExactly(char* into, qint64 size)
     return true;
 }
 
-std::optional<TdsMessage> PacketChannel::read()
+std::optional<TdsMessage> PacketChannel::read(QDeadlineTimer deadline)
 {
     TdsMessage message;
     for (;;) {
         uchar header[HeaderSize];
-        if (!readExactly(reinterpret_cast<char*>(header), HeaderSize))
+        if (!readExactly(reinterpret_cast<char*>(header), HeaderSize, deadline))
             return std::nullopt;
         const quint16 length = qFromBigEndian<quint16>(header + 2);
-        if (length < HeaderSize || message.payload.size() + length > MaxMessage)
+        if (length < HeaderSize || message.payload.size() + length - HeaderSize > messageLimit)
             return std::nullopt;
         message.type = header[0];
         const qsizetype start = message.payload.size();
         message.payload.resize(start + length - HeaderSize);
-        if (!readExactly(message.payload.data() + start, length - HeaderSize))
+        if (!readExactly(message.payload.data() + start, length - HeaderSize, deadline))
             return std::nullopt;
         if (header[1] & EndOfMessage)
             return message;
@@ -56,7 +59,7 @@ std::optional<TdsMessage> PacketChannel::read()
 
 bool PacketChannel::write(const QByteArray& payload, bool endsMessage)
 {
-    const qsizetype room = packetSize - HeaderSize;
+    const qsizetype room = packetPayload();
     qsizetype offset = 0;
     do {
         const qsizetype size = std::min(room, payload.size() - offset);
@@ -68,11 +71,23 @@ bool PacketChannel::write(const QByteArray& payload, bool endsMessage)
         socket.write(payload.constData() + offset, size);
         offset += size;
     } while (offset < payload.size());
+    const QDeadlineTimer deadline(writeTimeoutMs);
     while (socket.bytesToWrite() > 0) {
-        if (!socket.waitForBytesWritten(-1))
+        if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
             return false;
     }
     return true;
+}
+
+PacketChannel::Waiting PacketChannel::poll()
+{
+    if (socket.bytesAvailable() < HeaderSize && !socket.waitForReadyRead(0)
+        && socket.state() != QAbstractSocket::ConnectedState)
+        return Gone;
+    uchar header[HeaderSize];
+    if (socket.peek(reinterpret_cast<char*>(header), HeaderSize) < HeaderSize || header[0] != TdsMessage::Attention)
+        return Nothing;
+    return read(QDeadlineTimer(0)) ? Attention : Gone;
 }
 
 } // namespace ws::tds

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 
 #include <optional>
 
@@ -27,21 +28,39 @@ struct TdsMessage {
 class PacketChannel {
 public:
     static constexpr int DEFAULT_PACKET_SIZE = 4096;
+    // Before login only a pre-login or a login record comes, each a few kilobytes at most.
+    static constexpr qsizetype LOGIN_MESSAGE_LIMIT = 8 * 1024;
+    // A statement text larger than this is no station's: the connection is dropped rather than
+    // memory taken without bound.
+    static constexpr qsizetype MESSAGE_LIMIT = 16 * 1024 * 1024;
 
-    explicit PacketChannel(QTcpSocket& socket);
+    enum Waiting { Nothing, Attention, Gone };
 
-    // The next whole message; nothing when the client went away or broke the framing.
-    std::optional<TdsMessage> read();
+    // writeTimeoutMs: how long one answer may wait for a client that does not read.
+    PacketChannel(QTcpSocket& socket, int writeTimeoutMs);
+
+    // The next whole message, of at most the message limit; nothing when the client went away,
+    // broke the framing, sent too much or the deadline passed.
+    std::optional<TdsMessage> read(QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
     // Sends an answer in packets of the agreed size; the last packet ends the message unless
     // more of it is to follow.
     bool write(const QByteArray& payload, bool endsMessage = true);
+    // What the client sent while its statement runs, looked at without waiting: an attention
+    // is taken from the connection.
+    Waiting poll();
+
     void setPacketSize(int size) { packetSize = size; }
+    // How much of an answer one packet carries.
+    qsizetype packetPayload() const;
+    void setMessageLimit(qsizetype limit) { messageLimit = limit; }
 
 private:
-    bool readExactly(char* into, qint64 size);
+    bool readExactly(char* into, qint64 size, QDeadlineTimer deadline);
 
     QTcpSocket& socket;
+    int writeTimeoutMs;
     int packetSize = DEFAULT_PACKET_SIZE;
+    qsizetype messageLimit = LOGIN_MESSAGE_LIMIT;
     quint8 packetId = 1;
 };
 

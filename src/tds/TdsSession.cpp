@@ -2,14 +2,17 @@
 
 #include "db/DbError.h"
 #include "labdb/LabDatabase.h"
-#include "tds/ColumnEncoder.h"
+#include "labdb/SqlError.h"
 #include "tds/Login7.h"
 #include "tds/LoginCache.h"
+#include "tds/LoginGuard.h"
 #include "tds/PreLogin.h"
+#include "tds/RowStream.h"
 #include "tds/TokenWriter.h"
 
 #include <QRegularExpression>
 #include <QTcpSocket>
+#include <QThread>
 #include <QtEndian>
 
 namespace ws::tds {
@@ -19,11 +22,17 @@ namespace {
 constexpr quint32 OldestVersion = 0x72090002; // TDS 7.2: the layout this server writes
 constexpr qint32 LoginFailed = 18456;
 constexpr qint32 CannotOpenDatabase = 4060;
-constexpr quint8 RowToken = 0xD1;
-constexpr quint8 ColumnMetadataToken = 0x81;
+constexpr qint32 TooManyConnections = 17809;
+constexpr qint32 CommitWithoutBegin = 3902;
+constexpr qint32 RollbackWithoutBegin = 3903;
 constexpr int StatementWait = 20000; // another station's write is waited for as long as a command
 
-// The settings a driver sends on connecting; each statement here is its own transaction.
+// Transaction-manager requests.
+enum TransactionRequest : quint16 { BeginRequest = 5, CommitRequest = 7, RollbackRequest = 8 };
+constexpr quint8 BeginAgain = 0x01; // a commit or rollback that begins the next transaction
+
+// The settings a driver sends on connecting; outside a client's transaction each statement is
+// its own.
 bool isSessionSetting(const QString& sql)
 {
     static const QRegularExpression setting(
@@ -48,12 +57,48 @@ std::optional<QString> batchText(const QByteArray& payload)
     return sql;
 }
 
+// The request of a transaction-manager message, after its headers, and whether it begins a
+// transaction (a begin, or a commit or rollback that begins the next one).
+struct TransactionAsk {
+    quint16 request = 0;
+    bool begins = false;
+};
+
+std::optional<TransactionAsk> transactionAsk(const QByteArray& payload)
+{
+    if (payload.size() < 4)
+        return std::nullopt;
+    const auto* bytes = reinterpret_cast<const uchar*>(payload.constData());
+    const quint32 headers = qFromLittleEndian<quint32>(bytes);
+    if (headers > quint32(payload.size()) || payload.size() - headers < 2)
+        return std::nullopt;
+    TransactionAsk ask;
+    ask.request = qFromLittleEndian<quint16>(bytes + headers);
+    const qsizetype at = headers + 2;
+    if (ask.request == BeginRequest)
+        ask.begins = true;
+    else if (ask.request == CommitRequest || ask.request == RollbackRequest) {
+        // The transaction's name (a length in characters, then UTF-16), then the flags.
+        if (payload.size() <= at)
+            return std::nullopt;
+        const qsizetype flagsAt = at + 1 + 2 * qsizetype(bytes[at]);
+        if (payload.size() <= flagsAt)
+            return std::nullopt;
+        ask.begins = (bytes[flagsAt] & BeginAgain) != 0;
+    }
+    return ask;
+}
+
 } // namespace
 
-TdsSession::TdsSession(QTcpSocket& socket, QString databasePath, LoginCache& logins)
-    : channel(socket)
+TdsSession::TdsSession(QTcpSocket& socket, QString databasePath, const ServerLimits& limits, LoginCache& logins,
+                       LoginGuard& guard)
+    : socket(socket)
+    , channel(socket, limits.writeTimeoutSeconds * 1000)
     , databasePath(std::move(databasePath))
+    , limits(limits)
     , logins(logins)
+    , guard(guard)
 {
 }
 
@@ -61,7 +106,9 @@ TdsSession::~TdsSession() = default;
 
 void TdsSession::run()
 {
-    while (std::optional<TdsMessage> message = channel.read()) {
+    const QDeadlineTimer loginDeadline(std::chrono::seconds(limits.loginTimeoutSeconds));
+    while (std::optional<TdsMessage> message
+           = channel.read(database ? QDeadlineTimer(QDeadlineTimer::Forever) : loginDeadline)) {
         bool goOn = false;
         if (message->type == TdsMessage::PreLogin && !database) {
             goOn = channel.write(PreLogin::answer());
@@ -71,20 +118,34 @@ void TdsSession::run()
             goOn = false; // nothing but a login is answered before one
         } else if (message->type == TdsMessage::SqlBatch) {
             goOn = answerBatch(message->payload);
+        } else if (message->type == TdsMessage::TransactionManager) {
+            goOn = answerTransaction(message->payload);
         } else if (message->type == TdsMessage::Attention) {
             TokenWriter out;
             out.done(TokenWriter::DoneAttention);
             goOn = channel.write(out.bytes());
         } else {
-            // Transaction requests and procedure calls: each statement commits on its own, and
-            // the station sends statement texts only.
-            TokenWriter out;
-            if (message->type != TdsMessage::TransactionManager)
-                out.message(50000, 16, QStringLiteral("The laboratory database answers statement texts only."));
-            out.done(message->type == TdsMessage::TransactionManager ? TokenWriter::DoneFinal : TokenWriter::DoneError);
-            goOn = channel.write(out.bytes());
+            // Procedure calls: the station sends statement texts only.
+            goOn = refuseRequest(50000, QStringLiteral("The laboratory database answers statement texts only."));
         }
         if (!goOn)
+            return;
+    }
+}
+
+void TdsSession::turnAway()
+{
+    const QDeadlineTimer loginDeadline(std::chrono::seconds(limits.loginTimeoutSeconds));
+    while (std::optional<TdsMessage> message = channel.read(loginDeadline)) {
+        if (message->type != TdsMessage::PreLogin) {
+            if (message->type == TdsMessage::Login7)
+                refuseLogin(TooManyConnections,
+                            QStringLiteral("Could not connect because the maximum number of '%1' user connections "
+                                           "has already been reached. The connection has been closed.")
+                                .arg(limits.maxConnections));
+            return;
+        }
+        if (!channel.write(PreLogin::answer()))
             return;
     }
 }
@@ -93,20 +154,23 @@ bool TdsSession::logIn(const QByteArray& payload)
 {
     const std::optional<Login7> login = Login7::parse(payload);
     if (!login)
-        return refuseLogin(LoginFailed, QStringLiteral("Login failed: the login record could not be read."));
+        return failLogin(QString(), QStringLiteral("Login failed: the login record could not be read."));
     if (login->tdsVersion < OldestVersion)
-        return refuseLogin(LoginFailed, QStringLiteral("Login failed: this server speaks TDS 7.2 to 7.4; connect "
-                                                       "with TDS_Version=7.4."));
+        return failLogin(login->userName, QStringLiteral("Login failed: this server speaks TDS 7.2 to 7.4; connect "
+                                                         "with TDS_Version=7.4."));
     QString reason;
     std::unique_ptr<labdb::LabDatabase> opened = labdb::LabDatabase::open(databasePath, &reason);
     if (!opened)
         return refuseLogin(CannotOpenDatabase, reason);
+    if (!accountAccepts(*opened, login->userName, login->password))
+        return failLogin(login->userName,
+                         QStringLiteral("Login failed for user '%1'.").arg(Login7::shown(login->userName)));
+    // A fault that refuses openings is played only on a login that would have been let in.
     if (const std::optional<db::DbError> refused = opened->openFault())
         return refuseLogin(refused->number, refused->description);
-    if (!accountAccepts(*opened, login->userName, login->password))
-        return refuseLogin(LoginFailed, QStringLiteral("Login failed for user '%1'.").arg(login->userName));
     opened->setBusyTimeout(StatementWait);
     database = std::move(opened);
+    channel.setMessageLimit(PacketChannel::MESSAGE_LIMIT);
     if (login->packetSize >= 512 && login->packetSize <= 32767)
         channel.setPacketSize(int(login->packetSize));
 
@@ -146,72 +210,96 @@ bool TdsSession::refuseLogin(qint32 number, const QString& text)
     return false;
 }
 
+bool TdsSession::failLogin(const QString& userName, const QString& text)
+{
+    const qint64 delayMs = guard.failed(socket.peerAddress().toString(), userName);
+    QThread::msleep(quint64(delayMs));
+    return refuseLogin(LoginFailed, text);
+}
+
 bool TdsSession::answerBatch(const QByteArray& payload)
 {
     const std::optional<QString> sql = batchText(payload);
     if (!sql)
         return false;
     if (isSessionSetting(*sql)) {
+        // "if @@trancount > 0 ..." ends a client's open transaction; otherwise it has nothing to do.
+        if (transaction != 0 && sql->contains(QLatin1String("@@trancount"), Qt::CaseInsensitive))
+            return endTransaction(!sql->contains(QLatin1String("rollback"), Qt::CaseInsensitive), false);
         TokenWriter out;
         out.done(TokenWriter::DoneFinal);
         return channel.write(out.bytes());
     }
-    return answer(database->execute(*sql));
+    // One time limit for the whole batch: its client waits for all of it.
+    RowStream rows(channel, QDeadlineTimer(std::chrono::seconds(limits.statementTimeoutSeconds)));
+    bool connected = true;
+    database->executeBatch(*sql, &rows, [&](const labdb::ExecutionResult& result, bool last) {
+        connected = answer(result, rows, last);
+        return connected && rows.stop() == RowStream::Running;
+    });
+    return connected;
 }
 
-bool TdsSession::answer(const labdb::ExecutionResult& result)
+// A statement's answer; one that is not the batch's last says more results follow.
+bool TdsSession::answer(const labdb::ExecutionResult& result, RowStream& rows, bool last)
 {
+    if (rows.stop() != RowStream::Running)
+        return answerStopped(rows);
+    const quint16 more = last ? 0 : TokenWriter::DoneMore;
     TokenWriter out;
+    const labdb::ResultTable& table = result.table;
     const std::optional<labdb::LabFault>& fault = result.fault;
     if (!result.raised) {
         // Messages go before the rows: after the last row a driver reports "no more rows" and
         // nothing else, so a message there would never reach the station.
+        TokenWriter messages;
         for (const db::DbError& warning : result.errors)
-            out.message(warning.number, std::min<quint8>(severityOf(warning.number), 10), warning.description);
-        writeRows(out, result, result.table.rows.size());
+            messages.message(warning.number, std::min<quint8>(severityOf(warning.number), 10), warning.description);
+        if (!rows.hasColumns())
+            rows.putTable(table, table.rows.size());
+        rows.endRows();
         // Rows answered are counted; so are the rows a write changed, which a client reads as its row count.
-        const bool answered = !result.table.columns.isEmpty();
-        const bool changed = !answered && result.table.rowsChanged >= 0;
-        const quint64 count = answered ? quint64(result.table.rows.size()) : changed ? quint64(result.table.rowsChanged) : 0;
-        out.done(answered || changed ? TokenWriter::DoneCount : TokenWriter::DoneFinal, count);
-        return channel.write(out.bytes());
+        const bool answered = !table.columns.isEmpty();
+        const bool changed = !answered && table.rowsChanged >= 0;
+        const quint64 count = answered ? quint64(rows.rowsSent()) : changed ? quint64(table.rowsChanged) : 0;
+        noteUndoneTransaction(out);
+        out.done((answered || changed ? TokenWriter::DoneCount : TokenWriter::DoneFinal) | more, count);
+        return rows.finish(messages.bytes(), out.bytes(), last);
     }
     if (fault && fault->laterResult) {
-        writeRows(out, result, result.table.rows.size());
-        out.done(TokenWriter::DoneMore | TokenWriter::DoneCount, quint64(result.table.rows.size()));
+        rows.putTable(table, table.rows.size());
+        out.done(TokenWriter::DoneMore | TokenWriter::DoneCount, quint64(table.rows.size()));
     } else if (fault && fault->afterRows) {
-        writeRows(out, result, std::min<qsizetype>(*fault->afterRows, result.table.rows.size()));
+        rows.putTable(table, std::min<qsizetype>(*fault->afterRows, table.rows.size()));
     }
     if (fault && fault->kind == labdb::LabFault::Timeout)
-        return stallUntilAttention(out.bytes());
+        return stallUntilAttention(rows, out.bytes());
     for (const db::DbError& error : result.errors)
         out.message(error.number, severityOf(error.number), error.description);
-    out.done(TokenWriter::DoneError);
-    return channel.write(out.bytes());
+    noteUndoneTransaction(out);
+    out.done(TokenWriter::DoneError | more);
+    return rows.finish({}, out.bytes(), last);
 }
 
-void TdsSession::writeRows(TokenWriter& out, const labdb::ExecutionResult& result, qsizetype rowCount)
+// A statement ended by what it was stopped for, whatever it answered: a client that cancelled
+// drops the rest of the answer and waits only for the acknowledgement.
+bool TdsSession::answerStopped(RowStream& rows)
 {
-    const labdb::ResultTable& table = result.table;
-    if (table.columns.isEmpty())
-        return;
-    QList<ColumnEncoder> columns;
-    for (int i = 0; i < table.columns.size(); ++i)
-        columns.append(ColumnEncoder(table.columns.at(i), table.declaredTypes.value(i), table.rows, i));
-    out.u8(ColumnMetadataToken);
-    out.u16(quint16(columns.size()));
-    for (const ColumnEncoder& column : columns)
-        column.writeMetadata(out);
-    for (qsizetype row = 0; row < rowCount; ++row) {
-        out.u8(RowToken);
-        for (int i = 0; i < columns.size(); ++i)
-            columns.at(i).writeValue(out, table.rows.at(row).value(i));
-    }
+    if (rows.stop() == RowStream::ClientGone)
+        return false;
+    TokenWriter out;
+    if (rows.stop() == RowStream::TimeLimit)
+        out.message(50000, 16,
+                    QStringLiteral("The statement was ended: it ran longer than the server's limit of %1 seconds.")
+                        .arg(limits.statementTimeoutSeconds));
+    noteUndoneTransaction(out);
+    out.done(rows.stop() == RowStream::Attention ? TokenWriter::DoneAttention : TokenWriter::DoneError);
+    return rows.finish({}, out.bytes());
 }
 
-bool TdsSession::stallUntilAttention(const QByteArray& sentSoFar)
+bool TdsSession::stallUntilAttention(RowStream& rows, const QByteArray& sentSoFar)
 {
-    if (!sentSoFar.isEmpty() && !channel.write(sentSoFar, false))
+    if (!rows.finish({}, sentSoFar, false))
         return false;
     for (;;) {
         const std::optional<TdsMessage> message = channel.read();
@@ -223,6 +311,85 @@ bool TdsSession::stallUntilAttention(const QByteArray& sentSoFar)
             return channel.write(out.bytes());
         }
     }
+}
+
+bool TdsSession::answerTransaction(const QByteArray& payload)
+{
+    const std::optional<TransactionAsk> ask = transactionAsk(payload);
+    if (!ask)
+        return false;
+    if (ask->request == CommitRequest || ask->request == RollbackRequest)
+        return endTransaction(ask->request == CommitRequest, ask->begins);
+    if (ask->request != BeginRequest)
+        return refuseRequest(50000, QStringLiteral("The laboratory database takes no distributed transactions and no "
+                                                   "savepoints."));
+    if (transaction != 0)
+        return refuseRequest(50000, QStringLiteral("A transaction is already open on this connection."));
+    TokenWriter out;
+    return beginTransaction(out) && channel.write(out.bytes());
+}
+
+bool TdsSession::endTransaction(bool commit, bool beginAgain)
+{
+    if (transaction == 0)
+        return commit ? refuseRequest(CommitWithoutBegin, QStringLiteral("The COMMIT TRANSACTION request has no "
+                                                                         "corresponding BEGIN TRANSACTION."))
+                      : refuseRequest(RollbackWithoutBegin, QStringLiteral("The ROLLBACK TRANSACTION request has no "
+                                                                           "corresponding BEGIN TRANSACTION."));
+    TokenWriter out;
+    try {
+        if (database->sql().inTransaction())
+            database->sql().script(commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+    } catch (const labdb::SqlError& e) {
+        return refuseRequest(e.number, e.message);
+    }
+    out.envChange(commit ? TokenWriter::CommitTransaction : TokenWriter::RollbackTransaction, QByteArray(),
+                  transactionDescriptor());
+    transaction = 0;
+    if (beginAgain)
+        return beginTransaction(out) && channel.write(out.bytes());
+    out.done(TokenWriter::DoneFinal);
+    return channel.write(out.bytes());
+}
+
+// Adds the new transaction's descriptor and the end of the answer; on failure the refusal is sent.
+bool TdsSession::beginTransaction(TokenWriter& out)
+{
+    try {
+        database->sql().script(QStringLiteral("BEGIN"));
+    } catch (const labdb::SqlError& e) {
+        out.message(e.number, severityOf(e.number), e.message);
+        out.done(TokenWriter::DoneError);
+        channel.write(out.bytes());
+        return false;
+    }
+    transaction = ++transactionsBegun;
+    out.envChange(TokenWriter::BeginTransaction, transactionDescriptor(), QByteArray());
+    out.done(TokenWriter::DoneFinal);
+    return true;
+}
+
+bool TdsSession::refuseRequest(qint32 number, const QString& text)
+{
+    TokenWriter out;
+    out.message(number, severityOf(number), text);
+    out.done(TokenWriter::DoneError);
+    return channel.write(out.bytes());
+}
+
+void TdsSession::noteUndoneTransaction(TokenWriter& out)
+{
+    if (transaction == 0 || database->sql().inTransaction())
+        return;
+    out.envChange(TokenWriter::RollbackTransaction, QByteArray(), transactionDescriptor());
+    transaction = 0;
+}
+
+QByteArray TdsSession::transactionDescriptor() const
+{
+    QByteArray descriptor(8, Qt::Uninitialized);
+    qToLittleEndian(transaction, descriptor.data());
+    return descriptor;
 }
 
 // The class SQL Server gives its messages: syntax and unknown names 15 or 16, a failed login

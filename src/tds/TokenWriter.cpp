@@ -123,4 +123,17 @@ void TokenWriter::envChange(EnvChange type, const QString& newValue, const QStri
     data.append(body.bytes());
 }
 
+void TokenWriter::envChange(EnvChange type, const QByteArray& newValue, const QByteArray& oldValue)
+{
+    TokenWriter body;
+    body.u8(type);
+    for (const QByteArray& value : {newValue, oldValue}) {
+        body.u8(quint8(value.size()));
+        body.raw(value);
+    }
+    u8(EnvChangeToken);
+    u16(quint16(body.bytes().size()));
+    data.append(body.bytes());
+}
+
 } // namespace ws::tds

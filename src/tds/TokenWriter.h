@@ -17,7 +17,14 @@ public:
         DoneCount = 0x10,
         DoneAttention = 0x20,
     };
-    enum EnvChange : quint8 { Database = 1, Language = 2, PacketSize = 4 };
+    enum EnvChange : quint8 {
+        Database = 1,
+        Language = 2,
+        PacketSize = 4,
+        BeginTransaction = 8,
+        CommitTransaction = 9,
+        RollbackTransaction = 10,
+    };
 
     void u8(quint8 value) { data.append(char(value)); }
     void u16(quint16 value);
@@ -38,6 +45,8 @@ public:
     void message(qint32 number, quint8 severity, const QString& text);
     void loginAck();
     void envChange(EnvChange type, const QString& newValue, const QString& oldValue);
+    // A change whose values are bytes (a transaction's descriptor; empty for none).
+    void envChange(EnvChange type, const QByteArray& newValue, const QByteArray& oldValue);
 
     const QByteArray& bytes() const { return data; }
     QByteArray take() { return std::exchange(data, {}); }

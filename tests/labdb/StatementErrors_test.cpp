@@ -47,6 +47,20 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"select 'open", 105, "Unclosed quotation mark after the character string 'open'."},
         ErrorCase{"select * from lab.dbo.nosuch", 208, "Invalid object name 'lab.dbo.nosuch'."},
         ErrorCase{"select nosuch from sop.dbo.documents", 207, "Invalid column name 'nosuch'."},
+        ErrorCase{"insert into lab.dbo.samples (nosuch) values (1)", 207, "Invalid column name 'nosuch'."},
+        ErrorCase{"select 1 / 0 as x", 8134, "Divide by zero error encountered."},
+        ErrorCase{"select LAB_ID % (POSITION - POSITION) as x from lab.dbo.samples", 8134,
+                  "Divide by zero error encountered."},
+        ErrorCase{"select 2.5 / 0 as x", 8134, "Divide by zero error encountered."},
+        ErrorCase{"select COMPONENT_CODE + 1 as x from lab.dbo.samples where LAB_ID = 5001", 245,
+                  "Conversion failed when converting the varchar value 'HYD' to data type int."},
+        ErrorCase{"select 'abc' - 'a' as x", 8117, "Operand data type varchar is invalid for subtract operator."},
+        ErrorCase{"update kavro.dbo.view_employees set FIRSTNAME = 'Ann' where EMP_NUM = 1001", 4406,
+                  "Update or insert of view or function 'kavro.dbo.view_employees' failed because it contains a "
+                  "derived or constant field."},
+        ErrorCase{"insert into kavro..view_employees (FIRSTNAME) values ('Ann')", 4406,
+                  "Update or insert of view or function 'kavro..view_employees' failed because it contains a "
+                  "derived or constant field."},
         ErrorCase{"select frobnicate(1)", 195, "'frobnicate' is not a recognized built-in function name."},
         ErrorCase{"exec labrack.dbo.check_standard_required @labcode = 'VELMOR'", 201,
                   "Procedure or function 'check_standard_required' expects parameter '@instrumentId', which was not "
@@ -54,6 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"exec labrack.dbo.check_standard_required @labcode = 'VELMOR', @instrument = 'BAL01'", 8145,
                   "@instrument is not a parameter for procedure check_standard_required."},
         ErrorCase{"exec labrack.dbo.set_Batch_Sample_del @batch_id = 'one', @position = 1", 8114,
+                  "Error converting data type varchar to int."},
+        ErrorCase{"exec labrack.dbo.set_Batch_Sample_del @batch_id = 33333333333333333333333, @position = 1", 8114,
                   "Error converting data type varchar to int."},
         ErrorCase{"labrack.dbo.get_rack_priority 'VELMOR', null, 0, 0, 1, 0, 0, 9", 8144,
                   "Procedure or function get_rack_priority has too many arguments specified."},
@@ -99,7 +115,12 @@ INSTANTIATE_TEST_SUITE_P(
                      "a", "1"},
         AcceptedCase{"select isNumeric('abc') + isnumeric(null) + isnumeric('') as zero", "zero", "0"},
         AcceptedCase{"select charindex('tan auto;', 'KF;TAN Auto;') as at", "at", "4"},
-        AcceptedCase{"select getdate() as now", "now", "2026-12-01 09:30:00.000"},
+        AcceptedCase{"select getdate() as now", "now", "2026-12-01 09:30:00"},
+        AcceptedCase{"select ' 12 ' + 1 as n, 'a' + 'b' as t, 7 / 2 as q, 7 % 3 as r", "n", "13"},
+        AcceptedCase{"select ' 12 ' + 1 as n, 'a' + 'b' as t, 7 / 2 as q, 7 % 3 as r", "t", "ab"},
+        AcceptedCase{"select ' 12 ' + 1 as n, 'a' + 'b' as t, 7 / 2 as q, 7 % 3 as r", "q", "3"},
+        AcceptedCase{"select ' 12 ' + 1 as n, 'a' + 'b' as t, 7 / 2 as q, 7 % 3 as r", "r", "1"},
+        AcceptedCase{"select null / 0 as n", "n", "NULL"},
         AcceptedCase{"select top 1 r.rack_desc from labrack.dbo.racks r (nolock) order by r.rack_id desc", "rack_desc",
                      "VEL-DONE-0001"}));
 
@@ -204,15 +225,51 @@ TEST_F(StatementErrorTest, PositionListsOfDifferentLengthsAreRefused)
     EXPECT_EQ(text(table.value(0, "MESSAGE")), "The position lists do not have the same length.");
 }
 
+// Every path on which the reader reads itself again, nested far beyond any statement's need.
+QStringList deeplyNested(int depth)
+{
+    return {
+        QStringLiteral("select ") + QString(depth, u'(') + "1" + QString(depth, u')'),
+        QStringLiteral("select ") + QStringLiteral("- ").repeated(depth) + "1",
+        QStringLiteral("select 1 where ") + QStringLiteral("not ").repeated(depth) + "1 = 1",
+        QStringLiteral("select * from ") + QStringLiteral("(select * from ").repeated(depth) + "lab.dbo.samples"
+            + QStringLiteral(") as t").repeated(depth),
+        QStringLiteral("select 1 where ") + QStringLiteral("exists (select 1 where ").repeated(depth) + "1 = 1"
+            + QString(depth, u')'),
+        QStringLiteral("select 1 where 1 in ") + QStringLiteral("(select 1 where 1 in ").repeated(depth) + "(1)"
+            + QString(depth, u')'),
+        QStringLiteral("select ") + QStringLiteral("case when 1 = 1 then ").repeated(depth) + "1"
+            + QStringLiteral(" end").repeated(depth),
+        QStringLiteral("select ") + QStringLiteral("abs(").repeated(depth) + "1" + QString(depth, u')'),
+    };
+}
+
 TEST_F(StatementErrorTest, DeeplyNestedTextIsRefusedNotFollowed)
 {
-    for (const QString& statement : {QStringLiteral("select ") + QString(5000, u'(') + "1" + QString(5000, u')'),
-                                     QStringLiteral("select ") + QStringLiteral("- ").repeated(5000) + "1",
-                                     QStringLiteral("select 1 where ") + QStringLiteral("not ").repeated(5000) + "1 = 1"}) {
+    for (const QString& statement : deeplyNested(9000)) {
+        SCOPED_TRACE(statement.left(60).toStdString());
         const ExecutionResult result = run(statement);
         EXPECT_TRUE(result.raised);
         ASSERT_EQ(result.errors.size(), 1);
         EXPECT_EQ(result.errors.first().number, 191);
+        EXPECT_EQ(result.errors.first().description,
+                  "Some part of your SQL statement is nested too deeply. Rewrite the query or break it up into "
+                  "smaller queries.");
+    }
+}
+
+// What the reader lets through, SQLite runs or refuses with the same error.
+TEST_F(StatementErrorTest, NestingTheReaderAcceptsRunsOrIsRefusedTheSameWay)
+{
+    for (int depth = 20; depth <= 200; depth += 30) {
+        for (const QString& statement : deeplyNested(depth)) {
+            SCOPED_TRACE(statement.left(60).toStdString());
+            const ExecutionResult result = lab->execute(statement);
+            if (result.raised) {
+                ASSERT_EQ(result.errors.size(), 1);
+                EXPECT_EQ(result.errors.first().number, 191);
+            }
+        }
     }
 }
 

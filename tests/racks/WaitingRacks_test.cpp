@@ -41,8 +41,12 @@ protected:
                            "GROUP BY r.RACK_ID ORDER BY r.RACK_DESC"),
             {group, priority, station == QLatin1String("SCALE") ? 1 : 0});
         QStringList racks;
-        for (const QVariantList& row : table.rows)
-            racks << text(row.value(0)) + " " + text(row.value(1)) + " " + text(row.value(2));
+        for (const QVariantList& row : table.rows) {
+            // An aggregate answers the stored text; the procedure's column is a date-time.
+            const QDateTime received = labdb::SqliteDb::dateFrom(row.value(2));
+            racks << text(row.value(0)) + " " + text(row.value(1)) + " "
+                    + text(received.isValid() ? QVariant(received) : row.value(2));
+        }
         return racks;
     }
 

@@ -2,12 +2,13 @@
 
 #include "labdb/DemoLaboratory.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QUuid>
 
 namespace ws::support {
 
-ServedLab::ServedLab()
+ServedLab::ServedLab(const QStringList& serveOptions)
     : secret(QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
     QString reason;
@@ -17,7 +18,7 @@ ServedLab::ServedLab()
         return;
     }
     lab->accounts().set(QStringLiteral("station"), secret);
-    start();
+    start(serveOptions);
 }
 
 ServedLab::~ServedLab()
@@ -31,9 +32,17 @@ QString ServedLab::path() const
     return home.filePath(QStringLiteral("lab.db"));
 }
 
-bool ServedLab::start()
+QString ServedLab::serverLog() const
 {
-    server.start(QStringLiteral(WS_LABDB_TOOL), {QStringLiteral("serve"), path(), QStringLiteral("--port"), QStringLiteral("0")});
+    QFile log(home.filePath(QStringLiteral("serve.log")));
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+}
+
+bool ServedLab::start(const QStringList& serveOptions)
+{
+    server.setStandardErrorFile(home.filePath(QStringLiteral("serve.log")));
+    server.start(QStringLiteral(WS_LABDB_TOOL),
+                 QStringList{QStringLiteral("serve"), path(), QStringLiteral("--port"), QStringLiteral("0")} + serveOptions);
     static const QRegularExpression serving(QStringLiteral(" port (\\d+)\\n"));
     QByteArray said;
     while (server.waitForReadyRead(10000)) {
@@ -44,7 +53,7 @@ bool ServedLab::start()
             return true;
         }
     }
-    problem = QString::fromUtf8(said + server.readAllStandardError());
+    problem = QString::fromUtf8(said) + serverLog();
     return false;
 }
 

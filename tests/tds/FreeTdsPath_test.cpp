@@ -1,8 +1,12 @@
 #include "support/ServedLab.h"
 
 #include "db/OdbcConnectionFactory.h"
+#include "db/OdbcHandle.h"
 #include "db/dbModule.h"
+#include "support/OdbcClient.h"
 #include "support/ScriptedDialogs.h"
+
+#include <sqlext.h>
 
 #include <QDateTime>
 #include <QTcpSocket>
@@ -96,6 +100,33 @@ struct FreeTdsTest : ::testing::Test {
     ws::core::Session session;
     ws::support::ScriptedDialogs dialogs;
 };
+
+// The SQL types a client is told for a statement's columns, before it reads any row.
+QList<SQLSMALLINT> describedTypes(const QString& connectString, const QString& sql)
+{
+    std::shared_ptr<OdbcHandle> env = OdbcHandle::allocate(SQL_HANDLE_ENV, nullptr);
+    SQLSetEnvAttr(env->get(), SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    std::shared_ptr<OdbcHandle> dbc = OdbcHandle::allocate(SQL_HANDLE_DBC, env);
+    QByteArray connect = connectString.toUtf8();
+    if (!SQL_SUCCEEDED(SQLDriverConnect(dbc->get(), nullptr, reinterpret_cast<SQLCHAR*>(connect.data()),
+                                        SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT)))
+        return {};
+    std::shared_ptr<OdbcHandle> statement = OdbcHandle::allocate(SQL_HANDLE_STMT, dbc);
+    QByteArray text = sql.toUtf8();
+    QList<SQLSMALLINT> types;
+    SQLSMALLINT count = 0;
+    if (SQL_SUCCEEDED(SQLExecDirect(statement->get(), reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS))
+        && SQL_SUCCEEDED(SQLNumResultCols(statement->get(), &count))) {
+        for (SQLUSMALLINT column = 1; column <= count; ++column) {
+            SQLLEN concise = 0;
+            SQLColAttribute(statement->get(), column, SQL_DESC_CONCISE_TYPE, nullptr, 0, nullptr, &concise);
+            types.append(SQLSMALLINT(concise));
+        }
+    }
+    statement.reset(); // a statement handle goes before its connection closes
+    SQLDisconnect(dbc->get());
+    return types;
+}
 
 bool hasError(const DbErrorList& errors, qint32 number, const QString& text)
 {
@@ -263,6 +294,21 @@ TEST_F(FreeTdsTest, WrongLoginIsRefused)
     EXPECT_FALSE(dialogs.alerts.first().contains(QStringLiteral("Wr0ngPassw0rd")));
 }
 
+TEST_F(FreeTdsTest, AFailedLoginIsLoggedWithItsNameCutAndWithoutItsPassword)
+{
+    const QString name = QString(100, u'n') + QString(100, u'm');
+    const QString cut = QString(100, u'n') + QString(28, u'm');
+    const QString text = served.connectString(name, QStringLiteral("Wr0ngPassw0rd"));
+    std::unique_ptr<Connection> connection = factory.create(text);
+    EXPECT_FALSE(connection->open(text, 20, 300));
+    EXPECT_TRUE(hasError(connection->errors(), 18456, QStringLiteral("Login failed for user '%1'.").arg(cut)))
+        << shown(connection->errors()).toStdString();
+    const QStringList lines = served.serverLog().split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1) << served.serverLog().toStdString();
+    EXPECT_EQ(lines.first().section(u' ', 1), QStringLiteral("Login failed from 127.0.0.1 for user '%1'.").arg(cut));
+    EXPECT_TRUE(QDateTime::fromString(lines.first().section(u' ', 0, 0), Qt::ISODateWithMs).isValid());
+}
+
 TEST_F(FreeTdsTest, ANewPasswordTakesEffectAtTheNextLogin)
 {
     EXPECT_NE(opened()->execute(RackQuery), nullptr);
@@ -284,6 +330,12 @@ TEST_F(FreeTdsTest, FailedOpenFaultRefusesTheLogin)
     LabFault fault = LabFault::withDefaults(LabFault::Open);
     fault.remaining = 1;
     served.lab->faults().add(fault);
+    // A login that would be refused anyway leaves the fault to a login that would succeed.
+    const QString stranger = served.connectString(QStringLiteral("station"), QStringLiteral("wrong"));
+    std::unique_ptr<Connection> refused = factory.create(stranger);
+    EXPECT_FALSE(refused->open(stranger, 20, 300));
+    EXPECT_TRUE(hasError(refused->errors(), 18456, QStringLiteral("Login failed for user 'station'.")))
+        << shown(refused->errors()).toStdString();
     std::unique_ptr<Connection> connection = factory.create(served.connectString());
     EXPECT_FALSE(connection->open(served.connectString(), 20, 300));
     EXPECT_TRUE(hasError(connection->errors(), 17, QStringLiteral("SQL Server does not exist or access denied.")))
@@ -304,6 +356,96 @@ TEST_F(FreeTdsTest, AttentionEndsAStallAndTheConnectionGoesOn)
     std::unique_ptr<Cursor> cursor = connection->execute(RackQuery);
     ASSERT_NE(cursor, nullptr) << shown(connection->errors()).toStdString();
     EXPECT_TRUE(cursor->fetch());
+}
+
+TEST_F(FreeTdsTest, AWriteTheClientGaveUpOnIsNotStored)
+{
+    // The count takes minutes.
+    const QString write = QStringLiteral(
+        "update lab.dbo.samples set COMPONENT_CODE = 'GIVEN UP' where RACK_ID = 101 and (select count(*) from"
+        " lab.dbo.samples a, lab.dbo.samples b, lab.dbo.samples c, lab.dbo.samples d, lab.dbo.samples e) > 0");
+    auto connection = opened(1);
+    EXPECT_EQ(connection->execute(write), nullptr);
+    ASSERT_FALSE(connection->errors().isEmpty());
+    EXPECT_EQ(connection->errors().first().number, DB_TIMEOUT_ERROR) << shown(connection->errors()).toStdString();
+    // The server is done with the write as soon as it is cancelled: the connection goes on.
+    std::unique_ptr<Cursor> cursor = connection->execute(RackQuery);
+    ASSERT_NE(cursor, nullptr) << shown(connection->errors()).toStdString();
+    EXPECT_EQ(received(write), 1);
+    EXPECT_EQ(served.lab->sql()
+                  .query(QStringLiteral("SELECT count(*) FROM lab_samples WHERE COMPONENT_CODE = 'GIVEN UP'"))
+                  .rows.first()
+                  .first(),
+              QVariant(qlonglong(0)));
+}
+
+TEST_F(FreeTdsTest, AnAttentionEndsABatchInTheStatementItCameDuring)
+{
+    const QString before = QStringLiteral("update lab.dbo.samples set COMPONENT_CODE = 'BEFORE' where LAB_ID = 5001");
+    // The count takes minutes.
+    const QString slow = QStringLiteral(
+        "update lab.dbo.samples set COMPONENT_CODE = 'GIVEN UP' where RACK_ID = 101 and (select count(*) from"
+        " lab.dbo.samples a, lab.dbo.samples b, lab.dbo.samples c, lab.dbo.samples d, lab.dbo.samples e) > 0");
+    const QString after = QStringLiteral("update lab.dbo.samples set COMPONENT_CODE = 'AFTER' where LAB_ID = 5001");
+    auto connection = opened(1);
+    EXPECT_EQ(connection->execute(before + QStringLiteral("; ") + slow + QStringLiteral("; ") + after), nullptr);
+    ASSERT_FALSE(connection->errors().isEmpty());
+    EXPECT_EQ(connection->errors().first().number, DB_TIMEOUT_ERROR) << shown(connection->errors()).toStdString();
+    std::unique_ptr<Cursor> cursor = connection->execute(RackQuery);
+    ASSERT_NE(cursor, nullptr) << shown(connection->errors()).toStdString();
+    // The statement before the cancel stays done, the cancelled one is undone, the one after never ran.
+    const auto count = [this](const char* code) {
+        return served.lab->sql()
+            .query(QStringLiteral("SELECT count(*) FROM lab_samples WHERE COMPONENT_CODE = ?"), {QString::fromUtf8(code)})
+            .rows.first()
+            .first();
+    };
+    EXPECT_EQ(count("BEFORE"), QVariant(qlonglong(1)));
+    EXPECT_EQ(count("GIVEN UP"), QVariant(qlonglong(0)));
+    EXPECT_EQ(count("AFTER"), QVariant(qlonglong(0)));
+}
+
+TEST_F(FreeTdsTest, AClientsTransactionEndsAsTheClientAsks)
+{
+    const struct {
+        const char* name;
+        SQLSMALLINT ending;      // through the driver's end of transaction, unless
+        QString endingStatement; // a statement ends it
+        QString stored;
+    } cases[] = {
+        {"rollback", SQL_ROLLBACK, QString(), QStringLiteral("BEFORE")},
+        {"commit", SQL_COMMIT, QString(), QStringLiteral("IN TRANSACTION")},
+        {"trancount_rollback", 0, QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK"), QStringLiteral("BEFORE")},
+    };
+    const QString storedQuery = QStringLiteral("SELECT WORK_ORDER_NO FROM lab_samples WHERE LAB_ID = 5001");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        served.lab->sql().exec(QStringLiteral("UPDATE lab_samples SET WORK_ORDER_NO = 'BEFORE' WHERE LAB_ID = 5001"));
+        support::OdbcClient client(served.connectString());
+        ASSERT_TRUE(client.isConnected());
+        ASSERT_TRUE(client.setAutocommit(false));
+        ASSERT_TRUE(client.execute(
+            QStringLiteral("update lab.dbo.samples set WORK_ORDER_NO = 'IN TRANSACTION' where LAB_ID = 5001")));
+        ASSERT_TRUE(c.endingStatement.isEmpty() ? client.endTransaction(c.ending) : client.execute(c.endingStatement));
+        EXPECT_EQ(served.lab->sql().query(storedQuery).rows.first().first(), QVariant(c.stored));
+    }
+}
+
+TEST_F(FreeTdsTest, AProcedureInAClientsTransactionIsUndoneWithIt)
+{
+    const auto holder = [this] {
+        return served.lab->sql().query(QStringLiteral("SELECT CURR_USER FROM labrack_racks WHERE RACK_ID = 101")).rows
+            .first()
+            .first();
+    };
+    support::OdbcClient client(served.connectString());
+    ASSERT_TRUE(client.isConnected());
+    ASSERT_TRUE(client.setAutocommit(false));
+    ASSERT_TRUE(client.execute(QStringLiteral("exec labrack.dbo.rack_acquisition_upd 101, 1001, 'SCALE', 'GET'")));
+    // The procedure's own commit waits for the client's.
+    EXPECT_EQ(holder(), QVariant());
+    ASSERT_TRUE(client.endTransaction(SQL_ROLLBACK));
+    EXPECT_EQ(holder(), QVariant());
 }
 
 TEST_F(FreeTdsTest, SeveralClientsAtOnce)
@@ -367,6 +509,67 @@ TEST_F(FreeTdsTest, StatementErrorsCarryTheServersNumbers)
         EXPECT_EQ(connection->execute(c.sql), nullptr);
         EXPECT_TRUE(hasError(connection->errors(), c.number, c.text)) << shown(connection->errors()).toStdString();
     }
+}
+
+TEST_F(FreeTdsTest, ColumnTypesFollowTheSchemaNotTheRows)
+{
+    const struct {
+        QString sql;
+        QList<SQLSMALLINT> types;
+    } cases[] = {
+        // A column that holds only nulls keeps its declared type; an expression has the server's type.
+        {QStringLiteral("select KV40_FLUID, COMPONENT_CODE, getdate() as now, count(*) as n from lab.dbo.samples "
+                        "where LAB_ID = 5001 group by KV40_FLUID, COMPONENT_CODE"),
+         {SQL_REAL, SQL_WVARCHAR, SQL_TYPE_TIMESTAMP, SQL_INTEGER}},
+        // A rack's holder is a number whether the rack is held or given back.
+        {QStringLiteral("exec labrack.dbo.rack_acquisition_upd 101, 1001, 'SCALE', 'GET'"),
+         {SQL_INTEGER, SQL_WVARCHAR, SQL_INTEGER, SQL_INTEGER, SQL_WVARCHAR, SQL_WVARCHAR}},
+        {QStringLiteral("exec labrack.dbo.rack_acquisition_upd 101, 1001, 'SCALE', 'PUT'"),
+         {SQL_INTEGER, SQL_WVARCHAR, SQL_INTEGER, SQL_INTEGER, SQL_WVARCHAR, SQL_WVARCHAR}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        EXPECT_EQ(describedTypes(served.connectString(), c.sql), c.types);
+    }
+}
+
+TEST_F(FreeTdsTest, DeeplyNestedStatementIsRefusedAndTheConnectionGoesOn)
+{
+    const int depth = 9000;
+    const QString nested = QStringLiteral("select * from ") + QStringLiteral("(select * from ").repeated(depth)
+        + QStringLiteral("lab.dbo.samples") + QStringLiteral(") as t").repeated(depth);
+    auto connection = opened();
+    EXPECT_EQ(connection->execute(nested), nullptr);
+    EXPECT_TRUE(hasError(connection->errors(), 191,
+                         QStringLiteral("Some part of your SQL statement is nested too deeply. Rewrite the query or "
+                                        "break it up into smaller queries.")))
+        << shown(connection->errors()).toStdString();
+    std::unique_ptr<Cursor> cursor = connection->execute(RackQuery);
+    ASSERT_NE(cursor, nullptr) << shown(connection->errors()).toStdString();
+    EXPECT_TRUE(cursor->fetch());
+}
+
+TEST_F(FreeTdsTest, StatementsOfABatchRunInOrderAndAnErrorIsSaid)
+{
+    auto connection = opened();
+    std::unique_ptr<Cursor> cursor = connection->execute(QStringLiteral("select 1 as a; select 2 as b"));
+    ASSERT_NE(cursor, nullptr) << shown(connection->errors()).toStdString();
+    EXPECT_EQ(cursor->columns(), QStringList{"a"});
+    ASSERT_TRUE(cursor->fetch());
+    EXPECT_EQ(cursor->value(0).toInt(), 1);
+
+    // The division's error fails the command; the statement after it still ran.
+    EXPECT_EQ(connection->execute(QStringLiteral(
+                  "update lab.dbo.samples set POSITION = 21 where LAB_ID = 5001; select 1 / 0 as b; "
+                  "update lab.dbo.samples set POSITION = 22 where LAB_ID = 5001")),
+              nullptr);
+    EXPECT_TRUE(hasError(connection->errors(), 8134, QStringLiteral("Divide by zero error encountered.")))
+        << shown(connection->errors()).toStdString();
+    EXPECT_EQ(served.lab->sql().query(QStringLiteral("SELECT POSITION FROM lab_samples WHERE LAB_ID = 5001"))
+                  .rows.value(0)
+                  .value(0)
+                  .toInt(),
+              22);
 }
 
 } // namespace

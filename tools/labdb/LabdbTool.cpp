@@ -30,6 +30,17 @@ bool takeFlag(QStringList& args, const QString& name)
     return args.removeAll(name) > 0;
 }
 
+// A whole number above 0 given with an option, or the default; nothing when it is not one.
+std::optional<int> takeCount(QStringList& args, const QString& name, int byDefault)
+{
+    const std::optional<QString> given = takeOption(args, name);
+    if (!given)
+        return args.contains(name) ? std::nullopt : std::optional<int>(byDefault);
+    bool numeric = false;
+    const int value = given->toInt(&numeric);
+    return numeric && value > 0 ? std::optional<int>(value) : std::nullopt;
+}
+
 } // namespace
 
 LabdbTool::LabdbTool(QTextStream& out, QTextStream& err, QTextStream* in)
@@ -84,12 +95,24 @@ QString LabdbTool::usage()
         "      The password is read from the standard input; only a hash of it is kept.\n"
         "  labdb account PATH list\n"
         "  labdb account PATH remove NAME\n"
-        "  labdb serve PATH [--listen ADDRESS] [--port N]\n"
+        "  labdb serve PATH [--listen ADDRESS] [--port N] [--max-connections N]\n"
+        "                   [--login-timeout S] [--statement-timeout S] [--write-timeout S]\n"
         "      Answers over TDS 7.4, so that a station connects through unixODBC and FreeTDS\n"
         "      (Driver=FreeTDS;Server=...;Port=...;TDS_Version=7.4;UID=...;PWD=...) as to the\n"
         "      laboratory's server. Listens on 127.0.0.1, port 1433, unless told otherwise\n"
         "      (port 0: any free port, printed). The traffic is not encrypted: this is a\n"
         "      training and test stand-in, never a laboratory's database.\n"
+        "      --max-connections N  clients served at once (default 256); one more is told\n"
+        "                           so at its login (error 17809) and the connection closed\n"
+        "      --login-timeout S    a connection not logged in after S seconds is closed\n"
+        "                           (default 10); a logged-in connection may stay idle\n"
+        "      --statement-timeout S  a statement running longer than S seconds ends with\n"
+        "                           an error, and the connection goes on (default 60)\n"
+        "      --write-timeout S    a client that takes nothing of an answer for S seconds\n"
+        "                           is dropped (default 30)\n"
+        "      Failed logins are noted on the standard error (time, address, name); after 5\n"
+        "      failures within a minute from one address each refusal comes a second later\n"
+        "      than the one before (at most 30 seconds).\n"
         "\n"
         "A running station sees faults at its next statement: they are kept in the database file.\n");
 }
@@ -351,6 +374,14 @@ int LabdbTool::serve(const QStringList& given)
     const QString portText = takeOption(args, QStringLiteral("--port")).value_or(QStringLiteral("1433"));
     bool numeric = false;
     const int port = portText.toInt(&numeric);
+    const tds::ServerLimits defaults;
+    const std::optional<int> maxConnections = takeCount(args, QStringLiteral("--max-connections"), defaults.maxConnections);
+    const std::optional<int> loginTimeout = takeCount(args, QStringLiteral("--login-timeout"), defaults.loginTimeoutSeconds);
+    const std::optional<int> statementTimeout
+        = takeCount(args, QStringLiteral("--statement-timeout"), defaults.statementTimeoutSeconds);
+    const std::optional<int> writeTimeout = takeCount(args, QStringLiteral("--write-timeout"), defaults.writeTimeoutSeconds);
+    if (!maxConnections || !loginTimeout || !statementTimeout || !writeTimeout)
+        return wrongUsage(QStringLiteral("--max-connections and the time-outs need a whole number above 0."));
     if (args.size() != 1 || !numeric || port < 0 || port > 65535)
         return wrongUsage(QStringLiteral("serve needs one database path (and --port N with N from 0 to 65535)."));
     const QHostAddress address(listen);
@@ -366,7 +397,15 @@ int LabdbTool::serve(const QStringList& given)
     if (!address.isLoopback())
         err << "Warning: listening on " << listen << ": the traffic is not encrypted, passwords included. "
             << "labdb serve is a training and test stand-in, never a laboratory's database.\n";
-    tds::TdsServer server(args.first());
+    tds::ServerLimits limits;
+    limits.maxConnections = *maxConnections;
+    limits.loginTimeoutSeconds = *loginTimeout;
+    limits.statementTimeoutSeconds = *statementTimeout;
+    limits.writeTimeoutSeconds = *writeTimeout;
+    tds::TdsServer server(args.first(), limits, [this](const QString& line) {
+        err << line << "\n";
+        err.flush();
+    });
     if (!server.listen(address, quint16(port))) {
         err << "Cannot listen on " << listen << " port " << port << ": " << server.errorString() << "\n";
         return 1;
