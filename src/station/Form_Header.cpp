@@ -67,7 +67,7 @@ Form_Header::Form_Header(Services& services, OperatorRecord oEmployee, QWidget* 
 
 Form_Header::Metrics Form_Header::metrics() const
 {
-    const double mm = ui::ScreenMode::pixelsPerMm(this);
+    const double mm = ui::ScreenMode::pixelsPerMm(this) * services.colours.scale;
     Metrics m;
     m.inset = qRound(mm);
     m.pad = qRound(1.5 * mm);
@@ -96,9 +96,10 @@ void Form_Header::Form_Load()
     panel.setColor(QPalette::WindowText, colours.clrSteel); // the border
     shp_mainPanel->setPalette(panel);
 
-    ui::Set_Font(lbl_UserDesc, QString(), QStringLiteral("Arial"), 10, true, colours.clrWhite);
-    ui::Set_Font(lbl_Station, QString(), QStringLiteral("Arial"), 22, true, colours.clrGold);
-    ui::Set_Font(lbl_Status, QString(), QStringLiteral("Arial"), 8, true, colours.clrWhite);
+    // The status line is read while working: as large as the user's name.
+    ui::Set_Font(lbl_UserDesc, QString(), QStringLiteral("Arial"), colours.points(10), true, colours.clrWhite);
+    ui::Set_Font(lbl_Station, QString(), QStringLiteral("Arial"), colours.points(22), true, colours.clrGold);
+    ui::Set_Font(lbl_Status, QString(), QStringLiteral("Arial"), colours.points(10), true, colours.clrWhite);
 
     const Metrics m = metrics();
     const QRect area = services.screenMode.area(this);

@@ -28,6 +28,7 @@ protected:
         QCoreApplication::processEvents();
         EXPECT_EQ(form.geometry(), QRect(QPoint(0, 0), GetParam()));
         testing::expectFitsTheOperator(&form, QRect(QPoint(0, 0), GetParam()));
+        testing::expectLegible(&form, GetParam());
         testing::saveScreenshot(form.grab(), name);
     }
 
@@ -82,7 +83,8 @@ TEST_P(BatchFormsLook, TbnOfTheSecondTitratorWithTheChooser)
         ui::Form_TBN_Instrument chooser(session, colours, &form);
         chooser.show();
         QCoreApplication::processEvents();
-        testing::expectFitsTheOperator(&chooser, chooser.screen()->geometry());
+        testing::expectFitsTheOperator(&chooser, QRect(QPoint(0, 0), GetParam()));
+        testing::expectLegible(&chooser, GetParam());
         QPixmap screen = form.grab();
         QPainter painter(&screen);
         painter.drawPixmap(screen.rect().center() - chooser.rect().center(), chooser.grab());

@@ -68,6 +68,11 @@ protected:
             EXPECT_GE(millimetres(cell->geometry().width()), 20.0);
             EXPECT_GE(millimetres(cell->geometry().height()), 15.0);
         }
+        // The rack view carries the header panel and the weighing form: all of it is read.
+        testing::expectLegible(&rack(), GetParam());
+        EXPECT_GE(testing::capHeightMm(test().lbl_Weight, GetParam()), 10.0);
+        // The screen is used: the rack reaches within a cell's gap of the right edge.
+        EXPECT_GE(rack().shp_rackPanel->geometry().right(), GetParam().width() - 3 * Form_Rack::Gap);
         testing::saveScreenshot(rack().grab(), scene);
     }
 
@@ -118,6 +123,7 @@ TEST_P(RackViewLook, SearchForm)
     for (int row = 0; row < form.lst_os->count(); ++row)
         EXPECT_GE(millimetres(form.lst_os->visualItemRect(form.lst_os->item(row)).height()), 10.0);
     EXPECT_LE(form.txt_wo->fontMetrics().horizontalAdvance("00000000"), form.txt_wo->contentsRect().width());
+    testing::expectLegible(&form, GetParam());
 
     QPixmap screen = rack().grab();
     QPainter painter(&screen);

@@ -123,6 +123,25 @@ TEST_F(KeyInputForm, CapsStateStartsOffAndToggles)
     form.done(QDialog::Rejected);
 }
 
+// The keyboard has no backspace: Del at the end of the text takes the last character, so a typing
+// error in a password is mended without starting again; before the end it takes the next one.
+TEST_F(KeyInputForm, DeleteAtTheEndTakesTheLastCharacter)
+{
+    Form_KeyInput form(session, colours);
+    form.setPasswordChar(QStringLiteral("*"));
+    form.show();
+    for (const char* word : {"A", "B", "C"})
+        QTest::mouseClick(key(&form, QString::fromLatin1(word)), Qt::LeftButton);
+    const std::pair<int, const char*> deletions[] = {{-1, "ab"}, {0, "b"}, {-1, ""}, {-1, ""}};
+    for (const auto& [caret, after] : deletions) {
+        if (caret >= 0)
+            form.txt_Input->setCursorPosition(caret);
+        QTest::mouseClick(key(&form, QStringLiteral("CMD_DELETE")), Qt::LeftButton);
+        EXPECT_EQ(form.txt_Input->text(), QString::fromLatin1(after));
+    }
+    form.done(QDialog::Rejected);
+}
+
 TEST_F(KeyInputForm, PasswordIsShownAsStars)
 {
     Form_KeyInput form(session, colours);
