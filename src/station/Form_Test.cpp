@@ -864,9 +864,9 @@ void Form_Test::Layout_Screen()
         img_std[i]->setGeometry(standardLeft, rowTop + qRound(button.height() * 1.1) * (i + 1), step * 2 - 10,
                                 button.height());
     const int width = std::max({lbl_WeightState->geometry().right(), x, standardLeft + step * 2}) + 10;
-    lbl_Verification->setGeometry(10, y, width - 20, qRound(22 * mm));
-    if (lbl_Verification->isVisibleTo(this))
-        y += lbl_Verification->height();
+    // Under the standards, beside the test groups.
+    lbl_Verification->setGeometry(standardLeft, rowTop + qRound(button.height() * 1.1) * 3, step * 2 - 10,
+                                  qRound(60 * mm));
     frame_debug->setGeometry(10, y, width - 20, qRound(30 * mm));
     frame_debug->setVisible(run.session.DebugMode);
     const int formHeight = qMax(screen.height() - headerHeight, y + (run.session.DebugMode ? qRound(32 * mm) : 0));

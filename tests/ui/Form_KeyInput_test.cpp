@@ -76,7 +76,10 @@ INSTANTIATE_TEST_SUITE_P(
         TypingCase{"InsertAtTheCaret", {"A", "B", "<Left>", "C", "CMD_ENTER"}, true, false, "acb"},
         TypingCase{"DeleteRemovesTheCharacterAfterTheCaret",
                    {"A", "B", "C", "<Home>", "CMD_DELETE", "CMD_ENTER"}, true, false, "bc"},
-        TypingCase{"DeleteAtTheEndRemovesNothing", {"A", "CMD_DELETE", "CMD_ENTER"}, true, false, "a"},
+        // The keyboard has no backspace: Del at the end takes the last character, so a typing error
+        // in a password is mended without starting again.
+        TypingCase{"DeleteAtTheEndTakesTheLastCharacter", {"A", "B", "CMD_DELETE", "CMD_ENTER"}, true, false, "a"},
+        TypingCase{"DeleteOnAnEmptyTextLeavesItEmpty", {"CMD_DELETE", "CMD_ENTER"}, true, false, ""},
         TypingCase{"EnterReleasedInTheTextBox", {"X", "Y", "<Return>"}, true, false, "xy"},
         TypingCase{"KeypadEnterReleasedInTheTextBox", {"Z", "<Enter>"}, true, false, "z"},
         TypingCase{"EmptyConfirmed", {"CMD_ENTER"}, true, false, ""},
@@ -119,25 +122,6 @@ TEST_F(KeyInputForm, CapsStateStartsOffAndToggles)
         EXPECT_EQ(caps->property("tag").toString(), QString::fromLatin1(state));
         // lbl_CAPS lies on the capitals key and lets the touch through to it.
         QTest::mouseClick(key(&form, QStringLiteral("CMD_CAPS")), Qt::LeftButton);
-    }
-    form.done(QDialog::Rejected);
-}
-
-// The keyboard has no backspace: Del at the end of the text takes the last character, so a typing
-// error in a password is mended without starting again; before the end it takes the next one.
-TEST_F(KeyInputForm, DeleteAtTheEndTakesTheLastCharacter)
-{
-    Form_KeyInput form(session, colours);
-    form.setPasswordChar(QStringLiteral("*"));
-    form.show();
-    for (const char* word : {"A", "B", "C"})
-        QTest::mouseClick(key(&form, QString::fromLatin1(word)), Qt::LeftButton);
-    const std::pair<int, const char*> deletions[] = {{-1, "ab"}, {0, "b"}, {-1, ""}, {-1, ""}};
-    for (const auto& [caret, after] : deletions) {
-        if (caret >= 0)
-            form.txt_Input->setCursorPosition(caret);
-        QTest::mouseClick(key(&form, QStringLiteral("CMD_DELETE")), Qt::LeftButton);
-        EXPECT_EQ(form.txt_Input->text(), QString::fromLatin1(after));
     }
     form.done(QDialog::Rejected);
 }
