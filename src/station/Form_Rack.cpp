@@ -652,6 +652,8 @@ void Form_Rack::lbl_Sample_Click(int Index)
             refusal = RackGivenBack.arg(rack.Rack_Desc());
         else if (rack.Rack_Status().trimmed().isEmpty())
             refusal = QStringLiteral("This rack is held by another station (%1). Choose another rack.").arg(rack.Curr_Station());
+        else if (rack.heldInOperatorsName())
+            refusal = rack.Rack_Status(); // it says how to take it here
         else
             refusal = rack.Rack_Status() + ChooseAnotherRack;
         core::Show_Alert(run.dialogs, refusal);

@@ -4,6 +4,7 @@
 #include "ui/TouchLabel.h"
 
 #include <QDir>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
@@ -19,7 +20,7 @@ namespace ws::station::testing {
 // A caption the operator can read: at least this many points, and all of it inside its label.
 inline void expectCaptionFits(const QLabel* label, int smallestPoints = 12)
 {
-    EXPECT_GE(label->font().pointSize(), smallestPoints);
+    EXPECT_GE(QFontInfo(label->font()).pointSize(), smallestPoints);
     if (label->wordWrap()) {
         EXPECT_LE(label->heightForWidth(label->width()), label->height());
     } else {
@@ -95,7 +96,8 @@ inline void expectLegible(QWidget* window, const QSize& screen)
 {
     const QImage painted = window->grab().toImage();
     for (QLabel* label : window->findChildren<QLabel*>()) {
-        if (!label->isVisibleTo(window) || label->size().isEmpty())
+        // A control switched off may look so.
+        if (!label->isVisibleTo(window) || label->size().isEmpty() || !label->isEnabled())
             continue;
         const bool caption = !label->text().trimmed().isEmpty();
         const bool picture = !caption && qobject_cast<ui::TouchLabel*>(label) && !label->pixmap().isNull();

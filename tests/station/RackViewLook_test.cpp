@@ -34,7 +34,7 @@ protected:
     {
         const QString name = control->objectName();
         return name.startsWith("lbl_sample(") || name.startsWith("lbl_Info(") || name.startsWith("lbl_Result(")
-            || name.startsWith("img_sample_status_");
+            || name.startsWith("lbl_Priority(") || name.startsWith("img_sample_status_");
     }
 
     // The window's own controls (the weighing form and the header panel laid on the rack view have

@@ -297,7 +297,7 @@ TEST_F(Station_Weighing, RackHeldByAnotherStationIsShownButItsSamplesDoNotOpen)
     rack().lbl_Sample_Click(index);
     EXPECT_EQ(session.Curr_PosIndex, -1);
     ASSERT_EQ(dialogs.alerts.size(), 1);
-    EXPECT_EQ(dialogs.alerts.first(), rack().lbl_RackStatus->text());
+    EXPECT_EQ(dialogs.alerts.first(), rack().lbl_RackStatus->text() + "\r\n\r\nChoose another rack.");
 }
 
 TEST_F(Station_Weighing, ExitGivesTheRackBackFirst)
