@@ -196,7 +196,6 @@ void Form_Test::Form_Load()
     ui::Set_Font(lbl_Verification, QString(), QStringLiteral("Arial"), run.colours.points(12), true, gold);
     for (QLabel* label : {lbl_Weight_Type, lbl_CommPort, lbl_Response})
         ui::Set_Font(label, QString(), QStringLiteral("Eurostile"), run.colours.points(18), true, gold);
-    img_Weight->setPixmap(balancePicture(buttonSize().height(), run.colours));
 
     frame_debug->setVisible(session.DebugMode);
     // The working forms stay out of sight (and out of reach) until a login shows them.
@@ -275,9 +274,12 @@ void Form_Test::do_Check()
         return;
     station.batch().Check_Required(session.InstrumentID);
     if (session.StdCheck_Required && station.services().dialogs.yesNo(Verify) == 6) {
+        // The verification shows the reading itself while the display says "VERIFYING".
+        lbl_WeightState->clear();
         Form_StdCheck check(station.services(), *scale, station.batch(),
                             [this](const QString& text) { lbl_Weight->setText(text); }, this);
         check.exec();
+        showReadingState();
     }
     showVerificationState();
 }
@@ -831,9 +833,11 @@ void Form_Test::Layout_Screen()
     Form_Header& header = station.header();
     const int headerHeight = header.height();
 
-    img_Weight->setGeometry(10, 10, button.width(), button.height());
-    lbl_Weight->setGeometry(img_Weight->geometry().right() + 9, 10, qRound(60 * mm), button.height());
-    lbl_WeightState->setGeometry(lbl_Weight->geometry().right() + qRound(2 * mm), 10, qRound(22 * mm),
+    // The weight display holds the balance's words too ("UNDERLOAD", "VERIFYING").
+    img_Weight->setGeometry(10, 10, qRound(12 * mm), button.height());
+    img_Weight->setPixmap(balancePicture(img_Weight->width(), run.colours));
+    lbl_Weight->setGeometry(img_Weight->geometry().right() + 9, 10, qRound(76 * mm), button.height());
+    lbl_WeightState->setGeometry(lbl_Weight->geometry().right() + qRound(2 * mm), 10, qRound(20 * mm),
                                  button.height());
     const int rowTop = img_Weight->geometry().bottom() + qRound(4 * mm);
     const int step = qRound(button.width() * 1.05);
