@@ -74,7 +74,7 @@ Form_Header::Metrics Form_Header::metrics() const
     m.icon = qCeil(12 * mm);
     m.stationHeight = lbl_Station->fontMetrics().height();
     m.userHeight = std::max(lbl_UserDesc->fontMetrics().height(), qCeil(10 * mm));
-    m.statusWidth = qRound(60 * mm);
+    m.statusWidth = qRound(90 * mm); // room for the longest status at the scaled size
     m.statusHeight = lbl_Status->fontMetrics().height();
     // The logo stands over the status line and needs about the height of the status text.
     m.panelHeight = std::max({m.icon, m.stationHeight + m.userHeight, 3 * m.statusHeight}) + 2 * m.pad;
