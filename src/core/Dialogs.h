@@ -42,8 +42,8 @@ public:
     // Form_KeyInput: prompt in lbl_Desc; masked shows "*" for every character typed.
     virtual KeyInputResult keyInput(const QString& prompt, bool masked) = 0;
     // Form_WeightRedo: what to do with a sample that already has a weight: "APPEND", "REWEIGH",
-    // or "" when the choice is cancelled or left.
-    virtual QString weightRedo() = 0;
+    // or "" when the choice is cancelled or left. sSample names the sample and its stored weight.
+    virtual QString weightRedo(const QString& sSample) = 0;
     // Form_TBN_Instrument: the TBN titrator chosen, "TI002" or "TI003", or "" when cancelled.
     virtual QString tbnInstrument() = 0;
     // Form_Search: the rack to work on next, chosen by the operator or stepped to.

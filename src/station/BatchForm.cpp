@@ -13,6 +13,7 @@
 #include "results/Employee.h"
 #include "station/Form_Test.h"
 #include "station/Station.h"
+#include "ui/Contrast.h"
 #include "ui/FormHelpers.h"
 #include "ui/Palette.h"
 #include "ui/ScreenMode.h"
@@ -72,10 +73,12 @@ void setTag(QWidget* control, const QString& tag)
     control->setProperty("tag", tag);
 }
 
-// Text that stays readable on the position's colour.
+// Text that stays readable on the position's colour: black or white, whichever stands out more.
 QColor textOn(const QColor& colour)
 {
-    return colour.lightness() > 150 ? QColor(Qt::black) : QColor(Qt::white);
+    const QColor black(Qt::black);
+    const QColor white(Qt::white);
+    return ui::contrastRatio(black, colour) >= ui::contrastRatio(white, colour) ? black : white;
 }
 
 // The largest bold font, from 12 to 20 points, in which a lab number fits the second line of a

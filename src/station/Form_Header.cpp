@@ -67,14 +67,14 @@ Form_Header::Form_Header(Services& services, OperatorRecord oEmployee, QWidget* 
 
 Form_Header::Metrics Form_Header::metrics() const
 {
-    const double mm = ui::ScreenMode::pixelsPerMm(this);
+    const double mm = ui::ScreenMode::pixelsPerMm(this) * services.colours.scale;
     Metrics m;
     m.inset = qRound(mm);
     m.pad = qRound(1.5 * mm);
     m.icon = qCeil(12 * mm);
     m.stationHeight = lbl_Station->fontMetrics().height();
     m.userHeight = std::max(lbl_UserDesc->fontMetrics().height(), qCeil(10 * mm));
-    m.statusWidth = qRound(60 * mm);
+    m.statusWidth = qRound(90 * mm); // room for the longest status at the scaled size
     m.statusHeight = lbl_Status->fontMetrics().height();
     // The logo stands over the status line and needs about the height of the status text.
     m.panelHeight = std::max({m.icon, m.stationHeight + m.userHeight, 3 * m.statusHeight}) + 2 * m.pad;
@@ -96,9 +96,10 @@ void Form_Header::Form_Load()
     panel.setColor(QPalette::WindowText, colours.clrSteel); // the border
     shp_mainPanel->setPalette(panel);
 
-    ui::Set_Font(lbl_UserDesc, QString(), QStringLiteral("Arial"), 10, true, colours.clrWhite);
-    ui::Set_Font(lbl_Station, QString(), QStringLiteral("Arial"), 22, true, colours.clrGold);
-    ui::Set_Font(lbl_Status, QString(), QStringLiteral("Arial"), 8, true, colours.clrWhite);
+    // The status line is read while working: as large as the user's name.
+    ui::Set_Font(lbl_UserDesc, QString(), QStringLiteral("Arial"), colours.points(10), true, colours.clrWhite);
+    ui::Set_Font(lbl_Station, QString(), QStringLiteral("Arial"), colours.points(22), true, colours.clrGold);
+    ui::Set_Font(lbl_Status, QString(), QStringLiteral("Arial"), colours.points(10), true, colours.clrWhite);
 
     const Metrics m = metrics();
     const QRect area = services.screenMode.area(this);

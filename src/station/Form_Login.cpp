@@ -70,6 +70,7 @@ void Form_Login::Form_Load()
     core::Session& session = station.services().session;
     session.StdCheck_Today = false;
     ui::Init_Colours(station.services().colours);
+    station.services().colours.scale = station.services().screenMode.scale(this);
     session.AppState = QStringLiteral("IDLE");
     session.LastActivity = station.services().clock.now();
     station.createWorkingForms();
@@ -85,7 +86,8 @@ void Form_Login::Form_Load()
         QPalette look = button->palette();
         look.setColor(QPalette::Button, station.services().colours.clrMidnight);
         button->setPalette(look);
-        ui::Set_Font(button, QString(), QStringLiteral("Eurostile"), 16, true, station.services().colours.clrGold);
+        ui::Set_Font(button, QString(), QStringLiteral("Eurostile"), station.services().colours.points(16), true,
+                     station.services().colours.clrGold);
     }
     layOut();
     if (session.DebugMode)

@@ -14,6 +14,7 @@
 #include "station/JournalEvents.h"
 #include "station/Station.h"
 #include "ui/ButtonPicture.h"
+#include "ui/Contrast.h"
 #include "ui/FormHelpers.h"
 #include "ui/Palette.h"
 #include "ui/ScreenMode.h"
@@ -38,6 +39,8 @@ const QColor Red(230, 0, 0);
 const QColor Yellow(249, 254, 101);
 const QColor LightGrey(187, 187, 187);
 const QColor HolderBorder(71, 80, 91);
+// The panel of a rack this station does not hold: a dark red-brown, unlike any working rack.
+const QColor NotHeldPanel(88, 36, 36);
 // The date's grey-blue, lightened so that it reads on the slate background.
 const QColor DateColour = QColor(91, 101, 110).lighter(200);
 const QString RackHeldInYourName = QStringLiteral(
@@ -45,6 +48,10 @@ const QString RackHeldInYourName = QStringLiteral(
     "weighed here now? Weigh it at one station only.");
 const QString RackLeftToTheOtherStation = QStringLiteral(
     "Rack %1 is held in your name at another station and was not taken here. Choose it again to take it here.");
+const QString ChooseAnotherRack = QStringLiteral("\r\n\r\nChoose another rack.");
+const QString RackGivenBack = QStringLiteral(
+    "Rack %1 was given back when another rack was asked for, and is shown only until it is saved.\r\n\r\n"
+    "To weigh its samples, take it again: touch FIND and choose rack %1.");
 const QString SaveQuestion = QStringLiteral("One or more records have been modified.  Do you want to save the results?");
 
 void setTextColour(QWidget* control, const QColor& colour)
@@ -132,6 +139,8 @@ void Form_Rack::createCell(int i)
     for (ui::TouchLabel* part : {lbl_sample[i], lbl_Info[i], lbl_Result[i], img_sample_status_screen[i],
                                  img_sample_status_water[i], img_sample_status_picture[i]})
         connect(part, &ui::TouchLabel::clicked, this, [this, i] { lbl_Sample_Click(i); });
+    lbl_Priority[i] = new ui::TouchLabel(ui::controlName("lbl_Priority", i), this);
+    connect(lbl_Priority[i], &ui::TouchLabel::clicked, this, [this, i] { lbl_Sample_Click(i); });
     lbl_Info[i]->setText(QStringLiteral("INFO"));
     lbl_Result[i]->setText(QStringLiteral("RESULT"));
 }
@@ -166,7 +175,7 @@ void Form_Rack::Form_Load()
     shp_ActiveWO->setFillColor(run.colours.clrMidnight);
     shp_ActiveWO->hide();
     lbl_ActiveWo->hide();
-    ui::Set_Font(lbl_ActiveWo, QString(), QStringLiteral("Eurostile"), 18, true, run.colours.clrGold);
+    ui::Set_Font(lbl_ActiveWo, QString(), QStringLiteral("Eurostile"), run.colours.points(18), true, run.colours.clrGold);
     lbl_rackDesc->clear();
     lbl_RackDate->clear();
     lbl_RackStatus->clear();
@@ -181,10 +190,13 @@ void Form_Rack::Form_Load()
     priorityOn = img_Priority;
     Refresh_Priority();
 
-    ui::Set_Font(lbl_RackStatus, QString(), QStringLiteral("Eurostile"), 12, false, run.colours.clrWhite);
-    ui::Set_Font(lbl_rackDesc, QString(), QStringLiteral("Arial Black"), 20, false, run.colours.clrWhite);
-    ui::Set_Font(lbl_RackDate, QString(), QStringLiteral("Eurostile"), 11, true, DateColour);
-    ui::Set_Font(lbl_Exit, QString(), QStringLiteral("Eurostile"), 14, true, run.colours.clrGold);
+    const ui::Palette& colours = run.colours;
+    ui::Set_Font(lbl_RackStatus, QString(), QStringLiteral("Eurostile"), colours.points(12), false, colours.clrWhite);
+    ui::Set_Font(lbl_rackDesc, QString(), QStringLiteral("Arial Black"), colours.points(20), false, colours.clrWhite);
+    ui::Set_Font(lbl_RackDate, QString(), QStringLiteral("Eurostile"), colours.points(11), true,
+                 ui::readableOn(DateColour, colours.clrSlate));
+    ui::Set_Font(lbl_Exit, QString(), QStringLiteral("Eurostile"), colours.points(14), true,
+                 ui::readableOn(colours.clrGold, colours.clrSlate));
 
     station.header().setParent(this);
     station.header().show();
@@ -201,21 +213,31 @@ void Form_Rack::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
 }
 
+double Form_Rack::layoutMm() const
+{
+    return ui::ScreenMode::pixelsPerMm(this) * station.services().colours.scale;
+}
+
+int Form_Rack::cellPoints() const
+{
+    return qMax(1, roundHalfEven(std::min(Cell_Width, Cell_Height * 115 / 90) / 10.0));
+}
+
 void Form_Rack::fitCells(const QSize& available)
 {
-    // Room left by the labels and icons above the panel and the buttons below it; the cells keep
-    // their 115:90 proportion and are never smaller than the default.
-    const double mm = ui::ScreenMode::pixelsPerMm(this);
+    // Room left by the labels and icons above the panel and the buttons below it. The cells are
+    // at least 115:90 and never smaller than the default; on a wide screen they take its width.
+    const double mm = layoutMm();
     const int chrome = qRound((LabelsMm + IconsMm + ButtonMm) * mm) + 4 * Gap;
     const int byHeight = (available.height() - chrome - (Rows + 1) * Gap) / Rows;
-    const int byWidth = (available.width() - (Columns + 1) * Gap) / Columns * 90 / 115;
-    Cell_Height = qMax(90, qMin(byHeight, byWidth));
-    Cell_Width = Cell_Height * 115 / 90;
+    const int byWidth = (available.width() - (Columns + 1) * Gap) / Columns;
+    Cell_Height = qMax(90, qMin(byHeight, byWidth * 90 / 115));
+    Cell_Width = qMax(Cell_Height * 115 / 90, byWidth);
 }
 
 void Form_Rack::Resize_Rack(int Left, int Top)
 {
-    const double mm = ui::ScreenMode::pixelsPerMm(this);
+    const double mm = layoutMm();
     const int labelsHeight = qRound(LabelsMm * mm);
     const int iconsHeight = qRound(IconsMm * mm);
     const QSize panelSize((Columns + 1) * Gap + Columns * Cell_Width, (Rows + 1) * Gap + Rows * Cell_Height);
@@ -242,6 +264,10 @@ void Form_Rack::layOutCell(int i, const QRect& cell)
     lbl_sample[i]->setGeometry(inner.left(), inner.top(), inner.width(), line * 2);
     lbl_Info[i]->setGeometry(inner.left(), inner.top() + line * 2, inner.width(), line);
     lbl_Result[i]->setGeometry(inner.left(), inner.top() + line * 3 - 4, inner.width() * 2 / 3, line);
+    // Over the empty first line of the sample label.
+    lbl_Priority[i]->setGeometry(inner.left(), inner.top(), inner.width(), line);
+    lbl_Priority[i]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lbl_Priority[i]->raise();
     const int picture = qMin(line, inner.width() / 9);
     int x = inner.right() - 3 * picture;
     for (ui::TouchLabel* status : {img_sample_status_screen[i], img_sample_status_water[i], img_sample_status_picture[i]}) {
@@ -256,15 +282,16 @@ void Form_Rack::layOutCell(int i, const QRect& cell)
     lbl_sample[i]->setAlignment(Qt::AlignCenter);
     lbl_Info[i]->setAlignment(Qt::AlignCenter);
     lbl_Result[i]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    QFont result(QStringLiteral("Arial"), 11);
+    QFont result(QStringLiteral("Arial"), station.services().colours.points(11));
     result.setBold(true);
-    lbl_Result[i]->setFont(result);
-    lbl_Info[i]->setFont(result);
+    for (QLabel* part : {lbl_Result[i], lbl_Info[i], lbl_Priority[i]})
+        part->setFont(result);
+    lbl_Priority[i]->clear();
 }
 
 void Form_Rack::layOutControls(const QRect& panel, int Left, int Top)
 {
-    const double mm = ui::ScreenMode::pixelsPerMm(this);
+    const double mm = layoutMm();
     const int button = qRound(ButtonMm * mm);
     const int labelsHeight = qRound(LabelsMm * mm);
     // The description over the date on the left half; the status, which may be a whole sentence
@@ -300,7 +327,7 @@ void Form_Rack::layOutControls(const QRect& panel, int Left, int Top)
     const char* const captions[] = {"PREV", "NEXT", "FIND"};
     for (int i = 0; i < 3; ++i)
         bttn_Nav[i]->setPixmap(ui::ButtonPicture::paint(bttn_Nav[i]->size(), QString::fromLatin1(captions[i]), 0, colours));
-    img_Priority->setPixmap(ui::ButtonPicture::paint(img_Priority->size(), QStringLiteral("ALL"), 0, colours));
+    setIconLook(img_Priority, station.services().session.Priority_Filter.isEmpty());
     for (ui::TouchLabel* icon : {img_retest, img_rush, img_urgent, img_critical})
         setIconLook(icon, icon == priorityOn);
     img_Exit->setPixmap(ui::ButtonPicture::paint(img_Exit->size(), QStringLiteral("\u2715"), 0, colours));
@@ -309,8 +336,9 @@ void Form_Rack::layOutControls(const QRect& panel, int Left, int Top)
 
 void Form_Rack::setIconLook(ui::TouchLabel* icon, bool on)
 {
-    icon->setPixmap(ui::ButtonPicture::paint(icon->size(), icon->property("tag").toString(), on ? 0 : 1,
-                                             station.services().colours));
+    // ALL is lit while no priority filters the racks, so one chip only is lit.
+    const QString caption = icon == img_Priority ? QStringLiteral("ALL") : icon->property("tag").toString();
+    icon->setPixmap(ui::ButtonPicture::paint(icon->size(), caption, on ? 0 : 1, station.services().colours));
     icon->setProperty("look", on ? QStringLiteral("on") : QStringLiteral("idle"));
 }
 
@@ -360,7 +388,7 @@ void Form_Rack::Init_Rack_Position(int Index)
     label->setText(QStringLiteral("\r\n") + description);
     QFont font(QStringLiteral("Arial"));
     font.setBold(true);
-    font.setPointSize(qMax(1, roundHalfEven(Cell_Width / 10.0)));
+    font.setPointSize(cellPoints());
     label->setFont(font);
     setTextColour(label, run.colours.clrWhite);
     label->setVisible(!description.isEmpty());
@@ -374,15 +402,39 @@ void Form_Rack::Init_Rack_Position(int Index)
     shp_sample[Index]->setFillColor(Get_Pos_Color(Index, true, status, priority, runNo));
     shp_sample[Index]->setOpaque(true);
     if (status == QLatin1String("DONE")) {
+        // A weight saved earlier reads as well as one just saved.
+        const QColor text = ui::readableOn(border, shp_sample[Index]->fillColor());
         for (QWidget* part : {static_cast<QWidget*>(lbl_sample[Index]), static_cast<QWidget*>(lbl_Info[Index]),
                               static_cast<QWidget*>(lbl_Result[Index])})
-            setTextColour(part, border);
+            setTextColour(part, text);
     } else {
         lbl_Info[Index]->setText(target);
         setTextColour(lbl_Info[Index], run.colours.clrGold);
         setTextColour(lbl_Result[Index], run.colours.clrWhite);
     }
+    showPriorityWord(Index, status, priority, runNo);
     drawProgress(Index, status, doPicture);
+}
+
+void Form_Rack::showPriorityWord(int Index, const QString& status, const QString& priority, int runNo)
+{
+    QString word;
+    if (status == QLatin1String("READY")) {
+        if (priority == QLatin1String("RUSH") || priority == QLatin1String("CRITICAL")
+            || priority == QLatin1String("URGENT"))
+            word = priority;
+        else if (runNo > 1)
+            word = QStringLiteral("RETEST");
+    }
+    lbl_Priority[Index]->setText(word);
+    setTextColour(lbl_Priority[Index], ui::readableOn(shp_sample[Index]->borderColor(), shp_sample[Index]->fillColor()));
+}
+
+void Form_Rack::showHold()
+{
+    const racks::Rack& rack = station.rack();
+    const bool notHeld = !rack.Rack_id().isEmpty() && !rack.isRackLoggedOut(false);
+    shp_rackPanel->setFillColor(notHeld ? NotHeldPanel : station.services().colours.clrMidnight);
 }
 
 void Form_Rack::drawProgress(int Index, const QString& status, bool doPicture)
@@ -451,6 +503,7 @@ void Form_Rack::Rack_Pos_Activate(int Index)
     for (QWidget* part : {static_cast<QWidget*>(lbl_sample[Index]), static_cast<QWidget*>(lbl_Info[Index]),
                           static_cast<QWidget*>(lbl_Result[Index])})
         setTextColour(part, colours.clrSlate2);
+    setTextColour(lbl_Priority[Index], ui::readableOn(shp_sample[Index]->borderColor(), colours.clrWhite));
     setSaveLook(true);
 }
 
@@ -464,6 +517,8 @@ void Form_Rack::Rack_Pos_DeActivate(int Index)
     setTextColour(lbl_sample[Index], colours.clrWhite);
     setTextColour(lbl_Result[Index], colours.clrWhite);
     setTextColour(lbl_Info[Index], colours.clrGold);
+    setTextColour(lbl_Priority[Index],
+                  ui::readableOn(shp_sample[Index]->borderColor(), shp_sample[Index]->fillColor()));
 }
 
 QString Form_Rack::setStatus(const QString& text)
@@ -477,9 +532,13 @@ void Form_Rack::bttn_Nav_Click(int Index)
     run.session.LastActivity = run.clock.now();
     station.test().Nav_Start();
     const QString before = setStatus(QStringLiteral("RETRIEVING RACK INFORMATION"));
+    const bool held = !station.rack().Rack_id().isEmpty() && station.rack().isRackLoggedOut(false);
     station.giveRackBack();
+    // Stays so while the rack remains on the screen: the question or the search was left.
+    givenBack = givenBack || (held && !station.rack().isRackLoggedOut(false));
     if (!Requires_saving())
         Get_Racks(Index, QString());
+    showHold();
     setStatus(before);
     station.test().Nav_End();
 }
@@ -501,6 +560,7 @@ void Form_Rack::Get_Racks(int Index, const QString& sRackName)
     if (found.sRack.isEmpty())
         return;
     racks::Rack& rack = station.rack();
+    givenBack = false;
     session.Rack_Saved = false;
     session.Rack_SampleId.clear();
     rack.Initialize_pos();
@@ -513,6 +573,7 @@ void Form_Rack::Get_Racks(int Index, const QString& sRackName)
     lbl_RackStatus->setText(rack.Rack_Status());
     if (!rack.Rack_id().isEmpty() && !takeRack())
         lbl_RackStatus->setText(rack.Rack_Status()); // the holder's message
+    showHold();
     station.test().Rack_OnClick();
     setSaveLook(false);
     if (found.bSampleFound) {
@@ -571,6 +632,8 @@ void Form_Rack::Reset_Interface()
     lbl_RackDate->clear();
     lbl_RackStatus->clear();
     setSaveLook(false);
+    givenBack = false;
+    showHold();
     station.test().Rack_Refresh(false);
     session.Rack_SampleId.clear();
     session.Rack_Saved = true;
@@ -586,10 +649,16 @@ void Form_Rack::lbl_Sample_Click(int Index)
     racks::Rack& rack = station.rack();
     // A rack that another station holds is shown but not weighed here.
     if (!rack.isRackLoggedOut(false)) {
-        const QString holder = rack.Rack_Status().trimmed().isEmpty()
-            ? QStringLiteral("This rack is held by another station (%1). Choose another rack.").arg(rack.Curr_Station())
-            : rack.Rack_Status();
-        core::Show_Alert(run.dialogs, holder);
+        QString refusal;
+        if (givenBack)
+            refusal = RackGivenBack.arg(rack.Rack_Desc());
+        else if (rack.Rack_Status().trimmed().isEmpty())
+            refusal = QStringLiteral("This rack is held by another station (%1). Choose another rack.").arg(rack.Curr_Station());
+        else if (rack.heldInOperatorsName())
+            refusal = rack.Rack_Status(); // it says how to take it here
+        else
+            refusal = rack.Rack_Status() + ChooseAnotherRack;
+        core::Show_Alert(run.dialogs, refusal);
         return;
     }
     station.test().do_Check();
@@ -664,6 +733,7 @@ void Form_Rack::Refresh_Priority()
     if (rs.eof() && !rs.isOpen())
         return;
     img_Priority->show();
+    setIconLook(img_Priority, session.Priority_Filter.isEmpty());
     for (int k = 0; !rs.eof(); rs.moveNext()) {
         ui::TouchLabel* icon = priorityIcon(rs.text(QStringLiteral("PRIORITY")).trimmed().toUpper());
         // Only four slots: priorities without an icon, or beyond the fourth, are not shown.
@@ -696,6 +766,7 @@ void Form_Rack::Find_Priority_Racks(const QString& sPriority)
         setIconLook(priorityOn, false);
     priorityOn = icon;
     run.session.Priority_Filter = sPriority;
+    setIconLook(img_Priority, false);
     bttn_Nav_Click(2);
 }
 

@@ -67,6 +67,8 @@ public:
     std::array<ui::TouchLabel*, Positions> lbl_sample{};
     std::array<ui::TouchLabel*, Positions> lbl_Info{};
     std::array<ui::TouchLabel*, Positions> lbl_Result{};
+    // The position's priority in words (RUSH, CRITICAL, URGENT, RETEST), besides its border colour.
+    std::array<ui::TouchLabel*, Positions> lbl_Priority{};
     std::array<ui::TouchLabel*, Positions> img_sample_status_screen{};
     std::array<ui::TouchLabel*, Positions> img_sample_status_water{};
     std::array<ui::TouchLabel*, Positions> img_sample_status_picture{};
@@ -92,6 +94,13 @@ protected:
 private:
     void createControls();
     void createCell(int i);
+    // Pixels per millimetre of the layout: real millimetres, scaled with the screen.
+    double layoutMm() const;
+    // The cell texts' point size: a tenth of the width a cell has in its 115:90 proportion.
+    int cellPoints() const;
+    void showPriorityWord(int Index, const QString& status, const QString& priority, int runNo);
+    // The panel shows whether the rack on it is held here.
+    void showHold();
     void layOutCell(int i, const QRect& cell);
     void layOutControls(const QRect& panel, int Left, int Top);
     void drawProgress(int Index, const QString& status, bool doPicture);
@@ -106,6 +115,8 @@ private:
     std::array<int, 4> prioritySlots{};
     ui::TouchLabel* priorityOn = nullptr;
     QColor Active_BackColor;
+    // The rack shown was given back when another was asked for, and no other rack came instead.
+    bool givenBack = false;
 };
 
 } // namespace ws::station

@@ -1,9 +1,11 @@
 #include "station/Form_Search.h"
 
 #include "core/Session.h"
+#include "core/commonModule.h"
 #include "db/Recordset.h"
 #include "platform/Clock.h"
 #include "racks/Rack.h"
+#include "racks/RackPositions.h"
 #include "station/Services.h"
 #include "ui/FormHelpers.h"
 #include "ui/Palette.h"
@@ -20,6 +22,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace ws::station {
 
 namespace {
@@ -27,6 +31,9 @@ namespace {
 const QString Find = QStringLiteral("FIND");
 const QString Prev = QStringLiteral("PREV");
 const QString Next = QStringLiteral("NEXT");
+const QString NoSampleWaiting =
+    QStringLiteral("Work order %1 has no sample waiting to be weighed in test group %2. Check the number.");
+const QString SampleOnRackShown = QStringLiteral("Work order %1 is on rack %2, which is on the screen now.");
 
 } // namespace
 
@@ -292,12 +299,27 @@ void Form_Search::lbl_Go_Click()
     txt_wo->setText(number);
     racks::Rack& rack = *run.session.Curr_Rack;
     const QString description = rack.Sample_Found(number, run.session.Curr_TestGroup);
-    // A number not found, or on the rack already shown, leaves the form open.
-    if (description == rack.Rack_Desc())
+    // A number not found, or on the rack already shown, leaves the form open and says so.
+    if (description.isEmpty() || description == rack.Rack_Desc()) {
+        const bool onRackShown = !description.isEmpty() && waitsOnRackShown(number);
+        core::Show_Alert(run.dialogs, onRackShown ? SampleOnRackShown.arg(number, description)
+                                                  : NoSampleWaiting.arg(number, run.session.Curr_TestGroup.trimmed()));
         return;
+    }
     sWorkOrder = number;
     bSampleFound = true;
     choose(description, -1);
+}
+
+bool Form_Search::waitsOnRackShown(const QString& number) const
+{
+    // The database answers a number it does not find with the rack shown: only the rack's own
+    // positions tell whether the number waits there.
+    const auto& positions = run.session.Curr_Rack->Pos();
+    return std::any_of(positions.cbegin(), positions.cend(), [&number](const auto& position) {
+        return position && position->Sample_Desc().trimmed().startsWith(number)
+            && position->Status() == QLatin1String("READY");
+    });
 }
 
 void Form_Search::lst_os_DblClick()

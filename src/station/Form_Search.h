@@ -78,6 +78,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Whether a sample of the work order waits on the rack shown.
+    bool waitsOnRackShown(const QString& number) const;
     void createControls();
     void applyLook();
     QLayout* numberPad();

@@ -1,6 +1,8 @@
 #include "station/Form_StableResult.h"
 
 #include "balance/ScaleObj.h"
+#include "core/SampleTypes.h"
+#include "core/Session.h"
 #include "station/Services.h"
 #include "ui/FormHelpers.h"
 #include "ui/Palette.h"
@@ -17,6 +19,8 @@ namespace ws::station {
 
 namespace {
 
+const QString SampleItem = QStringLiteral("Sample %1 in position %2");
+const QString StandardItem = QStringLiteral("Standard %1");
 const QString SilentText = QStringLiteral(
     "The balance is not sending readings. Check that it is switched on and connected, or press "
     "Cancel.");
@@ -58,6 +62,7 @@ Form_StableResult::Form_StableResult(Services& services, balance::ScaleObj& scal
     , stationCode(std::move(stationCode))
     , img_Scale(new QLabel(this))
     , img_PQM(new QLabel(this))
+    , lbl_Item(new QLabel(this))
     , lbl_Wait(new QLabel(this))
     , lbl_Reading(new QLabel(this))
     , cmd_Cancel(makeButton(QStringLiteral("cmd_Cancel"), QStringLiteral("Cancel")))
@@ -69,6 +74,7 @@ Form_StableResult::Form_StableResult(Services& services, balance::ScaleObj& scal
     img_Scale->setAlignment(Qt::AlignTop);
     img_PQM->setAlignment(Qt::AlignTop);
     img_PQM->setObjectName(QStringLiteral("img_PQM"));
+    lbl_Item->setObjectName(QStringLiteral("lbl_Item"));
     lbl_Wait->setObjectName(QStringLiteral("lbl_Wait"));
     lbl_Reading->setObjectName(QStringLiteral("lbl_Reading"));
     Timer1.setParent(this);
@@ -77,18 +83,22 @@ Form_StableResult::Form_StableResult(Services& services, balance::ScaleObj& scal
 
     img_Scale->setPixmap(balancePicture(mm(40), colours, QStringLiteral("SCALE")));
     img_PQM->setPixmap(balancePicture(mm(40), colours, QStringLiteral("PQM")));
+    lbl_Item->setWordWrap(true);
+    lbl_Item->setFixedWidth(mm(90));
+    ui::Set_Font(lbl_Item, QString(), QStringLiteral("Arial"), colours.points(16), true, colours.clrGold);
     lbl_Wait->setWordWrap(true);
     lbl_Wait->setFixedWidth(mm(90));
-    ui::Set_Font(lbl_Wait, WaitText, QStringLiteral("Arial"), 16, true, colours.clrWhite);
+    ui::Set_Font(lbl_Wait, WaitText, QStringLiteral("Arial"), colours.points(16), true, colours.clrWhite);
     // Room for the longer of the two texts, so the window keeps its size when they change.
     lbl_Wait->setMinimumHeight(lbl_Wait->fontMetrics()
                                    .boundingRect(QRect(0, 0, mm(90), 0), Qt::TextWordWrap, SilentText)
                                    .height());
     lbl_Reading->setMinimumHeight(mm(12));
-    ui::Set_Font(lbl_Reading, QString(), QStringLiteral("Eurostile"), 26, true, colours.clrGold);
+    ui::Set_Font(lbl_Reading, QString(), QStringLiteral("Eurostile"), colours.points(26), true, colours.clrGold);
 
     auto* text = new QVBoxLayout;
     text->setSpacing(mm(3));
+    text->addWidget(lbl_Item);
     text->addWidget(lbl_Wait);
     text->addWidget(lbl_Reading);
     auto* middle = new QHBoxLayout;
@@ -117,6 +127,15 @@ Form_StableResult::Form_StableResult(Services& services, balance::ScaleObj& scal
         });
 }
 
+QString Form_StableResult::itemText() const
+{
+    if (session.Curr_SampleType == core::SampleType::Standard)
+        return StandardItem.arg(session.Curr_SampleId.trimmed());
+    if (session.Curr_PosIndex >= 0)
+        return SampleItem.arg(session.Curr_SampleId.trimmed()).arg(session.Curr_PosIndex + 1);
+    return QString();
+}
+
 void Form_StableResult::Form_Load()
 {
     handedOver = false;
@@ -125,6 +144,7 @@ void Form_StableResult::Form_Load()
     // Only a reading that arrives from now on is this item's weight.
     readingMark = scale ? scale->Reading_Count() : 0;
     lbl_Wait->setText(WaitText);
+    lbl_Item->setText(itemText());
     showReading(scale ? scale->Weight() : QString());
     Timer1.start();
     Timer1_Timer();

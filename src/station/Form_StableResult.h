@@ -54,6 +54,8 @@ protected:
 private:
     void showReading(const QString& weight);
     void showState();
+    // The sample or standard the wait is for: the window may cover its cell.
+    QString itemText() const;
 
     QPointer<balance::ScaleObj> scale;
     std::function<QString()> stationCode;
@@ -63,6 +65,7 @@ private:
     QLabel* img_Scale;
     QLabel* img_PQM;
     QStackedLayout* pictures;
+    QLabel* lbl_Item;
     QLabel* lbl_Wait;
     QLabel* lbl_Reading;
     ui::TouchLabel* cmd_Cancel;

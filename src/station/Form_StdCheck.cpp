@@ -51,6 +51,12 @@ const QString FailQuestion = QStringLiteral("The test to confirm scale accuracy 
 const QString ToleranceQuestion =
     QStringLiteral("One or more tolerance values could not be found or are invalid values.") + LineBreaks
     + QStringLiteral("Modify the configuration values then click Yes to continue or click No to exit");
+const QString LiveReading = QStringLiteral("The balance reads %1 g, %2.");
+const QString StableWord = QStringLiteral("stable");
+const QString NotStableWord = QStringLiteral("not stable");
+const QString NoReading = QStringLiteral("No reading from the balance.");
+const QString Captured = QStringLiteral("%1 g weight: %2 g taken, %1 \u00B1 %3 g: %4");
+const QString FailedWeight = QStringLiteral("The %1 g weight read %2 g, outside %1 \u00B1 %3 g.");
 constexpr int No = 7;
 
 // A decimal number with an optional sign, blanks around it allowed.
@@ -90,6 +96,8 @@ Form_StdCheck::Form_StdCheck(Services& services, balance::ScaleObj& scale, batch
     , lblTitle(new QLabel(this))
     , lblInfo(new QLabel(this))
     , lblStatus(new QLabel(this))
+    , lblReading(new QLabel(this))
+    , lblCaptured(new QLabel(this))
     , FrameTare(new QFrame(this))
     , cmdTare(makeButton(QStringLiteral("cmdTare"), QStringLiteral("Tare")))
     , lblTare(new QLabel(FrameTare))
@@ -102,6 +110,8 @@ Form_StdCheck::Form_StdCheck(Services& services, balance::ScaleObj& scale, batch
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
     lblInfo->setObjectName(QStringLiteral("lblInfo"));
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    lblReading->setObjectName(QStringLiteral("lblReading"));
+    lblCaptured->setObjectName(QStringLiteral("lblCaptured"));
     FrameTare->setObjectName(QStringLiteral("FrameTare"));
     lblTare->setObjectName(QStringLiteral("lblTare"));
     FrameButtons->setObjectName(QStringLiteral("FrameButtons"));
@@ -109,23 +119,30 @@ Form_StdCheck::Form_StdCheck(Services& services, balance::ScaleObj& scale, batch
     Timer1.setObjectName(QStringLiteral("Timer1"));
     Timer1.setInterval(TimerMs);
 
-    ui::Set_Font(lblTitle, QStringLiteral("Scale Weight Verification"), QStringLiteral("Arial"), 20,
+    ui::Set_Font(lblTitle, QStringLiteral("Scale Weight Verification"), QStringLiteral("Arial"), colours.points(20),
                  true, colours.clrGold);
     lblTitle->setAlignment(Qt::AlignCenter);
     lblInfo->setWordWrap(true);
     lblInfo->setFixedWidth(mm(160));
     lblInfo->setMinimumHeight(mm(30));
     lblInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    ui::Set_Font(lblInfo, QString(), QStringLiteral("Arial"), 18, true, colours.clrWhite);
+    ui::Set_Font(lblInfo, QString(), QStringLiteral("Arial"), colours.points(18), true, colours.clrWhite);
     // Room for two lines: what the balance reports while a capture waits.
     lblStatus->setWordWrap(true);
     lblStatus->setFixedWidth(mm(160));
     lblStatus->setMinimumHeight(mm(14));
-    ui::Set_Font(lblStatus, QString(), QStringLiteral("Arial"), 14, true, colours.clrSky);
+    ui::Set_Font(lblStatus, QString(), QStringLiteral("Arial"), colours.points(14), true, colours.clrSky);
+    lblReading->setFixedWidth(mm(160));
+    ui::Set_Font(lblReading, QString(), QStringLiteral("Arial"), colours.points(16), true, colours.clrGold);
+    // One line for each of the three weights.
+    lblCaptured->setFixedWidth(mm(160));
+    lblCaptured->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ui::Set_Font(lblCaptured, QString(), QStringLiteral("Arial"), colours.points(14), true, colours.clrWhite);
+    lblCaptured->setMinimumHeight(3 * lblCaptured->fontMetrics().lineSpacing());
     lblTare->setWordWrap(true);
     ui::Set_Font(lblTare,
                  QStringLiteral("Remove the weight and press Tare if the balance does not read zero."),
-                 QStringLiteral("Arial"), 12, true, colours.clrWhite);
+                 QStringLiteral("Arial"), colours.points(12), true, colours.clrWhite);
 
     auto* tare = new QHBoxLayout(FrameTare);
     tare->setContentsMargins(0, 0, 0, 0);
@@ -156,13 +173,17 @@ Form_StdCheck::Form_StdCheck(Services& services, balance::ScaleObj& scale, batch
     layout->setSpacing(mm(4));
     layout->addWidget(lblTitle);
     layout->addWidget(lblInfo);
+    layout->addWidget(lblReading);
     layout->addWidget(lblStatus);
+    layout->addWidget(lblCaptured);
     layout->addWidget(FrameTare);
     layout->addLayout(bottom);
     // Shown by the timer once the tolerances are known to be valid.
     FrameButtons->hide();
 
     connect(&Timer1, &QTimer::timeout, this, &Form_StdCheck::Timer1_Timer);
+    connect(&scale, &balance::ScaleObj::WeightOnChange, this, &Form_StdCheck::showReading);
+    connect(&scale, &balance::ScaleObj::FaultOnChange, this, &Form_StdCheck::showReading);
     connect(cmdAction[0], &ui::TouchLabel::clicked, this, [this] { cmdAction_Click(0); });
     connect(cmdAction[1], &ui::TouchLabel::clicked, this, [this] { cmdAction_Click(1); });
     connect(cmdTare, &ui::TouchLabel::clicked, this, &Form_StdCheck::cmdTare_Click);
@@ -186,7 +207,37 @@ void Form_StdCheck::Form_Load()
     step = 0;
     Read_Tolerances();
     Show_Step();
+    showReading();
+    showCaptured();
     Timer1.start();
+}
+
+void Form_StdCheck::showReading()
+{
+    if (!scale)
+        return;
+    if (!scale->Scale_Active())
+        lblReading->setText(NoReading);
+    else if (!scale->Reading_Fault_Message().isEmpty())
+        lblReading->setText(scale->Reading_Fault_Message());
+    else
+        lblReading->setText(LiveReading.arg(scale->Weight().trimmed(),
+                                            scale->is_Stable_Weight() ? StableWord : NotStableWord));
+}
+
+QString Form_StdCheck::capturedLine(int index) const
+{
+    return Captured.arg(Nominal[index + 1]).arg(measured[index].trimmed(), tolerances[index], results[index]);
+}
+
+void Form_StdCheck::showCaptured()
+{
+    QStringList lines;
+    for (int i = 0; i < Weights; ++i) {
+        if (!measured[i].isEmpty())
+            lines.append(capturedLine(i));
+    }
+    lblCaptured->setText(lines.join(QLatin1Char('\n')));
 }
 
 void Form_StdCheck::Form_Unload()
@@ -276,6 +327,7 @@ bool Form_StdCheck::Capture_Check(int index)
     measured[index] = *reading;
     results[index] = within ? Pass : Fail;
     JournalEvents(services).verificationStep(index, tolerances[index], *reading, line, results[index]);
+    showCaptured();
     return true;
 }
 
@@ -299,7 +351,13 @@ void Form_StdCheck::Evaluate()
         return;
     }
     JournalEvents(services).verification(Fail, QStringLiteral("no"), tolerances, measured, results);
-    if (services.dialogs.yesNo(FailQuestion) == No) {
+    // The question names the weights that failed with their readings.
+    QStringList failed;
+    for (int i = 0; i < Weights; ++i) {
+        if (results[i] != Pass)
+            failed.append(FailedWeight.arg(Nominal[i + 1]).arg(measured[i].trimmed(), tolerances[i]));
+    }
+    if (services.dialogs.yesNo(FailQuestion + LineBreaks + failed.join(QStringLiteral("\r\n"))) == No) {
         done(Rejected);
         return;
     }
@@ -307,6 +365,7 @@ void Form_StdCheck::Evaluate()
     results.fill(QString());
     step = 0;
     Show_Step();
+    showCaptured();
 }
 
 QString Form_StdCheck::Result_Text() const
@@ -331,6 +390,7 @@ void Form_StdCheck::cmdClose_Click()
 
 void Form_StdCheck::Timer1_Timer()
 {
+    showReading();
     if (tolerancesValid) {
         FrameButtons->show();
         if (scale && scale->LastCall().secsTo(services.clock.now()) > SilenceSeconds)

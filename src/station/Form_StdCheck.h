@@ -62,6 +62,10 @@ private:
     bool Capture_Check(int index);
     void Evaluate();
     QString Result_Text() const;
+    // The live reading, and the values taken so far against their nominal weight and tolerance.
+    void showReading();
+    void showCaptured();
+    QString capturedLine(int index) const;
 
     Services& services;
     QPointer<balance::ScaleObj> scale;
@@ -80,6 +84,8 @@ private:
     QLabel* lblTitle;
     QLabel* lblInfo;
     QLabel* lblStatus;
+    QLabel* lblReading;
+    QLabel* lblCaptured;
     QFrame* FrameTare;
     ui::TouchLabel* cmdTare;
     QLabel* lblTare;

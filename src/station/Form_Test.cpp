@@ -23,6 +23,7 @@
 #include "station/JournalEvents.h"
 #include "station/Station.h"
 #include "ui/ButtonPicture.h"
+#include "ui/Contrast.h"
 #include "ui/FormHelpers.h"
 #include "ui/Palette.h"
 #include "ui/ScreenMode.h"
@@ -53,6 +54,12 @@ const QString BatchNotStored =
     QStringLiteral("The weight of %1 is saved, but batch %2 could not be stored in the database. Position %3 is "
                    "kept for it and stored with the next save of the batch.");
 const QString DeleteFailed = QStringLiteral("Error during deleting previous result.");
+const QString Stable = QStringLiteral("g STABLE");
+const QString NotStable = QStringLiteral("g NOT STABLE");
+const QString NoReading = QStringLiteral("NO READING");
+const QString VerificationMissing =
+    QStringLiteral("Today's balance verification is missing: no sample can be weighed. Touch Refresh to verify.");
+const QString RedoSample = QStringLiteral("Sample %1 in position %2 has the weight %3 g stored.");
 const QString NotThisRack = QStringLiteral(
     "The weight was not saved: the sample chosen belongs to a rack this station no longer holds or to another "
     "test group.\r\n\r\nChoose the sample again on the rack shown.");
@@ -84,6 +91,8 @@ Form_Test::Form_Test(Station& station, QWidget* parent)
     Timer1.setSingleShot(true);
     Timer1.setInterval(500);
     connect(&Timer1, &QTimer::timeout, this, &Form_Test::Timer1_Timer);
+    tmr_Reading.setInterval(1000);
+    connect(&tmr_Reading, &QTimer::timeout, this, &Form_Test::tmr_Reading_Timer);
 }
 
 Form_Test::~Form_Test() = default;
@@ -95,6 +104,14 @@ void Form_Test::createControls()
     lbl_Weight = new QLabel(this);
     lbl_Weight->setObjectName(QStringLiteral("lbl_Weight"));
     lbl_Weight->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lbl_WeightState = new QLabel(this);
+    lbl_WeightState->setObjectName(QStringLiteral("lbl_WeightState"));
+    lbl_WeightState->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lbl_WeightState->setWordWrap(true);
+    lbl_Verification = new QLabel(this);
+    lbl_Verification->setObjectName(QStringLiteral("lbl_Verification"));
+    lbl_Verification->setWordWrap(true);
+    lbl_Verification->hide();
     img_Reset = new ui::TouchLabel(QStringLiteral("img_Reset"), this);
     img_tare = new ui::TouchLabel(QStringLiteral("img_tare"), this);
     img_save = new ui::TouchLabel(QStringLiteral("img_save"), this);
@@ -174,10 +191,14 @@ void Form_Test::Form_Load()
     frame_debug->setPalette(back);
     lbl_Weight->clear();
     lbl_Response->clear();
-    ui::Set_Font(lbl_Weight, QString(), QStringLiteral("Eurostile"), 26, true, run.colours.clrGold);
+    const QColor gold = ui::readableOn(run.colours.clrGold, run.colours.clrSlate);
+    // The live weight at least 10 mm tall on the laboratory's monitors.
+    ui::Set_Font(lbl_Weight, QString(), QStringLiteral("Eurostile"), run.colours.points(30), true, gold);
+    ui::Set_Font(lbl_WeightState, QString(), QStringLiteral("Eurostile"), run.colours.points(12), true,
+                 run.colours.clrWhite);
+    ui::Set_Font(lbl_Verification, QString(), QStringLiteral("Arial"), run.colours.points(12), true, gold);
     for (QLabel* label : {lbl_Weight_Type, lbl_CommPort, lbl_Response})
-        ui::Set_Font(label, QString(), QStringLiteral("Eurostile"), 18, true, run.colours.clrGold);
-    img_Weight->setPixmap(balancePicture(buttonSize().height(), run.colours));
+        ui::Set_Font(label, QString(), QStringLiteral("Eurostile"), run.colours.points(18), true, gold);
 
     frame_debug->setVisible(session.DebugMode);
     // The working forms stay out of sight (and out of reach) until a login shows them.
@@ -185,6 +206,8 @@ void Form_Test::Form_Load()
         run.screenMode.show(&rack);
     if (scale->Initialization_Error() != 0 || !scale->Scale_Active())
         Timer1.start(500);
+    showReadingState();
+    tmr_Reading.start();
 }
 
 void Form_Test::Init()
@@ -253,13 +276,22 @@ void Form_Test::do_Check()
     if (session.DebugMode)
         return;
     station.batch().Check_Required(session.InstrumentID);
-    if (!session.StdCheck_Required)
-        return;
-    if (station.services().dialogs.yesNo(Verify) != 6)
-        return;
-    Form_StdCheck check(station.services(), *scale, station.batch(),
-                        [this](const QString& text) { lbl_Weight->setText(text); }, this);
-    check.exec();
+    if (session.StdCheck_Required && station.services().dialogs.yesNo(Verify) == 6) {
+        // The verification shows the reading itself while the display says "VERIFYING".
+        lbl_WeightState->clear();
+        Form_StdCheck check(station.services(), *scale, station.batch(),
+                            [this](const QString& text) { lbl_Weight->setText(text); }, this);
+        check.exec();
+        showReadingState();
+    }
+    showVerificationState();
+}
+
+void Form_Test::showVerificationState()
+{
+    const core::Session& session = station.services().session;
+    lbl_Verification->setText(VerificationMissing);
+    lbl_Verification->setVisible(!session.StdCheck_Today && !session.DebugMode);
 }
 
 void Form_Test::img_refresh_Click()
@@ -280,7 +312,7 @@ void Form_Test::Load_TestGroups()
             label->clear();
             setTag(label, QString());
             label->hide();
-            ui::Set_Font(label, QString(), QStringLiteral("Arial"), 9, true, run.colours.clrGold);
+            ui::Set_Font(label, QString(), QStringLiteral("Arial"), run.colours.points(11), true, run.colours.clrGold);
         }
         lbl_count[i]->setAlignment(Qt::AlignCenter);
         lbl_tg[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -290,9 +322,9 @@ void Form_Test::Load_TestGroups()
     for (int i = 0; i < TestGroupSlots && !rs.eof(); ++i, rs.moveNext()) {
         // Codes may come blank-padded; every comparison after this one takes them as trimmed here.
         const QString group = core::trimBlanks(rs.text(QStringLiteral("TEST_GROUP")));
-        setLook(img_TG[i], QString(), group == run.session.Curr_TestGroup ? 1 : 0);
         img_TG[i]->show();
         lbl_tg[i]->setText(group);
+        paintGroupSlot(i, group == run.session.Curr_TestGroup);
         setTag(lbl_tg[i], group);
         lbl_tg[i]->show();
         lbl_count[i]->setText(rs.text(QStringLiteral("TOBEWEIGHED")));
@@ -362,7 +394,19 @@ void Form_Test::chooseLook(int chosenSlot)
 {
     for (int i = 0; i < TestGroupSlots; ++i) {
         if (i == chosenSlot || img_TG[i]->isVisibleTo(this))
-            setLook(img_TG[i], QString(), i == chosenSlot ? 1 : 0);
+            paintGroupSlot(i, i == chosenSlot);
+    }
+}
+
+void Form_Test::paintGroupSlot(int slot, bool chosen)
+{
+    const ui::Palette& colours = station.services().colours;
+    const int look = chosen ? ui::ButtonPicture::Chosen : 0;
+    setLook(img_TG[slot], QString(), look);
+    for (ui::TouchLabel* label : {lbl_tg[slot], lbl_count[slot]}) {
+        QPalette text = label->palette();
+        text.setColor(QPalette::WindowText, chosen ? ui::ButtonPicture::captionColour(look, colours) : colours.clrGold);
+        label->setPalette(text);
     }
 }
 
@@ -505,6 +549,26 @@ void Form_Test::oScale_WeightOnChange(const QString& sData)
     // for a weight.
     const QString fault = scale->Reading_Fault();
     lbl_Weight->setText(fault.isEmpty() ? sData : fault);
+    showReadingState();
+}
+
+void Form_Test::tmr_Reading_Timer()
+{
+    showReadingState();
+}
+
+void Form_Test::showReadingState()
+{
+    if (station.services().session.StdCheck_Open || !scale)
+        return;
+    if (!scale->Scale_Active()) {
+        lbl_Weight->clear();
+        lbl_WeightState->setText(NoReading);
+    } else if (!scale->Reading_Fault().isEmpty()) {
+        lbl_WeightState->clear(); // the display says what the balance reports
+    } else {
+        lbl_WeightState->setText(scale->is_Stable_Weight() ? Stable : NotStable);
+    }
 }
 
 bool Form_Test::Process_Sample(int Index, const QVariant& sSampleId, const QString& sStatus)
@@ -521,7 +585,9 @@ bool Form_Test::Process_Sample(int Index, const QVariant& sSampleId, const QStri
     Set_Buttons(false, Index);
     const bool ready = scale->Initialized() || session.DebugMode;
     if (ready && sStatus == QLatin1String("DONE")) {
-        const QString action = station.services().dialogs.weightRedo();
+        const QString stored = station.rackView().lbl_Result[Index]->text().trimmed();
+        const QString action = station.services().dialogs.weightRedo(
+            RedoSample.arg(session.Curr_SampleId.trimmed()).arg(Index + 1).arg(stored));
         if (!action.isEmpty()) {
             result = true;
             session.Curr_SampleType = core::SampleType::Sample;
@@ -759,9 +825,14 @@ QString Form_Test::tag(const QWidget* control) const
     return control->property("tag").toString();
 }
 
+double Form_Test::layoutMm() const
+{
+    return ui::ScreenMode::pixelsPerMm(this) * station.services().colours.scale;
+}
+
 QSize Form_Test::buttonSize() const
 {
-    const int side = qRound(18 * ui::ScreenMode::pixelsPerMm(this));
+    const int side = qRound(18 * layoutMm());
     return QSize(side, side);
 }
 
@@ -770,13 +841,17 @@ void Form_Test::Layout_Screen()
     Services& run = station.services();
     Form_Rack& rack = station.rackView();
     const QRect screen = run.screenMode.area(&rack);
-    const double mm = ui::ScreenMode::pixelsPerMm(this);
+    const double mm = layoutMm();
     const QSize button = buttonSize();
     Form_Header& header = station.header();
     const int headerHeight = header.height();
 
-    img_Weight->setGeometry(10, 10, button.width(), button.height());
-    lbl_Weight->setGeometry(img_Weight->geometry().right() + 9, 10, qRound(75 * mm), button.height());
+    // The weight display holds the balance's words too ("UNDERLOAD", "VERIFYING").
+    img_Weight->setGeometry(10, 10, qRound(12 * mm), button.height());
+    img_Weight->setPixmap(balancePicture(img_Weight->width(), run.colours));
+    lbl_Weight->setGeometry(img_Weight->geometry().right() + 9, 10, qRound(76 * mm), button.height());
+    lbl_WeightState->setGeometry(lbl_Weight->geometry().right() + qRound(2 * mm), 10, qRound(20 * mm),
+                                 button.height());
     const int rowTop = img_Weight->geometry().bottom() + qRound(4 * mm);
     const int step = qRound(button.width() * 1.05);
     int x = 10;
@@ -784,11 +859,12 @@ void Form_Test::Layout_Screen()
         control->setGeometry(x, rowTop, button.width(), button.height());
         x += step;
     }
-    setLook(img_Reset, QStringLiteral("Reset"), 1);
+    // Reset and Refresh always work, so they never look switched off.
+    setLook(img_Reset, QStringLiteral("Reset"), 0);
     setLook(img_tare, QStringLiteral("Tare"), 1);
     setLook(img_save, QStringLiteral("Save"), 1);
     setLook(img_Batch, QStringLiteral("Batch"), 1);
-    setLook(img_refresh, QStringLiteral("Refresh"), 1);
+    setLook(img_refresh, QStringLiteral("Refresh"), 0);
 
     // Test groups in a column under the first button, the standards beside them.
     const QSize group(step * 2 + button.width(), qRound(13 * mm));
@@ -804,7 +880,10 @@ void Form_Test::Layout_Screen()
     for (int i = 0; i < 2; ++i)
         img_std[i]->setGeometry(standardLeft, rowTop + qRound(button.height() * 1.1) * (i + 1), step * 2 - 10,
                                 button.height());
-    const int width = std::max({lbl_Weight->geometry().right(), x, standardLeft + step * 2}) + 10;
+    const int width = std::max({lbl_WeightState->geometry().right(), x, standardLeft + step * 2}) + 10;
+    // Under the standards, beside the test groups.
+    lbl_Verification->setGeometry(standardLeft, rowTop + qRound(button.height() * 1.1) * 3, step * 2 - 10,
+                                  qRound(60 * mm));
     frame_debug->setGeometry(10, y, width - 20, qRound(30 * mm));
     frame_debug->setVisible(run.session.DebugMode);
     const int formHeight = qMax(screen.height() - headerHeight, y + (run.session.DebugMode ? qRound(32 * mm) : 0));

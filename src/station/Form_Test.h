@@ -65,6 +65,8 @@ public:
     // The live weight; also takes the balance's error replies, which show instead of a weight.
     void oScale_WeightOnChange(const QString& sData);
     void Timer1_Timer();
+    // Every second: a balance that has gone quiet no longer shows its last weight as if live.
+    void tmr_Reading_Timer();
 
     void Load_TestGroups();
     void Load_Active_Batch();
@@ -79,6 +81,10 @@ public:
 
     QLabel* img_Weight;
     QLabel* lbl_Weight;
+    // The live weight's unit and whether it is stable, or that there is no reading.
+    QLabel* lbl_WeightState;
+    // Says that today's verification is missing while it is.
+    QLabel* lbl_Verification;
     ui::TouchLabel* img_Reset;
     ui::TouchLabel* img_tare;
     ui::TouchLabel* img_save;
@@ -95,6 +101,7 @@ public:
     QLabel* lbl_CommPort;
     QLabel* lbl_Response;
     QTimer Timer1;
+    QTimer tmr_Reading;
 
 private:
     void createControls();
@@ -105,6 +112,9 @@ private:
     void setTag(QWidget* control, const QString& tag);
     QString tag(const QWidget* control) const;
     void chooseLook(int chosenSlot);
+    void paintGroupSlot(int slot, bool chosen);
+    void showReadingState();
+    void showVerificationState();
     // Clears the sample or standard chosen and turns tare and save off.
     void dropSelection();
     // Whether the position chosen (if any) is on the rack shown, held here, for the test group shown.
@@ -113,6 +123,8 @@ private:
     void offerImportFile();
     void finishWaiting();
     void setFormsEnabled(bool enabled);
+    // Pixels per millimetre of the layout: real millimetres, scaled with the screen.
+    double layoutMm() const;
     QSize buttonSize() const;
 
     Station& station;

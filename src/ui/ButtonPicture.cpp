@@ -1,5 +1,6 @@
 #include "ui/ButtonPicture.h"
 
+#include "ui/Contrast.h"
 #include "ui/Palette.h"
 
 #include <QFontMetrics>
@@ -20,14 +21,29 @@ QPixmap ButtonPicture::paint(const QSize& size, const QString& caption, int inde
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
-    const bool on = index == 0;
-    painter.setPen(QPen(on ? colours.clrGold : colours.clrSteel, 3));
-    painter.setBrush(on ? colours.clrNavy : colours.clrDusk);
+    const QColor fill = fillColour(index, colours);
+    painter.setPen(QPen(index == 0 ? colours.clrGold : index == Chosen ? colours.clrWhite : colours.clrSteel, 3));
+    painter.setBrush(fill);
     painter.drawRoundedRect(QRectF(picture.rect()).adjusted(2, 2, -2, -2), 10, 10);
     painter.setFont(captionFont(size, caption));
-    painter.setPen(on ? colours.clrWhite : colours.clrSteel2.lighter(160));
+    painter.setPen(captionColour(index, colours));
     painter.drawText(captionArea(size), CaptionFlags, caption);
     return picture;
+}
+
+QColor ButtonPicture::fillColour(int index, const Palette& colours)
+{
+    return index == 0 ? colours.clrNavy : index == Chosen ? colours.clrGold : colours.clrDusk;
+}
+
+QColor ButtonPicture::captionColour(int index, const Palette& colours)
+{
+    if (index == 0)
+        return colours.clrWhite;
+    if (index == Chosen)
+        return colours.clrMidnight;
+    // Dimmer than an "on" caption, yet readable.
+    return readableOn(colours.clrSteel2.lighter(160), colours.clrDusk);
 }
 
 QRect ButtonPicture::captionArea(const QSize& size)

@@ -21,7 +21,7 @@ DatabaseWaitPanel::DatabaseWaitPanel(core::Session& session, const Palette& colo
     lbl_Wait->setFixedWidth(mm(180));
     const QString message = text(attempt, attempts);
     lbl_Wait->setText(message);
-    Set_Font(lbl_Wait, message, QStringLiteral("Arial"), 14, true, colours.clrWhite);
+    Set_Font(lbl_Wait, message, QStringLiteral("Arial"), colours.points(14), true, colours.clrWhite);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(mm(8), mm(8), mm(8), mm(8));

@@ -35,7 +35,7 @@ void Form_Alert::Form_Load()
 {
     session.AppState = QStringLiteral("IDLE");
     lbl_Message->setText(sMessage);
-    Set_Font(lbl_Message, sMessage, QStringLiteral("Arial"), 14, true, colours.clrWhite);
+    Set_Font(lbl_Message, sMessage, QStringLiteral("Arial"), colours.points(14), true, colours.clrWhite);
 }
 
 void Form_Alert::lbl_ok_Click()

@@ -77,7 +77,7 @@ void Form_AlertYesNo::Form_Load()
         iFontSize = 14;
     lbl_Message->setAlignment(messageAlignment(iAlignment));
     lbl_Message->setText(sMessage);
-    Set_Font(lbl_Message, sMessage, QStringLiteral("Arial"), iFontSize, true, colours.clrWhite);
+    Set_Font(lbl_Message, sMessage, QStringLiteral("Arial"), colours.points(iFontSize), true, colours.clrWhite);
 }
 
 void Form_AlertYesNo::lbl_Yes_Click()

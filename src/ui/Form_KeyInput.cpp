@@ -53,7 +53,7 @@ Form_KeyInput::Form_KeyInput(core::Session& session, const Palette& colours, QWi
     lbl_CAPS->setAttribute(Qt::WA_TransparentForMouseEvents);
     QFont capsFont(QStringLiteral("Arial"));
     capsFont.setBold(true);
-    capsFont.setPixelSize(std::max(8, lbl_CAPS->height() * 2 / 9));
+    capsFont.setPixelSize(std::max(8, lbl_CAPS->height() * 3 / 10));
     lbl_CAPS->setFont(capsFont);
     lbl_CAPS->raise();
 
@@ -105,8 +105,8 @@ void Form_KeyInput::Form_Load()
     bOK = false;
     bCancel = false;
     setCaps(QStringLiteral("CAPS off"), QStringLiteral("OFF"));
-    Set_Font(lbl_Desc, QString(), QStringLiteral("Arial Narrow"), 26, true, colours.clrWhite);
-    Set_Font(txt_Input, QString(), QStringLiteral("Arial"), 22, true, Qt::black);
+    Set_Font(lbl_Desc, QString(), QStringLiteral("Arial Narrow"), colours.points(26), true, colours.clrWhite);
+    Set_Font(txt_Input, QString(), QStringLiteral("Arial"), colours.points(22), true, Qt::black);
     txt_Input->setFocus();
 }
 
@@ -122,7 +122,7 @@ void Form_KeyInput::lbl_Key_Click(int Index)
     else if (word == QLatin1String("CMD_ENTER"))
         confirm();
     else if (word == QLatin1String("CMD_DELETE"))
-        txt_Input->del();
+        deleteCharacter();
     else if (word == QLatin1String("CMD_SPACE"))
         txt_Input->insert(QStringLiteral(" "));
     else if (word == QLatin1String("CMD_CAPS") && capsOn())
@@ -136,6 +136,16 @@ void Form_KeyInput::typeCharacter(const QString& word)
     txt_Input->setFocus();
     const QString character = word.trimmed();
     txt_Input->insert(capsOn() ? character.toUpper() : character.toLower());
+}
+
+void Form_KeyInput::deleteCharacter()
+{
+    // The keyboard has no backspace: at the end of the text Del takes the last character, so a
+    // typing error can be mended without starting again.
+    if (!txt_Input->hasSelectedText() && txt_Input->cursorPosition() == txt_Input->text().size())
+        txt_Input->backspace();
+    else
+        txt_Input->del();
 }
 
 bool Form_KeyInput::capsOn() const

@@ -43,6 +43,7 @@ private:
     double pixelsPerUnit() const;
     void buildKeys(double scale);
     bool capsOn() const;
+    void deleteCharacter();
     void setCaps(const QString& caption, const QString& state);
     void typeCharacter(const QString& word);
     void confirm();

@@ -30,7 +30,7 @@ Form_TBN_Instrument::Form_TBN_Instrument(core::Session& session, const Palette& 
     setObjectName(QStringLiteral("Form_TBN_Instrument"));
     lbl_Message->setObjectName(QStringLiteral("lbl_Message"));
     lbl_Message->setAlignment(Qt::AlignCenter);
-    Set_Font(lbl_Message, QStringLiteral("Which TBN titrator runs the batch?"), QStringLiteral("Verdana"), 16, true,
+    Set_Font(lbl_Message, QStringLiteral("Which TBN titrator runs the batch?"), QStringLiteral("Verdana"), colours.points(16), true,
              colours.clrWhite);
 
     auto* buttons = new QHBoxLayout;

@@ -39,6 +39,7 @@ QPixmap redoPicture(int side, const QColor& colour)
 Form_WeightRedo::Form_WeightRedo(core::Session& session, const Palette& colours, QWidget* parent)
     : PanelDialog(session, colours, parent)
     , img_redoWeight(new QLabel(this))
+    , lbl_Sample(new QLabel(this))
     , lbl_Message(new QLabel(this))
     , lbl_Append(makeButton(QStringLiteral("lbl_Append"), QStringLiteral("Append")))
     , lbl_ReWeigh(makeButton(QStringLiteral("lbl_ReWeigh"), QStringLiteral("Re-weigh")))
@@ -48,6 +49,9 @@ Form_WeightRedo::Form_WeightRedo(core::Session& session, const Palette& colours,
     setObjectName(QStringLiteral("Form_WeightRedo"));
     img_redoWeight->setObjectName(QStringLiteral("img_redoWeight"));
     img_redoWeight->setPixmap(redoPicture(mm(22), colours.clrGold));
+    lbl_Sample->setObjectName(QStringLiteral("lbl_Sample"));
+    lbl_Sample->setWordWrap(true);
+    Set_Font(lbl_Sample, QString(), QStringLiteral("Arial"), colours.points(16), true, colours.clrGold);
     lbl_Message->setObjectName(QStringLiteral("lbl_Message"));
     lbl_Message->setWordWrap(true);
     lbl_Message->setFixedWidth(mm(110));
@@ -55,7 +59,7 @@ Form_WeightRedo::Form_WeightRedo(core::Session& session, const Palette& colours,
              QStringLiteral("This sample already has a weight.\n\n"
                             "Append: weigh it again and keep the previous result on show.\n"
                             "Re-weigh: clear the previous result and weigh it again."),
-             QStringLiteral("Arial"), 14, true, colours.clrWhite);
+             QStringLiteral("Arial"), colours.points(14), true, colours.clrWhite);
     lbl_Exit->setFixedSize(mm(13), mm(13));
     for (TouchLabel* choice : {lbl_Append, lbl_ReWeigh, lbl_Cancel})
         choice->setMinimumWidth(mm(36));
@@ -78,6 +82,7 @@ Form_WeightRedo::Form_WeightRedo(core::Session& session, const Palette& colours,
     layout->setContentsMargins(mm(8), mm(3), mm(3), mm(6));
     layout->setSpacing(mm(5));
     layout->addLayout(top);
+    layout->addWidget(lbl_Sample);
     layout->addLayout(middle);
     layout->addLayout(choices);
 
@@ -90,6 +95,8 @@ Form_WeightRedo::Form_WeightRedo(core::Session& session, const Palette& colours,
 void Form_WeightRedo::Form_Load()
 {
     sAction.clear();
+    lbl_Sample->setText(sSample);
+    lbl_Sample->setVisible(!sSample.isEmpty());
 }
 
 void Form_WeightRedo::lbl_Append_Click()

@@ -16,6 +16,8 @@ public:
     Form_WeightRedo(core::Session& session, const Palette& colours, QWidget* parent = nullptr);
 
     QString sAction;
+    // The sample the choice is about and its stored weight, shown above the choice.
+    QString sSample;
 
     void Form_Load();
     void lbl_Append_Click();
@@ -31,6 +33,7 @@ private:
     void choose(const QString& action);
 
     QLabel* img_redoWeight;
+    QLabel* lbl_Sample;
     QLabel* lbl_Message;
     TouchLabel* lbl_Append;
     TouchLabel* lbl_ReWeigh;

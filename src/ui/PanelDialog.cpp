@@ -25,7 +25,7 @@ double PanelDialog::pixelsPerMm() const
 
 int PanelDialog::mm(double millimetres) const
 {
-    return qRound(millimetres * pixelsPerMm());
+    return qRound(millimetres * pixelsPerMm() * colours.scale);
 }
 
 TouchLabel* PanelDialog::makeButton(const QString& name, const QString& caption)
@@ -34,7 +34,7 @@ TouchLabel* PanelDialog::makeButton(const QString& name, const QString& caption)
     button->setText(caption);
     button->setMinimumSize(mm(30), mm(13));
     QFont font(QStringLiteral("Arial"));
-    font.setPointSize(16);
+    font.setPointSize(colours.points(16));
     font.setBold(true);
     button->setFont(font);
     styleTouchButton(button, colours);
@@ -52,7 +52,9 @@ void PanelDialog::paintEvent(QPaintEvent*)
 void PanelDialog::showEvent(QShowEvent* event)
 {
     adjustSize();
-    const QRect area = screen()->geometry();
+    // Over the station's window (which may be a window smaller than the screen), else the screen.
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    const QRect area = owner && owner->isVisible() ? owner->geometry() : screen()->geometry();
     move(area.center() - rect().center());
     QDialog::showEvent(event);
 }

@@ -16,7 +16,8 @@ public:
     PanelDialog(core::Session& session, const Palette& colours, QWidget* parent = nullptr);
 
 protected:
-    // Pixels for a length on this screen, never less than the length in real millimetres.
+    // Pixels for a length of the original 1024 x 768 screen on this one: never less than the length
+    // in real millimetres, larger on a larger screen.
     int mm(double millimetres) const;
     double pixelsPerMm() const;
     // A framed touch button with the given control name and caption.

@@ -66,11 +66,12 @@ core::KeyInputResult QtDialogs::keyInput(const QString& prompt, bool masked)
     return core::KeyInputResult{form.bOK, form.bCancel, form.sInput};
 }
 
-QString QtDialogs::weightRedo()
+QString QtDialogs::weightRedo(const QString& sSample)
 {
     if (screenLeft)
         return QString();
     Form_WeightRedo form(session, colours, QApplication::activeWindow());
+    form.sSample = sSample;
     form.exec();
     return form.sAction;
 }

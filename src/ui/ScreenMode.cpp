@@ -24,6 +24,12 @@ QRect ScreenMode::area(const QWidget* form) const
     return form->screen()->geometry();
 }
 
+double ScreenMode::scale(const QWidget* form) const
+{
+    const QRect whole = area(form);
+    return std::max(1.0, std::min(whole.width() / 1024.0, whole.height() / 768.0));
+}
+
 void ScreenMode::show(QWidget* form) const
 {
     // Without a window manager (as under Xvfb) full screen alone does not fill the screen.

@@ -16,6 +16,9 @@ public:
     bool isWindowed() const;
     // The area a full-screen form covers: the form's screen, or the window.
     QRect area(const QWidget* form) const;
+    // How much larger than the original 1024 x 768 screen the form's area is, keeping the
+    // proportions (the smaller of width and height decides); never below 1.
+    double scale(const QWidget* form) const;
     // Places the form at the top-left corner of its area, sized to it, and shows it.
     void show(QWidget* form) const;
 

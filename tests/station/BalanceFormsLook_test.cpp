@@ -3,6 +3,10 @@
 
 #include "BalanceFormsFixture.h"
 #include "LookChecks.h"
+#include "platform/ManualClock.h"
+#include "ui/Form_Alert.h"
+#include "ui/Form_AlertYesNo.h"
+#include "ui/Form_KeyInput.h"
 #include "ui/Form_WeightRedo.h"
 #include "ui/TouchLabel.h"
 
@@ -16,26 +20,28 @@ using namespace ws::station;
 
 namespace {
 
-// The balance forms over the weighing form, checked for the operator and, with WS_SCREENSHOT_DIR
-// set, saved there as NAME-WxH.png.
-class Look : public station::testing::BalanceFormsFixture {
+// The balance forms over the weighing form, at the screen sizes of the laboratory's stations,
+// checked for the operator and, with WS_SCREENSHOT_DIR set, saved there as NAME-WxH.png.
+class Look : public station::testing::BalanceFormsFixture, public ::testing::WithParamInterface<QSize> {
 protected:
     Look()
     {
-        // The weighing form under the dialogs.
+        // The weighing form under the dialogs, as large as the station's window.
         owner.setAutoFillBackground(true);
         QPalette back = owner.palette();
         back.setColor(QPalette::Window, colours.clrSlate);
         owner.setPalette(back);
-        owner.setGeometry(owner.screen()->geometry());
+        owner.setGeometry(QRect(QPoint(0, 0), GetParam()));
         owner.show();
+        colours.scale = ui::ScreenMode(GetParam()).scale(&owner);
     }
 
     void check(QWidget* window, const QString& name)
     {
         SCOPED_TRACE(name.toStdString());
         QCoreApplication::processEvents();
-        station::testing::expectFitsTheOperator(window, window->screen()->geometry());
+        station::testing::expectFitsTheOperator(window, owner.geometry());
+        station::testing::expectLegible(window, GetParam());
         save(window, name);
     }
 
@@ -51,7 +57,7 @@ protected:
     QWidget owner;
 };
 
-TEST_F(Look, VerificationSteps)
+TEST_P(Look, VerificationSteps)
 {
     send(false, "0.0001");
     Form_StdCheck form(services, scale, batch, {}, &owner);
@@ -75,7 +81,7 @@ TEST_F(Look, VerificationSteps)
     form.cmdAction_Click(1);
 }
 
-TEST_F(Look, StableWeightWait)
+TEST_P(Look, StableWeightWait)
 {
     send(false, "12.3400");
     for (const char* station : {"SCALE", "PQM"}) {
@@ -91,11 +97,41 @@ TEST_F(Look, StableWeightWait)
     check(&form, QStringLiteral("stable-wait-silent"));
 }
 
-TEST_F(Look, WeightRedoChoice)
+TEST_P(Look, WeightRedoChoice)
 {
     ui::Form_WeightRedo form(session, colours, &owner);
     form.show();
     check(&form, QStringLiteral("weight-redo"));
 }
+
+TEST_P(Look, KeyboardWithEachCapitalsState)
+{
+    ui::Form_KeyInput form(session, colours, &owner);
+    form.show();
+    check(&form, QStringLiteral("keyboard"));
+    form.lbl_Key_Click(45); // the capitals key
+    check(&form, QStringLiteral("keyboard-caps"));
+    form.done(QDialog::Rejected);
+}
+
+TEST_P(Look, MessageAndQuestion)
+{
+    ui::Form_Alert alert(session, colours, &owner);
+    alert.sMessage = QStringLiteral("Work order 00000123 has no sample waiting to be weighed in test group KF. "
+                                    "Check the number.");
+    alert.show();
+    check(&alert, QStringLiteral("message"));
+    alert.done(QDialog::Accepted);
+    ui::Form_AlertYesNo question(session, colours, clock, &owner);
+    question.sMessage = QStringLiteral("One or more records have been modified.  Do you want to save the results?");
+    question.show();
+    check(&question, QStringLiteral("question"));
+    question.done(QDialog::Rejected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, Look, ::testing::Values(QSize(1280, 1024), QSize(1920, 1080)),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
+                         });
 
 } // namespace

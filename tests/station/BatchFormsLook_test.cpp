@@ -28,6 +28,7 @@ protected:
         QCoreApplication::processEvents();
         EXPECT_EQ(form.geometry(), QRect(QPoint(0, 0), GetParam()));
         ws::station::testing::expectFitsTheOperator(&form, QRect(QPoint(0, 0), GetParam()));
+        ws::station::testing::expectLegible(&form, GetParam());
         ws::station::testing::saveScreenshot(form.grab(), name);
     }
 
@@ -82,7 +83,8 @@ TEST_P(BatchFormsLook, TbnOfTheSecondTitratorWithTheChooser)
         ui::Form_TBN_Instrument chooser(session, colours, &form);
         chooser.show();
         QCoreApplication::processEvents();
-        ws::station::testing::expectFitsTheOperator(&chooser, chooser.screen()->geometry());
+        ws::station::testing::expectFitsTheOperator(&chooser, QRect(QPoint(0, 0), GetParam()));
+        ws::station::testing::expectLegible(&chooser, GetParam());
         QPixmap screen = form.grab();
         QPainter painter(&screen);
         painter.drawPixmap(screen.rect().center() - chooser.rect().center(), chooser.grab());

@@ -88,7 +88,7 @@ TEST_F(HeaderPanel, LoadShowsTheOperatorAndStationInTheGivenFontsAndColours)
     auto* status = control(*header, "lbl_Status");
     expectFont(user, 10, QColor(255, 255, 255));
     expectFont(station, 22, QColor(233, 176, 25));
-    expectFont(status, 8, QColor(255, 255, 255));
+    expectFont(status, 10, QColor(255, 255, 255));
     EXPECT_EQ(user->text(), QStringLiteral("Ann Weigher"));
     EXPECT_EQ(station->text(), QStringLiteral("SCALE STATION [ KF ]"));
     EXPECT_EQ(status->text(), QString());

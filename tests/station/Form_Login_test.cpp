@@ -30,7 +30,8 @@ TEST_F(LoginScreen, LoadPreparesTheRunAndLaysOutTheScreen)
         EXPECT_EQ(button->y(), picture.y());
         EXPECT_TRUE(picture.contains(button->geometry()));
         EXPECT_EQ(button->font().family(), QStringLiteral("Eurostile"));
-        EXPECT_EQ(button->font().pointSize(), 16);
+        // 16 points on the original 1024 x 768 screen, scaled to the 1280 x 1024 window.
+        EXPECT_EQ(button->font().pointSize(), 20);
         EXPECT_TRUE(button->font().bold());
         EXPECT_EQ(button->palette().color(QPalette::ButtonText), QColor(233, 176, 25));
         EXPECT_GE(button->height(), qRound(10 * ui::ScreenMode::pixelsPerMm(button)));

@@ -157,9 +157,11 @@ TEST_F(RackView, RackHeldByAnotherStationIsRefusedAndCannotBeWeighed)
     EXPECT_FALSE(station->rack().isRackLoggedOut(false));
     EXPECT_EQ(rack().lbl_RackStatus->text(), "Rack VEL-KF-0002 is in use by Ben Titrator (1002) at station WEIGH.");
 
+    // The grid shows it is not held here, and the refusal says what to do.
+    EXPECT_NE(rack().shp_rackPanel->fillColor(), colours.clrMidnight);
     dialogs.alerts.clear();
     rack().lbl_Sample_Click(firstPosition("READY"));
-    EXPECT_EQ(dialogs.alerts, QStringList{rack().lbl_RackStatus->text()});
+    EXPECT_EQ(dialogs.alerts, QStringList{rack().lbl_RackStatus->text() + "\r\n\r\nChoose another rack."});
     EXPECT_EQ(session.Curr_PosIndex, -1);
     EXPECT_EQ(session.Rack_SampleId, "");
 }
@@ -198,6 +200,13 @@ TEST_P(RackViewSaving, QuestionBeforePagingWithAnOpenSample)
     EXPECT_EQ(holder("VEL-KF-0001").isNull(), !GetParam().firstRackHeld);
     if (!GetParam().searched) {
         EXPECT_EQ(session.Rack_SampleId, workOrder(index));
+        // A touch on the rack given back says so and how to take it again.
+        dialogs.alerts.clear();
+        rack().lbl_Sample_Click(index);
+        EXPECT_EQ(dialogs.alerts,
+                  QStringList{"Rack VEL-KF-0001 was given back when another rack was asked for, and is shown only "
+                              "until it is saved.\r\n\r\nTo weigh its samples, take it again: touch FIND and "
+                              "choose rack VEL-KF-0001."});
         EXPECT_FALSE(station->rack().isRackLoggedOut(false));
     } else {
         EXPECT_EQ(holder(shown()).toString(), "SCALE");
@@ -314,10 +323,15 @@ TEST_F(RackView, SearchByNumberOpensThePositionOfTheSample)
 TEST_F(RackView, SearchByANumberNotFoundOrOnTheRackShownKeepsTheRack)
 {
     chooseGroup("KF");
-    for (const char* digits : {"123", "101005"}) {
+    const std::pair<const char*, const char*> numbers[] = {
+        {"123", "Work order 00000123 has no sample waiting to be weighed in test group KF. Check the number."},
+        {"101005", "Work order 00101005 is on rack VEL-KF-0001, which is on the screen now."}};
+    for (const auto& [digits, said] : numbers) {
         SCOPED_TRACE(digits);
         searchNumber(QString::fromLatin1(digits));
+        dialogs.alerts.clear();
         rack().bttn_Nav_Click(2);
+        EXPECT_EQ(dialogs.alerts, QStringList{QString::fromLatin1(said)});
         EXPECT_EQ(shown(), "VEL-KF-0001");
         EXPECT_EQ(rack().lbl_rackDesc->text(), "VEL-KF-0001");
         EXPECT_EQ(session.Curr_PosIndex, -1);
@@ -360,6 +374,17 @@ TEST_F(RackView, PriorityIconsShowTheWaitingPrioritiesLeftAlignedInDatabaseOrder
     EXPECT_FALSE(rack().img_rush->isVisibleTo(&rack()));
 }
 
+// Each waiting position says its priority in words besides its border colour; a weighed one does not.
+TEST_F(RackView, EachWaitingPositionSaysItsPriorityInWords)
+{
+    chooseGroup("KF");
+    ASSERT_EQ(shown(), "VEL-KF-0001");
+    const std::pair<int, const char*> cells[] = {{0, ""},          {5, ""},        {16, "RUSH"},
+                                                 {17, "CRITICAL"}, {18, "URGENT"}, {19, "RETEST"}};
+    for (const auto& [index, word] : cells)
+        EXPECT_EQ(rack().lbl_Priority[index]->text(), QString::fromLatin1(word)) << index;
+}
+
 TEST_F(RackView, PriorityIconFiltersTheRacksOffered)
 {
     chooseGroup("KF");
@@ -378,6 +403,8 @@ TEST_F(RackView, PriorityIconFiltersTheRacksOffered)
     EXPECT_EQ(dialogs.searches.first().sMode, "FIND");
     EXPECT_EQ(shown(), "VEL-KF-0002");
     EXPECT_EQ(rack().img_urgent->property("look").toString(), "on");
+    // One chip lit: ALL goes out while a priority filters the racks.
+    EXPECT_EQ(rack().img_Priority->property("look").toString(), "idle");
 
     searchRow(0);
     rack().Find_Priority_Racks("RUSH");
@@ -394,6 +421,7 @@ TEST_F(RackView, PriorityIconFiltersTheRacksOffered)
     EXPECT_EQ(dialogs.searches.first().sMode, "PREV");
     EXPECT_EQ(shown(), "VEL-KF-0001");
     EXPECT_EQ(rack().img_rush->property("look").toString(), "idle");
+    EXPECT_EQ(rack().img_Priority->property("look").toString(), "on");
     EXPECT_EQ(dialogs.alerts, QStringList());
 }
 

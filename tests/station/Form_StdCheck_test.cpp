@@ -183,6 +183,29 @@ TEST_F(StdCheck, APassThatCannotBeRecordedIsNotAnnouncedAndTheCheckStaysRequired
     EXPECT_FALSE(form->isVisible());
 }
 
+// Each step shows the live reading; each capture shows the value taken against its nominal weight
+// and tolerance; a silent balance is said.
+TEST_F(StdCheck, ShowsTheLiveReadingAndEachValueTaken)
+{
+    open();
+    auto* reading = part<QLabel>("lblReading");
+    auto* captured = part<QLabel>("lblCaptured");
+    EXPECT_EQ(reading->text(), "The balance reads 0.0000 g, not stable.");
+    EXPECT_EQ(captured->text(), "");
+    form->cmdAction_Click(1);
+    send(false, "1.9800");
+    EXPECT_EQ(reading->text(), "The balance reads 1.9800 g, not stable.");
+    nextWith("2.0001");
+    EXPECT_EQ(reading->text(), "The balance reads 2.0001 g, stable.");
+    nextWith("10.9000");
+    EXPECT_EQ(captured->text(), "2 g weight: 2.0001 g taken, 2 \u00B1 0.5 g: PASS\n"
+                                "10 g weight: 10.9000 g taken, 10 \u00B1 0.5 g: FAIL");
+    clock.advanceMs(6000);
+    form->Timer1_Timer();
+    EXPECT_EQ(reading->text(), "No reading from the balance.");
+    form->cmdClose_Click();
+}
+
 struct LimitCase {
     const char* name;
     const char* tolerance;
@@ -211,7 +234,10 @@ TEST_P(Limits, DecideTheTwoGramResult)
                                                        .arg(c.reading, c.tolerance)))
             << factory.statements[0].toStdString();
     } else {
-        EXPECT_EQ(dialogs.questions, QStringList{FailQuestion});
+        // The question names the weight that failed with its reading.
+        EXPECT_EQ(dialogs.questions,
+                  QStringList{FailQuestion
+                              + QString("\r\n\r\nThe 2 g weight read %1 g, outside 2 \u00B1 %2 g.").arg(c.reading, c.tolerance)});
         EXPECT_TRUE(factory.statements.isEmpty());
         EXPECT_TRUE(dialogs.alerts.isEmpty());
     }
@@ -237,7 +263,8 @@ TEST_P(FailAnswer, ClosesOnNoAndRunsAgainOtherwise)
     dialogs.yesNoAnswers = {GetParam()};
     open();
     runCheck("2.0000", "10.9000", "100.0000");
-    EXPECT_EQ(dialogs.questions, QStringList{FailQuestion});
+    EXPECT_EQ(dialogs.questions,
+              QStringList{FailQuestion + "\r\n\r\nThe 10 g weight read 10.9000 g, outside 10 \u00B1 0.5 g."});
     EXPECT_TRUE(factory.statements.isEmpty());
     if (GetParam() == 7) {
         EXPECT_FALSE(form->isVisible());

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "ui/Contrast.h"
 #include "ui/TouchLabel.h"
 
 #include <QDir>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QPixmap>
 #include <QScreen>
@@ -15,7 +20,7 @@ namespace ws::station::testing {
 // A caption the operator can read: at least this many points, and all of it inside its label.
 inline void expectCaptionFits(const QLabel* label, int smallestPoints = 12)
 {
-    EXPECT_GE(label->font().pointSize(), smallestPoints);
+    EXPECT_GE(QFontInfo(label->font()).pointSize(), smallestPoints);
     if (label->wordWrap()) {
         EXPECT_LE(label->heightForWidth(label->width()), label->height());
     } else {
@@ -42,6 +47,69 @@ inline void expectFitsTheOperator(QWidget* window, const QRect& area)
         auto* label = qobject_cast<QLabel*>(child);
         if (label && !label->text().isEmpty())
             expectCaptionFits(label);
+    }
+}
+
+// Millimetres per pixel of the laboratory's monitors: a 17-19" one at 1280 x 1024 (as measured at
+// the station), a 24" one at 1920 x 1080.
+inline double millimetresPerPixel(const QSize& screen)
+{
+    return screen.width() >= 1920 ? 0.277 : 0.29;
+}
+
+// The height of the capitals of the control's font on that monitor.
+inline double capHeightMm(const QWidget* control, const QSize& screen)
+{
+    return QFontMetricsF(control->font()).capHeight() * millimetresPerPixel(screen);
+}
+
+// The contrast of a text with its background as painted: the background is the colour painted
+// most, the text the colour painted most among those nearly as far from it as any.
+inline double paintedContrast(const QImage& picture)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            ++counts[picture.pixel(x, y) | 0xff000000u];
+    if (counts.size() < 2)
+        return 21; // nothing drawn on it
+    QRgb background = counts.constBegin().key();
+    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it)
+        if (it.value() > counts.value(background))
+            background = it.key();
+    double farthest = 1;
+    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it)
+        farthest = std::max(farthest, ui::contrastRatio(QColor(it.key()), QColor(background)));
+    QRgb text = background;
+    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it) {
+        const bool far = ui::contrastRatio(QColor(it.key()), QColor(background)) >= 1 + (farthest - 1) * 0.8;
+        if (far && (text == background || it.value() > counts.value(text)))
+            text = it.key();
+    }
+    return ui::contrastRatio(QColor(text), QColor(background));
+}
+
+// Texts the operator reads while working, on a window as painted on a screen of this size: every
+// caption with capitals at least 3 mm high, every caption and button picture at a contrast of at
+// least 4.5:1 with what it is painted on.
+inline void expectLegible(QWidget* window, const QSize& screen)
+{
+    const QImage painted = window->grab().toImage();
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        // A control switched off may look so.
+        if (!label->isVisibleTo(window) || label->size().isEmpty() || !label->isEnabled())
+            continue;
+        const bool caption = !label->text().trimmed().isEmpty();
+        const bool picture = !caption && qobject_cast<ui::TouchLabel*>(label) && !label->pixmap().isNull();
+        if (!caption && !picture)
+            continue;
+        SCOPED_TRACE(label->objectName().toStdString() + " \"" + label->text().toStdString() + "\"");
+        if (caption)
+            EXPECT_GE(capHeightMm(label, screen), 3.0);
+        // Inside a button's rim: the rim is no text.
+        const int inset = picture ? std::min(label->width(), label->height()) / 8 : 4;
+        const QRect place = QRect(label->mapTo(window, QPoint()), label->size()).adjusted(inset, inset, -inset, -inset);
+        EXPECT_GE(paintedContrast(painted.copy(place & painted.rect())), ui::ReadableContrast);
     }
 }
 

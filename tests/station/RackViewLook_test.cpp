@@ -34,7 +34,7 @@ protected:
     {
         const QString name = control->objectName();
         return name.startsWith("lbl_sample(") || name.startsWith("lbl_Info(") || name.startsWith("lbl_Result(")
-            || name.startsWith("img_sample_status_");
+            || name.startsWith("lbl_Priority(") || name.startsWith("img_sample_status_");
     }
 
     // The window's own controls (the weighing form and the header panel laid on the rack view have
@@ -68,6 +68,11 @@ protected:
             EXPECT_GE(millimetres(cell->geometry().width()), 20.0);
             EXPECT_GE(millimetres(cell->geometry().height()), 15.0);
         }
+        // The rack view carries the header panel and the weighing form: all of it is read.
+        ws::station::testing::expectLegible(&rack(), GetParam());
+        EXPECT_GE(ws::station::testing::capHeightMm(test().lbl_Weight, GetParam()), 10.0);
+        // The screen is used: the rack reaches within a cell's gap of the right edge.
+        EXPECT_GE(rack().shp_rackPanel->geometry().right(), GetParam().width() - 3 * Form_Rack::Gap);
         ws::station::testing::saveScreenshot(rack().grab(), scene);
     }
 
@@ -118,6 +123,7 @@ TEST_P(RackViewLook, SearchForm)
     for (int row = 0; row < form.lst_os->count(); ++row)
         EXPECT_GE(millimetres(form.lst_os->visualItemRect(form.lst_os->item(row)).height()), 10.0);
     EXPECT_LE(form.txt_wo->fontMetrics().horizontalAdvance("00000000"), form.txt_wo->contentsRect().width());
+    testing::expectLegible(&form, GetParam());
 
     QPixmap screen = rack().grab();
     QPainter painter(&screen);

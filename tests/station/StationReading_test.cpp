@@ -159,5 +159,58 @@ TEST_F(Station_Activity, TouchesAndKeysInsideADialogCount)
     EXPECT_EQ(session.LastActivity, clock->now());
 }
 
+
+class Station_WeightDisplay : public StationFixture {};
+
+// The live weight says its unit and whether it is stable; a balance gone quiet no longer shows its
+// last weight as if live, until lines arrive again.
+TEST_F(Station_WeightDisplay, SaysUnitAndStabilityAndNoReadingWhileQuiet)
+{
+    start();
+    loginVerified();
+    const std::pair<const char*, const char*> lines[] = {{"S D      1.2000 g", "g NOT STABLE"},
+                                                         {"S S      1.2345 g", "g STABLE"}};
+    for (const auto& [line, state] : lines) {
+        reading(QString::fromLatin1(line));
+        EXPECT_EQ(test().lbl_WeightState->text(), QString::fromLatin1(state));
+    }
+    clock->advanceMs(6000);
+    test().tmr_Reading_Timer();
+    EXPECT_EQ(test().lbl_Weight->text(), "");
+    EXPECT_EQ(test().lbl_WeightState->text(), "NO READING");
+    reading("S S      1.2345 g");
+    EXPECT_EQ(test().lbl_Weight->text(), "      1.2345");
+    EXPECT_EQ(test().lbl_WeightState->text(), "g STABLE");
+}
+
+// The wait for a stable weight names the sample it is for: it may cover the sample's cell.
+TEST_F(Station_WeightDisplay, TheWaitNamesTheSampleItIsFor)
+{
+    const int index = openKfSample();
+    ASSERT_GE(index, 0);
+    test().img_save_Click();
+    ASSERT_NE(test().stableResult(), nullptr);
+    EXPECT_EQ(test().stableResult()->findChild<QLabel*>("lbl_Item")->text(),
+              QString("Sample %1 in position %2").arg(workOrder(index)).arg(index + 1));
+    test().stableResult()->cmd_Cancel_Click();
+}
+
+// While today's verification is missing the weighing form says so in words.
+TEST_F(Station_WeightDisplay, SaysWhileTodaysVerificationIsMissing)
+{
+    start();
+    dialogs.keyInputAnswers.append({true, false, QStringLiteral("ann-scale-1")});
+    dialogs.yesNoAnswers = {7}; // not now
+    station->login().cmd_Login_Click();
+    ASSERT_FALSE(session.StdCheck_Today);
+    EXPECT_TRUE(test().lbl_Verification->isVisibleTo(&test()));
+    EXPECT_EQ(test().lbl_Verification->text(),
+              "Today's balance verification is missing: no sample can be weighed. Touch Refresh to verify.");
+
+    station->batch().Save_Check(QStringLiteral("BAL01"), QStringLiteral("PASS"), QStringLiteral("test"));
+    test().img_refresh_Click();
+    EXPECT_FALSE(test().lbl_Verification->isVisibleTo(&test()));
+}
+
 } // namespace
 } // namespace ws::station::test

@@ -248,6 +248,9 @@ TEST_P(Station_Reweigh, ChoiceDecidesWhatHappensToTheOldWeight)
         onBatchForm = {weighOutsideTheBatch};
     rack().lbl_Sample_Click(index);
     EXPECT_EQ(dialogs.weightRedoAsked, 1) << dialogs.alerts.join("|").toStdString();
+    // The choice names the sample and the weight it has.
+    EXPECT_EQ(dialogs.weightRedoSamples,
+              QStringList{QString("Sample %1 in position %2 has the weight 0.9876 g stored.").arg(order).arg(index + 1)});
     EXPECT_EQ(session.Curr_PosIndex, GetParam().selected ? index : -1);
     EXPECT_EQ(storedWeight(order, "KF").toString().trimmed().isEmpty(), GetParam().cleared)
         << dialogs.alerts.join("|").toStdString();
@@ -294,7 +297,7 @@ TEST_F(Station_Weighing, RackHeldByAnotherStationIsShownButItsSamplesDoNotOpen)
     rack().lbl_Sample_Click(index);
     EXPECT_EQ(session.Curr_PosIndex, -1);
     ASSERT_EQ(dialogs.alerts.size(), 1);
-    EXPECT_EQ(dialogs.alerts.first(), rack().lbl_RackStatus->text());
+    EXPECT_EQ(dialogs.alerts.first(), rack().lbl_RackStatus->text() + "\r\n\r\nChoose another rack.");
 }
 
 TEST_F(Station_Weighing, ExitGivesTheRackBackFirst)

@@ -21,9 +21,10 @@ core::KeyInputResult ScriptedDialogs::keyInput(const QString& prompt, bool)
     return keyInputAnswers.takeFirst();
 }
 
-QString ScriptedDialogs::weightRedo()
+QString ScriptedDialogs::weightRedo(const QString& sSample)
 {
     ++weightRedoAsked;
+    weightRedoSamples.append(sSample);
     return weightRedoAnswers.isEmpty() ? QString() : weightRedoAnswers.takeFirst();
 }
 

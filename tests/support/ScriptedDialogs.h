@@ -16,7 +16,7 @@ public:
     void alert(const QString& sMessage) override;
     int yesNo(const QString& sMessage, int iAlignment = 0, int iFontSize = 0) override;
     core::KeyInputResult keyInput(const QString& prompt, bool masked) override;
-    QString weightRedo() override;
+    QString weightRedo(const QString& sSample) override;
     QString tbnInstrument() override;
     core::SearchResult search(const core::SearchRequest& request) override;
     // Recorded only: the messages and questions that follow are recorded as before.
@@ -36,6 +36,7 @@ public:
     QStringList questions;
     QStringList prompts;
     int weightRedoAsked = 0;
+    QStringList weightRedoSamples;
     int tbnInstrumentAsked = 0;
     QList<core::SearchRequest> searches;
     bool screenLeft = false;

@@ -76,7 +76,10 @@ INSTANTIATE_TEST_SUITE_P(
         TypingCase{"InsertAtTheCaret", {"A", "B", "<Left>", "C", "CMD_ENTER"}, true, false, "acb"},
         TypingCase{"DeleteRemovesTheCharacterAfterTheCaret",
                    {"A", "B", "C", "<Home>", "CMD_DELETE", "CMD_ENTER"}, true, false, "bc"},
-        TypingCase{"DeleteAtTheEndRemovesNothing", {"A", "CMD_DELETE", "CMD_ENTER"}, true, false, "a"},
+        // The keyboard has no backspace: Del at the end takes the last character, so a typing error
+        // in a password is mended without starting again.
+        TypingCase{"DeleteAtTheEndTakesTheLastCharacter", {"A", "B", "CMD_DELETE", "CMD_ENTER"}, true, false, "a"},
+        TypingCase{"DeleteOnAnEmptyTextLeavesItEmpty", {"CMD_DELETE", "CMD_ENTER"}, true, false, ""},
         TypingCase{"EnterReleasedInTheTextBox", {"X", "Y", "<Return>"}, true, false, "xy"},
         TypingCase{"KeypadEnterReleasedInTheTextBox", {"Z", "<Enter>"}, true, false, "z"},
         TypingCase{"EmptyConfirmed", {"CMD_ENTER"}, true, false, ""},

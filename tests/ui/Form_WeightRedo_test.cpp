@@ -35,9 +35,12 @@ TEST_P(Choices, GiveTheirAction)
     whenOpen([&](QDialog* dialog) {
         EXPECT_EQ(dialog->objectName(), "Form_WeightRedo");
         EXPECT_FALSE(control<QLabel>(dialog, "img_redoWeight")->pixmap().isNull());
+        // The choice names the sample it is about and its stored weight.
+        EXPECT_EQ(control<QLabel>(dialog, "lbl_Sample")->text(), "Sample 00101005 in position 6 has the weight 1.023 g stored.");
         GetParam().act(dialog);
     });
-    EXPECT_EQ(dialogs.weightRedo(), QString::fromLatin1(GetParam().sAction));
+    EXPECT_EQ(dialogs.weightRedo("Sample 00101005 in position 6 has the weight 1.023 g stored."),
+              QString::fromLatin1(GetParam().sAction));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -82,9 +85,9 @@ TEST(ScriptedWeightRedo, AnswersFromItsQueueThenNothingAndCountsTheQuestions)
 {
     support::ScriptedDialogs scripted;
     scripted.weightRedoAnswers = {"REWEIGH", "APPEND"};
-    EXPECT_EQ(scripted.weightRedo(), "REWEIGH");
-    EXPECT_EQ(scripted.weightRedo(), "APPEND");
-    EXPECT_EQ(scripted.weightRedo(), "");
+    EXPECT_EQ(scripted.weightRedo(QString()), "REWEIGH");
+    EXPECT_EQ(scripted.weightRedo(QString()), "APPEND");
+    EXPECT_EQ(scripted.weightRedo(QString()), "");
     EXPECT_EQ(scripted.weightRedoAsked, 3);
 }
 

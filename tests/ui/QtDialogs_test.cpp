@@ -145,7 +145,7 @@ TEST_F(DialogTest, WithoutAScreenMessagesGoToStandardErrorAndNothingIsAsked)
     dialogs.alert(QStringLiteral("Rack VEL-KF-0001 could not be given back.\r\n\r\nLocked."));
     const int answer = dialogs.yesNo(QStringLiteral("Save?"));
     const KeyInputResult typed = dialogs.keyInput(QStringLiteral("Enter Password"), true);
-    const QString redo = dialogs.weightRedo();
+    const QString redo = dialogs.weightRedo(QString());
     const QString titrator = dialogs.tbnInstrument();
     const SearchResult found = dialogs.search(SearchRequest{QString(), QStringLiteral("NEXT"), false});
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
