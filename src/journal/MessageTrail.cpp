@@ -40,9 +40,9 @@ core::KeyInputResult MessageTrail::keyInput(const QString& prompt, bool masked)
     return screen.keyInput(prompt, masked);
 }
 
-QString MessageTrail::weightRedo()
+QString MessageTrail::weightRedo(const QString& sSample)
 {
-    return screen.weightRedo();
+    return screen.weightRedo(sSample);
 }
 
 QString MessageTrail::tbnInstrument()

@@ -20,7 +20,7 @@ public:
     void alert(const QString& sMessage) override;
     int yesNo(const QString& sMessage, int iAlignment = 0, int iFontSize = 0) override;
     core::KeyInputResult keyInput(const QString& prompt, bool masked) override;
-    QString weightRedo() override;
+    QString weightRedo(const QString& sSample) override;
     QString tbnInstrument() override;
     core::SearchResult search(const core::SearchRequest& request) override;
     void leaveScreen() override;

@@ -54,7 +54,7 @@ const QString ToleranceQuestion =
 const QString LiveReading = QStringLiteral("The balance reads %1 g, %2.");
 const QString StableWord = QStringLiteral("stable");
 const QString NotStableWord = QStringLiteral("not stable");
-const QString NoReading = QStringLiteral("No reading from the balance.");
+const QString NoReadingSentence = QStringLiteral("No reading from the balance.");
 const QString Captured = QStringLiteral("%1 g weight: %2 g taken, %1 \u00B1 %3 g: %4");
 const QString FailedWeight = QStringLiteral("The %1 g weight read %2 g, outside %1 \u00B1 %3 g.");
 constexpr int No = 7;
@@ -217,7 +217,7 @@ void Form_StdCheck::showReading()
     if (!scale)
         return;
     if (!scale->Scale_Active())
-        lblReading->setText(NoReading);
+        lblReading->setText(NoReadingSentence);
     else if (!scale->Reading_Fault_Message().isEmpty())
         lblReading->setText(scale->Reading_Fault_Message());
     else

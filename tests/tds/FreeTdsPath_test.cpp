@@ -4,6 +4,7 @@
 #include "db/OdbcHandle.h"
 #include "db/dbModule.h"
 #include "support/OdbcClient.h"
+#include "tds/ServerErrors.h"
 #include "support/ScriptedDialogs.h"
 
 #include <sqlext.h>
@@ -128,20 +129,7 @@ QList<SQLSMALLINT> describedTypes(const QString& connectString, const QString& s
     return types;
 }
 
-bool hasError(const DbErrorList& errors, qint32 number, const QString& text)
-{
-    return std::any_of(errors.begin(), errors.end(), [&](const DbError& error) {
-        return error.number == number && error.description.endsWith(text);
-    });
-}
 
-QString shown(const DbErrorList& errors)
-{
-    QString text;
-    for (const DbError& error : errors)
-        text += QStringLiteral("[%1] %2\n").arg(error.number).arg(error.description);
-    return text;
-}
 
 TEST_F(FreeTdsTest, RowsComeBackAsOnTheEmbeddedPath)
 {

@@ -2,6 +2,7 @@
 
 #include "db/OdbcConnectionFactory.h"
 #include "support/OdbcClient.h"
+#include "tds/ServerErrors.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -23,22 +24,9 @@ namespace {
 const QString LargeQuery = QStringLiteral(
     "select a.LAB_CODE, a.WORK_ORDER_NO, a.COMPONENT_CODE, b.LAB_ID as B, c.LAB_ID as C"
     " from lab.dbo.samples a, lab.dbo.samples b, lab.dbo.samples c");
-const QString RackQuery = QStringLiteral("select LAB_ID from lab.dbo.samples where RACK_ID = 101");
+const QString RackLabIds = QStringLiteral("select LAB_ID from lab.dbo.samples where RACK_ID = 101");
 
-QString shown(const DbErrorList& errors)
-{
-    QString text;
-    for (const DbError& error : errors)
-        text += QStringLiteral("[%1] %2\n").arg(error.number).arg(error.description);
-    return text;
-}
 
-bool hasError(const DbErrorList& errors, qint32 number, const QString& text)
-{
-    return std::any_of(errors.begin(), errors.end(), [&](const DbError& error) {
-        return error.number == number && error.description.endsWith(text);
-    });
-}
 
 // Whether the server closes a connection that sent these bytes, within a wait far longer than it needs.
 bool serverCloses(int port, const QByteArray& bytes)
@@ -110,7 +98,7 @@ TEST_F(ServedLimitsTest, BeforeLoginAMessageIsNoLargerThanALoginRecord)
     ServedLab served({QStringLiteral("--login-timeout"), QStringLiteral("600")});
     ASSERT_TRUE(served.isRunning()) << served.failure().toStdString();
     EXPECT_TRUE(serverCloses(served.serverPort(), unendingPreLogin(4)));
-    EXPECT_NE(opened(served)->execute(RackQuery), nullptr);
+    EXPECT_NE(opened(served)->execute(RackLabIds), nullptr);
 }
 
 TEST_F(ServedLimitsTest, AClientBeyondTheLimitIsToldWhyAndTheNextOneIsServed)
@@ -126,7 +114,7 @@ TEST_F(ServedLimitsTest, AClientBeyondTheLimitIsToldWhyAndTheNextOneIsServed)
                                         "already been reached. The connection has been closed.")))
         << shown(third->errors()).toStdString();
     // Idle logged-in clients keep their places.
-    EXPECT_NE(first->execute(RackQuery), nullptr);
+    EXPECT_NE(first->execute(RackLabIds), nullptr);
     second.reset();
     EXPECT_TRUE(logsInSoon(served));
 }
@@ -169,7 +157,7 @@ TEST_F(ServedLimitsTest, ALargeAnswerIsSentAsItIsReadNotHeldWhole)
         EXPECT_LT(peakMemoryKb(served.serverPid()) - before, 16 * 1024) << before;
     }
     // The client cancelled mid-answer and went away; the server goes on.
-    EXPECT_NE(opened(served)->execute(RackQuery), nullptr);
+    EXPECT_NE(opened(served)->execute(RackLabIds), nullptr);
 }
 
 TEST_F(ServedLimitsTest, AStatementBeyondTheTimeLimitEndsWithAnErrorAndTheConnectionGoesOn)
@@ -185,7 +173,7 @@ TEST_F(ServedLimitsTest, AStatementBeyondTheTimeLimitEndsWithAnErrorAndTheConnec
     } cases[] = {
         {"alone", count},
         // The batch ends in the statement that passed the limit; the one after it never runs.
-        {"in_a_batch", RackQuery + QStringLiteral("; ") + count + QStringLiteral("; ") + RackQuery},
+        {"in_a_batch", RackLabIds + QStringLiteral("; ") + count + QStringLiteral("; ") + RackLabIds},
     };
     auto connection = opened(served);
     for (const auto& c : cases) {
@@ -194,7 +182,7 @@ TEST_F(ServedLimitsTest, AStatementBeyondTheTimeLimitEndsWithAnErrorAndTheConnec
         EXPECT_TRUE(hasError(connection->errors(), 50000,
                              QStringLiteral("The statement was ended: it ran longer than the server's limit of 1 seconds.")))
             << shown(connection->errors()).toStdString();
-        EXPECT_NE(connection->execute(RackQuery), nullptr) << shown(connection->errors()).toStdString();
+        EXPECT_NE(connection->execute(RackLabIds), nullptr) << shown(connection->errors()).toStdString();
     }
 }
 
