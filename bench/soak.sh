@@ -7,6 +7,7 @@
 #
 #   bench/soak.sh [MINUTES] [BUILD_DIR]
 set -euo pipefail
+source "$(dirname "$0")/../scripts/station-files.sh"
 
 minutes=${1:-30}
 build=$(cd "${2:-$(dirname "$0")/../build}" && pwd)
@@ -26,19 +27,9 @@ lab="$work/lab.db"
 home="$work/station"
 mkdir -p "$home"
 "$labdb" create "$lab" --demo --home "$work" > /dev/null
-"$build/tools/balance-sim/balance-sim" --link "$work/balance1" --control "$work/balance.ctl" --no-stdin \
-  --rate 1000 --settle 0.2 > "$work/balance.out" &
-sim_pid=$!
-for _ in $(seq 100); do [ -S "$work/balance.ctl" ] && [ -e "$work/balance1" ] && break; sleep 0.05; done
-printf '[instrument]\r\nID=BAL01\r\n[communication]\r\nport=1\r\n[weight tolerance]\r\n2g=0.01\r\n10g=0.01\r\n100g=0.02\r\n' \
-  > "$home/Software.ini"
-cat > "$home/site.ini" <<INI
-[database]
-connection="Embedded=$lab"
-fallback_folder=$home
-[balance]
-serial_device=$work/balance{n}
-INI
+start_balance_sim "$build" "$work" 1 --rate 1000 --settle 0.2
+sim_pid=$balance_pid
+write_station_files "$home" "$lab" "$work"
 "$labdb" exec "$lab" "insert into labrack.dbo.instrument_checkStd (INSTRUMENT_ID, LAB_CODE, DATE_CREATED, EMP_NUM, STATUS, RESULT ) values('BAL01', 'VELMOR', getdate(), 1001, 'PASS', 'soak')" > /dev/null
 
 # Log in, choose KF, weigh the rack's first sample once; then re-weigh it, many more times than
@@ -73,7 +64,7 @@ script="$work/soak.script"
 } > "$script"
 
 "$build/app/weighstation" --home "$home" --windowed 1280x1024 --script "$script" \
-  --balance-control "$work/balance.ctl" 2> "$work/station.err" &
+  --balance-control "$work/balance1.ctl" 2> "$work/station.err" &
 station_pid=$!
 
 # Resident memory (kB), open file descriptors and threads of the station.

@@ -7,6 +7,7 @@
 #
 # OUTDIR/1280x1024/*.png and OUTDIR/1920x1080/*.png; a script that fails names its line.
 set -euo pipefail
+source "$(dirname "$0")/station-files.sh"
 
 [ $# -ge 1 ] || { echo "usage: $0 OUTDIR [BUILD_DIR]" >&2; exit 2; }
 here=$(cd "$(dirname "$0")" && pwd)
@@ -27,21 +28,9 @@ prepare() {
   rm -rf "$work/run" && mkdir -p "$work/run"
   [ -n "$sim" ] && kill "$sim" 2>/dev/null && wait "$sim" 2>/dev/null
   "${labdb[@]}" create "$work/run/lab.db" --demo --home "$work/run" > /dev/null
-  "$build/tools/balance-sim/balance-sim" --link "$work/run/balance1" --control "$work/run/balance.ctl" --no-stdin \
-    --settle 0.5 > "$work/run/balance.out" &
-  sim=$!
-  for _ in $(seq 100); do [ -S "$work/run/balance.ctl" ] && [ -e "$work/run/balance1" ] && break; sleep 0.05; done
-  printf '[instrument]\r\nID=BAL01\r\n[communication]\r\nport=1\r\n[weight tolerance]\r\n2g=0.01\r\n10g=0.01\r\n100g=0.02\r\n' \
-    > "$work/run/Software.ini"
-  cat > "$work/run/site.ini" <<INI
-[database]
-connection="Embedded=$work/run/lab.db"
-fallback_folder=$work/run
-[export]
-tbn_share=$work/run/batchfiles/tbn
-[balance]
-serial_device=$work/run/balance{n}
-INI
+  start_balance_sim "$build" "$work/run" 1 --settle 0.5
+  sim=$balance_pid
+  write_station_files "$work/run" "$work/run/lab.db" "$work/run"
 }
 
 # Plays one script at one size; its screenshots go to OUTDIR/SIZE.
@@ -49,7 +38,7 @@ play() {
   local size=$1 script=$2
   sed "s|@OUT@|$out/$size|g" "$here/render-screens/$script" > "$work/run/$script"
   xvfb-run -a -s "-screen 0 ${size}x24" env QT_QPA_PLATFORM=xcb "$build/app/weighstation" --home "$work/run" \
-    --windowed "$size" --script "$work/run/$script" --balance-control "$work/run/balance.ctl"
+    --windowed "$size" --script "$work/run/$script" --balance-control "$work/run/balance1.ctl"
 }
 
 for size in 1280x1024 1920x1080; do

@@ -4,6 +4,7 @@
 #
 #   docs/walk-through/make-pictures.sh [BUILD_DIR]     (default: build)
 set -euo pipefail
+source "$(dirname "$0")/../../scripts/station-files.sh"
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../../build}" && pwd)
 work=$(mktemp -d)
@@ -23,21 +24,9 @@ earlier=$("$labdb" exec "$work/lab.db" "$open_kf" | sed -n 2p | cut -f1)
 "$labdb" exec "$work/lab.db" "exec labrack.dbo.Set_Batch_Closed @batch_id = $earlier, @file_name = 'earlier.csv', \
 @completedBy = 'walk-through'" > /dev/null
 
-"$build/tools/balance-sim/balance-sim" --link "$work/balance1" --control "$work/balance1.ctl" --no-stdin \
-  --settle 0.5 > /dev/null &
-sim=$!
-for _ in $(seq 100); do [ -S "$work/balance1.ctl" ] && [ -e "$work/balance1" ] && break; sleep 0.05; done
-printf '[instrument]\r\nID=BAL01\r\n[communication]\r\nport=1\r\n[weight tolerance]\r\n2g=0.01\r\n10g=0.01\r\n100g=0.02\r\n' \
-  > "$work/Software.ini"
-cat > "$work/site.ini" <<INI
-[database]
-connection="Embedded=$work/lab.db"
-fallback_folder=$work
-[export]
-tbn_share=$work/batchfiles/tbn
-[balance]
-serial_device=$work/balance{n}
-INI
+start_balance_sim "$build" "$work" 1 --settle 0.5
+sim=$balance_pid
+write_station_files "$work" "$work/lab.db" "$work"
 
 cd "$here"
 QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$build/app/weighstation" --home "$work" --windowed 1280x1024 \

@@ -28,6 +28,7 @@ cleanup() {
 trap cleanup EXIT
 
 export QT_QPA_PLATFORM=offscreen
+source "$(dirname "$0")/../../scripts/station-files.sh"
 lab="$work/lab.db"
 "$build/tools/labdb/labdb" create "$lab" --demo --home "$work" > /dev/null
 
@@ -35,28 +36,16 @@ lab="$work/lab.db"
 start_balance() {
   local port=$1
   [ -S "$work/balance$port.ctl" ] && return
-  "$build/tools/balance-sim/balance-sim" --link "$work/balance$port" --control "$work/balance$port.ctl" --no-stdin \
-    --settle 0.5 > "$work/balance$port.out" &
-  sims+=($!)
-  for _ in $(seq 100); do [ -S "$work/balance$port.ctl" ] && [ -e "$work/balance$port" ] && break; sleep 0.05; done
+  start_balance_sim "$build" "$work" "$port" --settle 0.5
+  sims+=("$balance_pid")
 }
 
 make_station() {
   local home="$work/$1" port=${2:-1}
   mkdir -p "$home"
   start_balance "$port"
-  printf '[instrument]\r\nID=BAL01\r\n[communication]\r\nport=%s\r\n[weight tolerance]\r\n2g=0.01\r\n10g=0.01\r\n100g=0.02\r\n' \
-    "$port" > "$home/Software.ini"
+  write_station_files "$home" "$lab" "$work" "$port"
   echo "$port" > "$home/port"
-  cat > "$home/site.ini" <<INI
-[database]
-connection="Embedded=$lab"
-fallback_folder=$home
-[export]
-tbn_share=$work/batchfiles/tbn
-[balance]
-serial_device=$work/balance{n}
-INI
 }
 
 # The command line of station NAME playing SCRIPT, in station_command.
