@@ -139,7 +139,7 @@ int main(int argc, char** argv)
         script->setHeld([&db] { return db.busy(); });
         QObject::connect(&station, &station::Station::programEnded, script.get(), &station::OperatorScript::stopAtProgramEnd);
         if (screenMode.isWindowed())
-            script->setScreenArea(QRect(QPoint(0, 0), commandLine.windowed()));
+            script->setScreenArea(commandLine.windowed());
         script->start();
     }
     // A signal ends the event loop; the program then ends below as its Exit does, with nobody

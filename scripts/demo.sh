@@ -3,7 +3,7 @@
 # laboratory database with a simulated balance and its control window.
 #
 #   scripts/demo.sh [STATION OPTIONS]        the embedded database (build/demo-home)
-#   scripts/demo.sh --two                    two stations (windows of 1280x1024) on one database served by
+#   scripts/demo.sh --two                    two stations side by side (each in half of the screen) on one database served by
 #                                            `labdb serve`, each with its own balance
 #                                            (build/demo-two-home)
 #   scripts/demo.sh --site [--listen ADDR]   the demo database served by `labdb serve` and reached
@@ -20,7 +20,8 @@
 # the stations first so that they give their racks back while the database still answers.
 #
 # For tests: WS_DEMO_BUILD=DIR runs the programs already built in DIR (nothing installed or built),
-# WS_DEMO_HOMES=DIR keeps the homes in DIR instead of the build folder.
+# WS_DEMO_HOMES=DIR keeps the homes in DIR instead of the build folder. WS_DEMO_SCREEN=WxH is the
+# screen --two divides when xdpyinfo cannot tell it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -203,6 +204,16 @@ start_station() {
   station_homes+=("$1")
 }
 
+# The screen's size as WIDTHxHEIGHT: WS_DEMO_SCREEN when set, else what the X server says, else
+# the most common screen.
+screen_size() {
+  local size=${WS_DEMO_SCREEN:-}
+  if [ -z "$size" ] && command -v xdpyinfo > /dev/null; then
+    size=$(xdpyinfo 2> /dev/null | sed -n 's/^ *dimensions: *\([0-9]*x[0-9]*\) pixels.*/\1/p' | head -n 1)
+  fi
+  echo "${size:-1920x1080}"
+}
+
 welcome() {
   cat <<TEXT
 
@@ -225,8 +236,12 @@ welcome
 if [ "$two" = 1 ]; then
   start_balance 1 "Balance control: station 1"
   start_balance 2 "Balance control: station 2"
-  start_station "$home" --windowed 1280x1024 "${station_args[@]}"
-  start_station "$home/second" --windowed 1280x1024 "${station_args[@]}"
+  # Side by side, each in half of the screen.
+  screen=$(screen_size)
+  half=$((${screen%x*} / 2))
+  tall=$((${screen#*x} - 80))
+  start_station "$home" --windowed "${half}x${tall}+0+0" "${station_args[@]}"
+  start_station "$home/second" --windowed "${half}x${tall}+${half}+0" "${station_args[@]}"
   echo "Two stations share one database: a rack that one of them holds is refused to the other."
 else
   start_balance 1 "Balance control"

@@ -15,6 +15,7 @@ const QHash<QString, ColumnType>& answerColumns()
     static const QHash<QString, ColumnType> columns = {
         {"ERROR", ColumnType::Int},
         {"MESSAGE", ColumnType::Text},
+        {"WEIGHT", ColumnType::Text},
         {"BATCH_ID", ColumnType::Int},
         {"BATCH_NAME", ColumnType::Text},
         {"SAMPLE_COUNT", ColumnType::Int},

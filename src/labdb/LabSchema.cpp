@@ -322,14 +322,31 @@ int formatOf(SqliteDb& db)
 void LabSchema::create(SqliteDb& db)
 {
     QString sql = QString::fromUtf8(kTables);
-    sql += weighedTrigger(QStringLiteral("lab_testgroup_kf"), QStringLiteral("KF"));
-    sql += weighedTrigger(QStringLiteral("lab_testgroup_tanman"), QStringLiteral("TAN Man"));
-    sql += weighedTrigger(QStringLiteral("lab_testgroup_tanauto"), QStringLiteral("TAN Auto"));
-    sql += weighedTrigger(QStringLiteral("lab_testgroup_tbn"), QStringLiteral("TBN"));
-    sql += weighedTrigger(QStringLiteral("lab_testgroup_SpecGravity"), QStringLiteral("SPECGRAVITY"));
+    for (const auto& [table, testGroup] : weighedTables())
+        sql += weighedTrigger(table, testGroup);
     sql += QString::fromUtf8(kWaitingTable) + waitingTriggers();
     db.script(QStringLiteral("BEGIN;\n") + sql + QStringLiteral("COMMIT;"));
     db.exec(QStringLiteral("INSERT INTO labdb_info (NAME, VALUE) VALUES ('format', ?)"), {FORMAT_VERSION});
+}
+
+QList<std::pair<QString, QString>> LabSchema::weighedTables()
+{
+    return {{QStringLiteral("lab_testgroup_kf"), QStringLiteral("KF")},
+            {QStringLiteral("lab_testgroup_tanman"), QStringLiteral("TAN Man")},
+            {QStringLiteral("lab_testgroup_tanauto"), QStringLiteral("TAN Auto")},
+            {QStringLiteral("lab_testgroup_tbn"), QStringLiteral("TBN")},
+            {QStringLiteral("lab_testgroup_SpecGravity"), QStringLiteral("SPECGRAVITY")}};
+}
+
+QString LabSchema::storedWeightOf(const QString& test)
+{
+    // The test group column compares without case, as the triggers above match it.
+    QString sql = QStringLiteral("CASE %1.TEST_GROUP").arg(test);
+    for (const auto& [table, testGroup] : weighedTables())
+        sql += QStringLiteral(" WHEN '%2' THEN (SELECT w.WEIGHT FROM %3 w WHERE w.LAB_ID = %1.LAB_ID"
+                              " AND w.RUN_NO = %1.RUN_NO)")
+                   .arg(test, testGroup, table);
+    return sql + QStringLiteral(" END");
 }
 
 bool LabSchema::isLabDatabase(SqliteDb& db)

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <QList>
+#include <QString>
+
+#include <utility>
+
 namespace ws::labdb {
 
 class SqliteDb;
@@ -14,6 +19,11 @@ public:
     static bool isLabDatabase(SqliteDb& db);
     // Brings a file of an earlier format up to this one; false when it is not of such a format.
     static bool upgrade(SqliteDb& db);
+    // The result tables that take a weight, each with its test group.
+    static QList<std::pair<QString, QString>> weighedTables();
+    // An expression that gives the stored weight of the test t (columns LAB_ID, TEST_GROUP and
+    // RUN_NO) from its test group's result table, or NULL.
+    static QString storedWeightOf(const QString& test);
 };
 
 } // namespace ws::labdb

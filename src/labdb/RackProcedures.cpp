@@ -2,6 +2,7 @@
 
 #include "labdb/LabDatabase.h"
 #include "labdb/LabProcedures.h"
+#include "labdb/LabSchema.h"
 #include "labdb/ProcedureCatalog.h"
 #include "labdb/SqliteTransaction.h"
 
@@ -150,7 +151,10 @@ ResultTable rackTests(LabDatabase& db, const ProcedureArgs& args)
             "s.KV40_ACTUAL, s.KV40_FLUID, s.DOPICTURE, t.TEST_GROUP, t.RUN_NO, t.PRIORITY, ")
             + QLatin1String(kShownStatus)
             + QStringLiteral(
-                " AS STATUS, g.DESIRED_WEIGHT "
+                " AS STATUS, g.DESIRED_WEIGHT, ")
+            + LabSchema::storedWeightOf(QStringLiteral("t"))
+            + QStringLiteral(
+                " AS WEIGHT "
                 // CROSS JOIN keeps this order: one rack, its positions, their tests. A position
                 // shows its sample's current run only: earlier runs would take the next slots.
                 "FROM labrack_racks r CROSS JOIN lab_samples s ON s.RACK_ID = r.RACK_ID "

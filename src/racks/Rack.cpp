@@ -315,9 +315,12 @@ void Rack::Rack_Set(const db::Recordset* rRS, qint16 vPosition)
         record->setIsEmpty(empty);
         // A sample loaded as weighed holds a stored weight, so clearing it (a re-weigh) is a change
         // to write; the answer carries the weight itself where the laboratory's procedure gives it.
-        if (auto* weights = dynamic_cast<results::Weights*>(record.get()); weights && status == QLatin1String("DONE"))
-            weights->setDflt_Weight(rRS && rRS->hasField(QStringLiteral("WEIGHT")) ? rRS->text(QStringLiteral("WEIGHT"))
-                                                                                  : status);
+        if (auto* weights = dynamic_cast<results::Weights*>(record.get()); weights && status == QLatin1String("DONE")) {
+            const bool given = rRS && rRS->hasField(QStringLiteral("WEIGHT"));
+            weights->setDflt_Weight(given ? rRS->text(QStringLiteral("WEIGHT")) : status);
+            if (given)
+                weights->setStored_Weight(core::trimBlanks(rRS->text(QStringLiteral("WEIGHT"))));
+        }
         position->setRec(std::move(record));
     }
     m_Pos.push_back(std::move(position));

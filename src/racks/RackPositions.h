@@ -1,6 +1,7 @@
 #pragma once
 
 #include "results/TestResult.h"
+#include "results/Weights.h"
 
 #include <QString>
 #include <QVariant>
@@ -43,6 +44,12 @@ public:
     // The result record; the position owns it. Null at a station that fills none.
     results::TestResult* Rec() const { return m_Rec.get(); }
     void setRec(std::unique_ptr<results::TestResult> value) { m_Rec = std::move(value); }
+    // The weight stored for the sample at a weighing station; "" when none is known.
+    QString Stored_Weight() const
+    {
+        const auto* weights = dynamic_cast<const results::Weights*>(m_Rec.get());
+        return weights ? weights->Stored_Weight() : QString();
+    }
     QString Lab_Id() const { return m_Lab_Id; }
     void setLab_Id(const QString& value) { m_Lab_Id = value; }
     QString Component_Code() const { return m_Component_Code; }

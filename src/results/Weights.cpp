@@ -97,6 +97,7 @@ bool Weights::Save_Weight(const QVariant& Emp_Num)
 
     const QString suffix = tableSuffix(session.Curr_TestGroup);
     const bool removesWeight = m_Weight.isEmpty();
+    const QString stored = storedText(m_Weight);
     m_Weight = sqlWeight();
     if (suffix.isEmpty())
         return false;
@@ -137,6 +138,7 @@ bool Weights::Save_Weight(const QVariant& Emp_Num)
 
     setStatus(removesWeight ? QStringLiteral("READY") : QStringLiteral("DONE"));
     m_dflt_Weight = m_Weight;
+    m_Stored_Weight = stored;
     return true;
 }
 

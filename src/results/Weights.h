@@ -21,6 +21,10 @@ public:
     void setDflt_Weight(const QString& value) { m_dflt_Weight = value; }
     QString Weight() const { return m_Weight; }
     void setWeight(const QString& value) { m_Weight = value; }
+    // The weight the laboratory holds for this test, as stored (loaded with the rack or saved
+    // since); "" when none is stored or the rack's answer did not give it.
+    QString Stored_Weight() const { return m_Stored_Weight; }
+    void setStored_Weight(const QString& value) { m_Stored_Weight = value; }
     QString Test_Action() const { return m_Test_Action; }
     void setTest_Action(const QString& value) { m_Test_Action = value; }
 
@@ -49,6 +53,7 @@ private:
     QString m_Test_Group;
     QString m_dflt_Weight;
     QString m_Weight;
+    QString m_Stored_Weight;
     QString m_Test_Action;
 };
 

@@ -81,20 +81,20 @@ QColor textOn(const QColor& colour)
     return ui::contrastRatio(black, colour) >= ui::contrastRatio(white, colour) ? black : white;
 }
 
-// The largest bold font, from 12 to 20 points, in which a lab number fits the second line of a
-// position label.
-QFont fittedFont(const QString& family, const QSize& label)
+// The largest bold font, from 12 to 20 points scaled with the screen, in which a lab number fits
+// the second line of a position label.
+QFont fittedFont(const QString& family, const QSize& label, const ui::Palette& colours)
 {
     QFont font(family);
     font.setBold(true);
-    for (int points = 20; points > 12; --points) {
+    for (int points = colours.points(20); points > colours.points(12); --points) {
         font.setPointSize(points);
         const QFontMetrics metrics(font);
         if (metrics.horizontalAdvance(QStringLiteral("  00000000")) <= label.width()
             && 2 * metrics.lineSpacing() + 4 <= label.height())
             return font;
     }
-    font.setPointSize(12);
+    font.setPointSize(colours.points(12));
     return font;
 }
 
@@ -147,7 +147,7 @@ std::unique_ptr<BatchForm> BatchForm::forTestGroup(Station& station, const QStri
 
 int BatchForm::mm(double millimetres) const
 {
-    return qRound(millimetres * ui::ScreenMode::pixelsPerMm(this));
+    return qRound(millimetres * ui::ScreenMode::pixelsPerMm(this) * station.services().colours.scale);
 }
 
 ui::TouchLabel* BatchForm::makeButton(QWidget* parent, const QString& name, const QString& caption)
@@ -155,7 +155,8 @@ ui::TouchLabel* BatchForm::makeButton(QWidget* parent, const QString& name, cons
     auto* button = new ui::TouchLabel(name, parent);
     button->setText(caption);
     button->setWordWrap(true);
-    ui::Set_Font(button, QString(), QStringLiteral("Arial"), 14, true, station.services().colours.clrWhite);
+    ui::Set_Font(button, QString(), QStringLiteral("Arial"), station.services().colours.points(14), true,
+                 station.services().colours.clrWhite);
     ui::styleTouchButton(button, station.services().colours);
     return button;
 }
@@ -170,20 +171,20 @@ void BatchForm::createControls()
 
     lbl_Batch = new QLabel(this);
     lbl_Batch->setObjectName(QStringLiteral("lbl_Batch"));
-    ui::Set_Font(lbl_Batch, machine.title, QStringLiteral("Arial"), 20, true, colours.clrGold);
+    ui::Set_Font(lbl_Batch, machine.title, QStringLiteral("Arial"), colours.points(20), true, colours.clrGold);
     lbl_RackTitle = new QLabel(this);
     lbl_RackTitle->setObjectName(QStringLiteral("lbl_RackTitle"));
     lbl_RackTitle->setAlignment(Qt::AlignCenter);
-    ui::Set_Font(lbl_RackTitle, machine.rackTitle, QStringLiteral("Tahoma"), 18, true, colours.clrWhite);
+    ui::Set_Font(lbl_RackTitle, machine.rackTitle, QStringLiteral("Tahoma"), colours.points(18), true, colours.clrWhite);
     lbl_RackTitle->setVisible(!machine.rackTitle.isEmpty());
     lbl_SelectBatch = new QLabel(this);
     lbl_SelectBatch->setObjectName(QStringLiteral("lbl_SelectBatch"));
-    ui::Set_Font(lbl_SelectBatch, QStringLiteral("Select Batch"), QStringLiteral("Arial"), 12, true, colours.clrWhite);
+    ui::Set_Font(lbl_SelectBatch, QStringLiteral("Select Batch"), QStringLiteral("Arial"), colours.points(12), true, colours.clrWhite);
 
     cbo_Batch = new QComboBox(this);
     cbo_Batch->setObjectName(QStringLiteral("cbo_Batch"));
     cbo_Batch->setView(new QListView(cbo_Batch));
-    ui::Set_Font(cbo_Batch, QString(), QStringLiteral("Arial"), 16, true, colours.clrWhite);
+    ui::Set_Font(cbo_Batch, QString(), QStringLiteral("Arial"), colours.points(16), true, colours.clrWhite);
     cbo_Batch->setStyleSheet(QStringLiteral("QComboBox { background: %1; color: %2; border: 2px solid %3;"
                                             " border-radius: 6px; padding-left: 8px; }"
                                             " QComboBox QAbstractItemView { background: %1; color: %2;"
@@ -205,11 +206,11 @@ void BatchForm::createControls()
     lbl_WODesc = new QLabel(this);
     lbl_WODesc->setObjectName(QStringLiteral("lbl_WODesc"));
     lbl_WODesc->setAlignment(Qt::AlignCenter);
-    ui::Set_Font(lbl_WODesc, QStringLiteral("Sample ID"), QStringLiteral("Arial"), 12, true, Qt::black);
+    ui::Set_Font(lbl_WODesc, QStringLiteral("Sample ID"), QStringLiteral("Arial"), colours.points(12), true, Qt::black);
     lbl_LabNumber = new QLabel(this);
     lbl_LabNumber->setObjectName(QStringLiteral("lbl_LabNumber"));
     lbl_LabNumber->setAlignment(Qt::AlignCenter);
-    ui::Set_Font(lbl_LabNumber, QString(), QStringLiteral("Arial"), 22, true, Qt::black);
+    ui::Set_Font(lbl_LabNumber, QString(), QStringLiteral("Arial"), colours.points(22), true, Qt::black);
     for (QLabel* label : {lbl_WODesc, lbl_LabNumber})
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
 
@@ -237,12 +238,12 @@ void BatchForm::createControls()
     lbl_EditHint->setObjectName(QStringLiteral("lbl_EditHint"));
     lbl_EditHint->setWordWrap(true);
     ui::Set_Font(lbl_EditHint, QStringLiteral("Touch a position, then Delete to empty it."), QStringLiteral("Arial"),
-                 12, true, colours.clrWhite);
+                 colours.points(12), true, colours.clrWhite);
     lbl_woDel = new QLabel(editingFrame);
     lbl_woDel->setObjectName(QStringLiteral("lbl_woDel"));
     lbl_woDel->setAlignment(Qt::AlignCenter);
     lbl_woDel->setAutoFillBackground(true);
-    ui::Set_Font(lbl_woDel, QString(), QStringLiteral("Arial"), 16, true, colours.clrWhite);
+    ui::Set_Font(lbl_woDel, QString(), QStringLiteral("Arial"), colours.points(16), true, colours.clrWhite);
     QPalette field = lbl_woDel->palette();
     field.setColor(QPalette::Window, colours.clrDusk);
     lbl_woDel->setPalette(field);
@@ -321,7 +322,7 @@ void BatchForm::layOutPositions(const QRect& area)
     const int gap = mm(1.5);
     const int rim = machine.twinShapes ? mm(1.2) : 0;
     const QSize label = QSize(width - gap, height - gap) - 2 * QSize(rim, rim);
-    const QFont labelFont = fittedFont(machine.labelFont, label);
+    const QFont labelFont = fittedFont(machine.labelFont, label, station.services().colours);
     QFont numberFont(QStringLiteral("Arial"), 12);
     numberFont.setBold(true);
     for (int i = 0; i < machine.capacity; ++i) {
@@ -338,6 +339,19 @@ void BatchForm::layOutPositions(const QRect& area)
     }
 }
 
+void BatchForm::fitTitle(int width)
+{
+    // The largest size up to the title's own in which it fits the panel, so that it is never cut.
+    const ui::Palette& colours = station.services().colours;
+    QFont title = lbl_Batch->font();
+    for (int points = colours.points(20); points >= colours.points(12); --points) {
+        title.setPointSize(points);
+        lbl_Batch->setFont(title);
+        if (lbl_Batch->sizeHint().width() <= width)
+            break;
+    }
+}
+
 void BatchForm::layOutPanel(const QRect& panel)
 {
     const int x = panel.left();
@@ -347,6 +361,7 @@ void BatchForm::layOutPanel(const QRect& panel)
     const int half = (width - gap) / 2;
     int y = panel.top();
     lbl_Batch->setGeometry(x, y, width, mm(12));
+    fitTitle(width);
     y += mm(13);
     lbl_SelectBatch->setGeometry(x, y, width, mm(6));
     y += mm(6);
@@ -414,8 +429,10 @@ void BatchForm::setUp()
     lbl_LabNumber->setText(QLatin1Char(' ') + session.Curr_SampleId);
     setTag(lbl_LabNumber, session.Curr_SampleType);
     shp_SampleID->setFillColor(sample ? SampleColour : StandardColour);
-    ui::Set_Font(lbl_WODesc, QString(), QStringLiteral("Arial"), 12, true, textOn(shp_SampleID->fillColor()));
-    ui::Set_Font(lbl_LabNumber, QString(), QStringLiteral("Arial"), 22, true, textOn(shp_SampleID->fillColor()));
+    const ui::Palette& colours = station.services().colours;
+    ui::Set_Font(lbl_WODesc, QString(), QStringLiteral("Arial"), colours.points(12), true, textOn(shp_SampleID->fillColor()));
+    ui::Set_Font(lbl_LabNumber, QString(), QStringLiteral("Arial"), colours.points(22), true,
+                 textOn(shp_SampleID->fillColor()));
 
     for (int i = 0; i < machine.capacity; ++i) {
         if (!machine.isLeftOut(i))

@@ -99,6 +99,7 @@ private:
     ui::TouchLabel* makeButton(QWidget* parent, const QString& name, const QString& caption);
     void layOut();
     void layOutPositions(const QRect& area);
+    void fitTitle(int width);
     void layOutPanel(const QRect& panel);
     void setUp();
     void setUpPosition(int i);

@@ -9,7 +9,8 @@ CommandLine::CommandLine()
                  QStringLiteral("Folder holding Software.ini and site.ini (default: the program's folder)."),
                  QStringLiteral("DIR"))
     , windowedOption(QStringLiteral("windowed"),
-                     QStringLiteral("Run in a window of WIDTHxHEIGHT pixels instead of the whole screen."),
+                     QStringLiteral("Run in a window of WIDTHxHEIGHT pixels instead of the whole screen, at "
+                                    "X,Y on the screen when +X+Y follows (top-left corner otherwise)."),
                      QStringLiteral("WxH"))
     , scriptOption(QStringLiteral("script"),
                    QStringLiteral("Play the operator actions of FILE on the station's screens, then exit."),
@@ -39,7 +40,7 @@ CommandLine::CommandLine()
 bool CommandLine::parse(const QStringList& arguments)
 {
     error.clear();
-    windowSize = QSize();
+    window = QRect();
     if (!parser.parse(arguments)) {
         error = parser.errorText();
         return false;
@@ -49,13 +50,16 @@ bool CommandLine::parse(const QStringList& arguments)
         return false;
     }
     if (parser.isSet(windowedOption)) {
-        static const QRegularExpression size(QStringLiteral("^([1-9][0-9]{0,4})x([1-9][0-9]{0,4})$"));
-        const QRegularExpressionMatch match = size.match(parser.value(windowedOption));
+        static const QRegularExpression geometry(
+            QStringLiteral("^([1-9][0-9]{0,4})x([1-9][0-9]{0,4})(?:\\+([0-9]{1,5})\\+([0-9]{1,5}))?$"));
+        const QRegularExpressionMatch match = geometry.match(parser.value(windowedOption));
         if (!match.hasMatch()) {
-            error = QStringLiteral("--windowed takes WIDTHxHEIGHT in pixels, for example 1280x800.");
+            error = QStringLiteral("--windowed takes WIDTHxHEIGHT in pixels, for example 1280x800, or "
+                                   "WIDTHxHEIGHT+X+Y for a window at X,Y, for example 960x1000+960+0.");
             return false;
         }
-        windowSize = QSize(match.captured(1).toInt(), match.captured(2).toInt());
+        window = QRect(match.captured(3).toInt(), match.captured(4).toInt(), match.captured(1).toInt(),
+                       match.captured(2).toInt());
     }
     return true;
 }
@@ -95,9 +99,9 @@ bool CommandLine::debug() const
     return parser.isSet(debugOption);
 }
 
-QSize CommandLine::windowed() const
+QRect CommandLine::windowed() const
 {
-    return windowSize;
+    return window;
 }
 
 } // namespace ws::station

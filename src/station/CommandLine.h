@@ -2,12 +2,12 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
-#include <QSize>
+#include <QRect>
 #include <QString>
 
 namespace ws::station {
 
-// The station's command line: weighstation [--home DIR] [--windowed WxH] [--script FILE [--balance-control SOCKET]] [--debug].
+// The station's command line: weighstation [--home DIR] [--windowed WxH[+X+Y]] [--script FILE [--balance-control SOCKET]] [--debug].
 class CommandLine {
 public:
     CommandLine();
@@ -20,8 +20,9 @@ public:
 
     // The folder to use instead of the executable's, or "".
     QString home() const;
-    // The window size asked for, or an invalid size for the whole screen.
-    QSize windowed() const;
+    // The window asked for (its place on the screen and its size), or an empty one for the whole
+    // screen.
+    QRect windowed() const;
     // An operator script to play, or "".
     QString script() const;
     // The control socket of the balance simulator a script drives, or "".
@@ -38,7 +39,7 @@ private:
     QCommandLineOption debugOption;
     QCommandLineOption helpOption;
     QString error;
-    QSize windowSize;
+    QRect window;
 };
 
 } // namespace ws::station

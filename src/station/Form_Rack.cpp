@@ -226,12 +226,14 @@ int Form_Rack::cellPoints() const
 void Form_Rack::fitCells(const QSize& available)
 {
     // Room left by the labels and icons above the panel and the buttons below it. The cells are
-    // at least 115:90 and never smaller than the default; on a wide screen they take its width.
+    // at least 115:90 and never smaller than the default (scaled down with a window smaller than
+    // the original screen); on a wide screen they take its width.
     const double mm = layoutMm();
     const int chrome = qRound((LabelsMm + IconsMm + ButtonMm) * mm) + 4 * Gap;
     const int byHeight = (available.height() - chrome - (Rows + 1) * Gap) / Rows;
     const int byWidth = (available.width() - (Columns + 1) * Gap) / Columns;
-    Cell_Height = qMax(90, qMin(byHeight, byWidth * 90 / 115));
+    const int smallest = qRound(90 * qMin(1.0, station.services().colours.scale));
+    Cell_Height = qMax(smallest, qMin(byHeight, byWidth * 90 / 115));
     Cell_Width = qMax(Cell_Height * 115 / 90, byWidth);
 }
 
@@ -403,6 +405,8 @@ void Form_Rack::Init_Rack_Position(int Index)
     shp_sample[Index]->setOpaque(true);
     if (status == QLatin1String("DONE")) {
         // A weight saved earlier reads as well as one just saved.
+        if (position && !position->Stored_Weight().isEmpty())
+            lbl_Result[Index]->setText(position->Stored_Weight());
         const QColor text = ui::readableOn(border, shp_sample[Index]->fillColor());
         for (QWidget* part : {static_cast<QWidget*>(lbl_sample[Index]), static_cast<QWidget*>(lbl_Info[Index]),
                               static_cast<QWidget*>(lbl_Result[Index])})

@@ -57,7 +57,7 @@ core::SearchResult Form_Search::Choose(const core::SearchRequest& request)
 
 int Form_Search::mm(double millimetres) const
 {
-    return qRound(millimetres * ui::ScreenMode::pixelsPerMm(this));
+    return qRound(millimetres * ui::ScreenMode::pixelsPerMm(this) * run.colours.scale);
 }
 
 ui::TouchLabel* Form_Search::makeButton(const QString& name, const QString& caption, int fontPoints)
@@ -66,7 +66,7 @@ ui::TouchLabel* Form_Search::makeButton(const QString& name, const QString& capt
     auto* button = new ui::TouchLabel(name, this);
     button->setText(caption);
     QFont font(QStringLiteral("Arial"));
-    font.setPointSize(fontPoints);
+    font.setPointSize(colours.points(fontPoints));
     font.setBold(true);
     button->setFont(font);
     button->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border: 3px solid %3;"
@@ -117,7 +117,7 @@ void Form_Search::createControls()
     auto* listCaption = new QLabel(QStringLiteral("Racks waiting"), this);
     listCaption->setObjectName(QStringLiteral("lbl_listCaption"));
     for (QLabel* caption : {woCaption, listCaption})
-        ui::Set_Font(caption, QString(), QStringLiteral("Arial"), 14, true, run.colours.clrMidnight);
+        ui::Set_Font(caption, QString(), QStringLiteral("Arial"), run.colours.points(14), true, run.colours.clrMidnight);
 
     auto* left = new QVBoxLayout;
     left->setSpacing(mm(3));
@@ -147,7 +147,7 @@ void Form_Search::createControls()
 void Form_Search::applyLook()
 {
     const ui::Palette& colours = run.colours;
-    ui::Set_Font(lst_os, QString(), QStringLiteral("Eurostile"), 22, true, colours.clrGold);
+    ui::Set_Font(lst_os, QString(), QStringLiteral("Eurostile"), colours.points(22), true, colours.clrGold);
     lst_os->setStyleSheet(QStringLiteral("QListWidget { background: %1; color: %2; border: 2px solid %3; }"
                                          " QListWidget::item { padding: %4px; }"
                                          " QListWidget::item:selected { background: %2; color: %1; }"
@@ -155,7 +155,7 @@ void Form_Search::applyLook()
                               .arg(colours.clrDusk.name(), colours.clrGold.name(), colours.clrSteel.name())
                               .arg(mm(1.5))
                               .arg(mm(10)));
-    ui::Set_Font(txt_wo, QString(), QStringLiteral("Eurostile"), 26, true, colours.clrBlack);
+    ui::Set_Font(txt_wo, QString(), QStringLiteral("Eurostile"), colours.points(26), true, colours.clrBlack);
 }
 
 // Keys 1 to 9 in three rows as on a telephone, then Clear, 0 and Go.

@@ -21,6 +21,9 @@ namespace {
 
 const QString SampleItem = QStringLiteral("Sample %1 in position %2");
 const QString StandardItem = QStringLiteral("Standard %1");
+const QString FirstWeighing = QStringLiteral("No weight is stored for it yet.");
+const QString ReweighOf = QStringLiteral("Re-weigh: the weight %1 g stored before was removed.");
+const QString ReweighUnknown = QStringLiteral("Re-weigh: the weight stored before was removed.");
 const QString SilentText = QStringLiteral(
     "The balance is not sending readings. Check that it is switched on and connected, or press "
     "Cancel.");
@@ -131,9 +134,12 @@ QString Form_StableResult::itemText() const
 {
     if (session.Curr_SampleType == core::SampleType::Standard)
         return StandardItem.arg(session.Curr_SampleId.trimmed());
-    if (session.Curr_PosIndex >= 0)
-        return SampleItem.arg(session.Curr_SampleId.trimmed()).arg(session.Curr_PosIndex + 1);
-    return QString();
+    if (session.Curr_PosIndex < 0)
+        return QString();
+    const QString earlier = !removedWeight ? FirstWeighing
+        : removedWeight->isEmpty()        ? ReweighUnknown
+                                          : ReweighOf.arg(*removedWeight);
+    return SampleItem.arg(session.Curr_SampleId.trimmed()).arg(session.Curr_PosIndex + 1) + QLatin1Char('\n') + earlier;
 }
 
 void Form_StableResult::Form_Load()

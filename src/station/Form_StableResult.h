@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QStackedLayout;
@@ -36,6 +37,10 @@ public:
     Form_StableResult(Services& services, balance::ScaleObj& scale,
                       std::function<QString()> stationCode, QWidget* owner);
 
+    // For a sample: the weight its re-weigh removed ("" when not known), or none when it is
+    // weighed for the first time. Said under the sample's name.
+    void setRemovedWeight(const std::optional<QString>& weight) { removedWeight = weight; }
+
     void Form_Load();
     void Timer1_Timer();
     void cmd_Cancel_Click();
@@ -59,6 +64,7 @@ private:
 
     QPointer<balance::ScaleObj> scale;
     std::function<QString()> stationCode;
+    std::optional<QString> removedWeight;
     bool handedOver = false;
     quint64 readingMark = 0;
     QTimer Timer1;

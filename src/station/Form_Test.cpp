@@ -60,6 +60,7 @@ const QString NoReading = QStringLiteral("NO READING");
 const QString VerificationMissing =
     QStringLiteral("Today's balance verification is missing: no sample can be weighed. Touch Refresh to verify.");
 const QString RedoSample = QStringLiteral("Sample %1 in position %2 has the weight %3 g stored.");
+const QString RedoSampleNoWeight = QStringLiteral("Sample %1 in position %2 has a weight stored.");
 const QString NotThisRack = QStringLiteral(
     "The weight was not saved: the sample chosen belongs to a rack this station no longer holds or to another "
     "test group.\r\n\r\nChoose the sample again on the rack shown.");
@@ -581,14 +582,18 @@ bool Form_Test::Process_Sample(int Index, const QVariant& sSampleId, const QStri
     }
     bool result = false;
     previousResult.clear();
+    removedWeight.reset();
     session.Batch_AllWeighed = false;
     Set_Buttons(false, Index);
     const bool ready = scale->Initialized() || session.DebugMode;
     if (ready && sStatus == QLatin1String("DONE")) {
         const QString stored = station.rackView().lbl_Result[Index]->text().trimmed();
+        const QString sample = session.Curr_SampleId.trimmed();
         const QString action = station.services().dialogs.weightRedo(
-            RedoSample.arg(session.Curr_SampleId.trimmed()).arg(Index + 1).arg(stored));
+            stored.isEmpty() ? RedoSampleNoWeight.arg(sample).arg(Index + 1)
+                             : RedoSample.arg(sample).arg(Index + 1).arg(stored));
         if (!action.isEmpty()) {
+            removedWeight = stored;
             result = true;
             session.Curr_SampleType = core::SampleType::Sample;
             const auto position = station.rack().Pos(Index + 1);
@@ -669,6 +674,7 @@ void Form_Test::img_save_Click()
     session.AppState = QStringLiteral("IDLE");
     setFormsEnabled(false);
     waiting = new Form_StableResult(station.services(), *scale, [this] { return station.employee().Station; }, this);
+    waiting->setRemovedWeight(removedWeight);
     connect(waiting, &Form_StableResult::stableWeight, this, &Form_Test::Save_Weight);
     connect(waiting, &Form_StableResult::cancelled, this, [this] {
         JournalEvents(station.services()).weighing(JournalEvents::Cancelled, QString(), QString());
@@ -887,9 +893,9 @@ void Form_Test::Layout_Screen()
     frame_debug->setGeometry(10, y, width - 20, qRound(30 * mm));
     frame_debug->setVisible(run.session.DebugMode);
     const int formHeight = qMax(screen.height() - headerHeight, y + (run.session.DebugMode ? qRound(32 * mm) : 0));
-    setGeometry(0, headerHeight, width, formHeight);
+    setGeometry(screen.x(), screen.y() + headerHeight, width, formHeight);
 
-    header.setGeometry(0, 0, screen.width(), headerHeight);
+    header.setGeometry(screen.x(), screen.y(), screen.width(), headerHeight);
     const QWidget* panel = header.findChild<QWidget*>(QStringLiteral("shp_mainPanel"));
     const int margin = panel ? panel->x() : 0;
     header.Resize_Panel(static_cast<qint16>(screen.width() - 2 * margin));

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 class QCheckBox;
 class QFrame;
@@ -133,6 +134,9 @@ private:
     QString instrumentId;
     QString shownGroup;
     QString previousResult;
+    // For the wait: the weight a re-weigh of the chosen sample removed ("" when not known), or
+    // none when the sample is weighed for the first time.
+    std::optional<QString> removedWeight;
     QString weightText; // the form's weight text, carried into the result label and Curr_Weight
     bool navigating = false;
     qint64 scaleStartedMs = 0;

@@ -8,26 +8,31 @@
 namespace ws::ui {
 
 ScreenMode::ScreenMode(QSize windowed)
+    : windowed(QPoint(0, 0), windowed)
+{
+}
+
+ScreenMode::ScreenMode(QRect windowed)
     : windowed(windowed)
 {
 }
 
 bool ScreenMode::isWindowed() const
 {
-    return windowed.isValid() && !windowed.isEmpty();
+    return !windowed.isEmpty();
 }
 
 QRect ScreenMode::area(const QWidget* form) const
 {
     if (isWindowed())
-        return QRect(QPoint(0, 0), windowed);
+        return windowed;
     return form->screen()->geometry();
 }
 
 double ScreenMode::scale(const QWidget* form) const
 {
     const QRect whole = area(form);
-    return std::max(1.0, std::min(whole.width() / 1024.0, whole.height() / 768.0));
+    return std::max(isWindowed() ? 0.5 : 1.0, std::min(whole.width() / 1024.0, whole.height() / 768.0));
 }
 
 void ScreenMode::show(QWidget* form) const

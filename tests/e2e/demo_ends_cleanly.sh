@@ -12,7 +12,7 @@ while (echo > "/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$((port + 1)); do
 # The demo with the programs of this build and its homes under $work; SIGINT and SIGHUP as a
 # terminal sends them (a background job would otherwise ignore SIGINT).
 start_demo() {
-  WS_DEMO_BUILD="$build" WS_DEMO_HOMES="$homes" env --default-signal=INT,HUP \
+  WS_DEMO_BUILD="$build" WS_DEMO_HOMES="$homes" WS_DEMO_SCREEN=1920x1080 env --default-signal=INT,HUP \
     bash "$demo" --port "$port" "$@" > "$work/demo.out" 2>&1 &
   demo_pid=$!
 }
@@ -83,6 +83,9 @@ done
 start_demo --two --script "$work/log_in.script"
 for _ in $(seq 100); do [ "$(started | wc -l)" -ge 7 ] && break; sleep 0.1; done
 expect_eq "two stations, two balances, two control windows and the server" "$(started | wc -l)" 7
+expect_eq "the two stations side by side" \
+  "$(pgrep -af -- "$homes/demo-two-home" | grep -o -- '--windowed [^ ]*' | sort)" \
+  "$(printf '%s\n' '--windowed 960x1000+0+0' '--windowed 960x1000+960+0')"
 kill -s TERM "$demo_pid"
 wait "$demo_pid" || true
 expect_all_stopped "two stations" "$homes/demo-two-home"

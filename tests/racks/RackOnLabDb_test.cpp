@@ -362,7 +362,10 @@ TEST_P(Weighing, AWrittenWeightMakesTheSampleDoneAndTakingItBackMakesItWaitAgain
     ASSERT_TRUE(weights->Weight_Assigned(QStringLiteral("  12.3456 g")));
     ASSERT_TRUE(weights->Save_Weight(1002)) << dialogs.alerts.join('|').toStdString();
     EXPECT_EQ(weights->Status(), "DONE");
+    EXPECT_EQ(weights->Stored_Weight(), "12.34");
     EXPECT_EQ(statusAfterReload(), "DONE");
+    // A rack loaded later (another session) knows the weight the sample has.
+    EXPECT_EQ(rack.Pos(c.position)->Stored_Weight(), "12.34");
     EXPECT_EQ(toBeWeighed(group), before - 1);
     EXPECT_EQ(storedWeight(table).toString(), "12.34");
     EXPECT_EQ(storedWeight(table, "EMP_NUM").toInt(), 1002);
@@ -371,7 +374,9 @@ TEST_P(Weighing, AWrittenWeightMakesTheSampleDoneAndTakingItBackMakesItWaitAgain
     weights->SetValues();
     ASSERT_TRUE(weights->Save_Weight(1002));
     EXPECT_EQ(weights->Status(), "READY");
+    EXPECT_EQ(weights->Stored_Weight(), "");
     EXPECT_EQ(statusAfterReload(), "READY");
+    EXPECT_EQ(rack.Pos(c.position)->Stored_Weight(), "");
     EXPECT_EQ(toBeWeighed(group), before);
     EXPECT_TRUE(storedWeight(table).isNull());
     EXPECT_TRUE(dialogs.alerts.isEmpty()) << dialogs.alerts.join('|').toStdString();

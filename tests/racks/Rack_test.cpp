@@ -318,6 +318,8 @@ TEST_F(RackTest, PendingIsShownAsDone)
     EXPECT_EQ(rack.Pos(1)->Status(), "DONE");
     EXPECT_EQ(rack.Pos(1)->Init_Status(), "DONE");
     EXPECT_EQ(rack.Pos(1)->Rec()->Status(), "DONE");
+    // An answer without a WEIGHT column tells no weight.
+    EXPECT_EQ(rack.Pos(1)->Stored_Weight(), "");
 }
 
 TEST_F(RackTest, NullColumnsAreReadAsEmpty)

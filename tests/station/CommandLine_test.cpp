@@ -11,7 +11,7 @@ struct ArgumentsCase {
     QStringList arguments;
     bool accepted;
     QString home;
-    QSize windowed;
+    QRect windowed;
     QString error; // exact text; empty for accepted cases
 };
 
@@ -29,21 +29,25 @@ TEST_P(CommandLineCases, AreReadOrRefused)
     EXPECT_EQ(commandLine.errorText(), c.error);
 }
 
-const QString sizeError = QStringLiteral("--windowed takes WIDTHxHEIGHT in pixels, for example 1280x800.");
+const QString sizeError = QStringLiteral("--windowed takes WIDTHxHEIGHT in pixels, for example 1280x800, or "
+                                         "WIDTHxHEIGHT+X+Y for a window at X,Y, for example 960x1000+960+0.");
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, CommandLineCases,
     ::testing::Values(
-        ArgumentsCase{"Nothing", {}, true, {}, QSize(), {}},
-        ArgumentsCase{"Home", {"--home", "/srv/station"}, true, "/srv/station", QSize(), {}},
-        ArgumentsCase{"HomeWithEquals", {"--home=demo home"}, true, "demo home", QSize(), {}},
-        ArgumentsCase{"Windowed", {"--windowed", "1024x768"}, true, {}, QSize(1024, 768), {}},
-        ArgumentsCase{"Both", {"--windowed=800x600", "--home", "h"}, true, "h", QSize(800, 600), {}},
-        ArgumentsCase{"SizeWithoutHeight", {"--windowed", "1024"}, false, {}, QSize(), sizeError},
-        ArgumentsCase{"ZeroSize", {"--windowed", "0x600"}, false, {}, QSize(), sizeError},
-        ArgumentsCase{"NegativeSize", {"--windowed", "-800x600"}, false, {}, QSize(), sizeError},
-        ArgumentsCase{"HugeSize", {"--windowed", "800x6000000"}, false, {}, QSize(), sizeError},
-        ArgumentsCase{"Stray", {"extra"}, false, {}, QSize(), "Unexpected argument 'extra'."}),
+        ArgumentsCase{"Nothing", {}, true, {}, QRect(), {}},
+        ArgumentsCase{"Home", {"--home", "/srv/station"}, true, "/srv/station", QRect(), {}},
+        ArgumentsCase{"HomeWithEquals", {"--home=demo home"}, true, "demo home", QRect(), {}},
+        ArgumentsCase{"Windowed", {"--windowed", "1024x768"}, true, {}, QRect(0, 0, 1024, 768), {}},
+        ArgumentsCase{"Both", {"--windowed=800x600", "--home", "h"}, true, "h", QRect(0, 0, 800, 600), {}},
+        ArgumentsCase{"WindowAtAPlace", {"--windowed", "960x1000+960+0"}, true, {}, QRect(960, 0, 960, 1000), {}},
+        ArgumentsCase{"PlaceWithoutY", {"--windowed", "960x1000+960"}, false, {}, QRect(), sizeError},
+        ArgumentsCase{"NegativePlace", {"--windowed", "960x1000-10+0"}, false, {}, QRect(), sizeError},
+        ArgumentsCase{"SizeWithoutHeight", {"--windowed", "1024"}, false, {}, QRect(), sizeError},
+        ArgumentsCase{"ZeroSize", {"--windowed", "0x600"}, false, {}, QRect(), sizeError},
+        ArgumentsCase{"NegativeSize", {"--windowed", "-800x600"}, false, {}, QRect(), sizeError},
+        ArgumentsCase{"HugeSize", {"--windowed", "800x6000000"}, false, {}, QRect(), sizeError},
+        ArgumentsCase{"Stray", {"extra"}, false, {}, QRect(), "Unexpected argument 'extra'."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -136,11 +136,14 @@ TEST_F(RackView, NewRackShowsNoResultsOrDesiredWeightsOfTheRackBefore)
     ASSERT_EQ(shown(), "VEL-KF-0002");
     EXPECT_EQ(rack().lbl_Info[0]->text(), "1.0");
     rack().lbl_Result[0]->setText("0.9876");
+    rack().lbl_Result[4]->setText("0.5555");
     rack().bttn_Nav_Click(0);
     ASSERT_EQ(shown(), "VEL-KF-0001");
     ASSERT_EQ(rack().lbl_sample[0]->property("tag").toString(), "DONE");
     EXPECT_EQ(rack().lbl_Info[0]->text(), "");
-    EXPECT_EQ(rack().lbl_Result[0]->text(), "");
+    // A weighed sample shows the weight stored for it, a waiting one none.
+    EXPECT_EQ(rack().lbl_Result[0]->text(), "1.0234");
+    EXPECT_EQ(rack().lbl_Result[4]->text(), "");
     EXPECT_EQ(rack().lbl_Info[4]->text(), "1.0");
 }
 

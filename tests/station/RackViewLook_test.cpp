@@ -133,6 +133,31 @@ TEST_P(RackViewLook, SearchForm)
     form.lbl_exit_Click();
 }
 
+// Two stations side by side on one screen: each keeps its windows in its own half.
+class StationInHalfTheScreen : public StationFixture {
+protected:
+    StationInHalfTheScreen() { screenMode = ui::ScreenMode(half); }
+    const QRect half{960, 0, 960, 1000};
+};
+
+TEST_F(StationInHalfTheScreen, KeepsItsWindowsInItsHalf)
+{
+    start();
+    loginVerified();
+    chooseGroup("KF");
+    QCoreApplication::processEvents();
+    for (QWidget* window : {static_cast<QWidget*>(&rack()), static_cast<QWidget*>(&station->header()),
+                            static_cast<QWidget*>(&test())}) {
+        SCOPED_TRACE(window->objectName().toStdString());
+        // Across: the other station has the other half. (The platform may add a frame above.)
+        EXPECT_GE(window->geometry().left(), half.left());
+        EXPECT_LE(window->geometry().right(), half.right());
+        EXPECT_LE(window->geometry().bottom(), half.bottom() + 2);
+    }
+    EXPECT_TRUE(rack().rect().contains(rack().shp_rackPanel->geometry()));
+    EXPECT_EQ(test().geometry().topLeft(), QPoint(960, station->header().height()));
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, RackViewLook, ::testing::Values(QSize(1280, 1024), QSize(1920, 1080)),
                          [](const auto& info) {
                              return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());

@@ -191,7 +191,7 @@ TEST_F(Station_WeightDisplay, TheWaitNamesTheSampleItIsFor)
     test().img_save_Click();
     ASSERT_NE(test().stableResult(), nullptr);
     EXPECT_EQ(test().stableResult()->findChild<QLabel*>("lbl_Item")->text(),
-              QString("Sample %1 in position %2").arg(workOrder(index)).arg(index + 1));
+              QString("Sample %1 in position %2\nNo weight is stored for it yet.").arg(workOrder(index)).arg(index + 1));
     test().stableResult()->cmd_Cancel_Click();
 }
 

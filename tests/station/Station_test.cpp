@@ -240,8 +240,9 @@ TEST_P(Station_Reweigh, ChoiceDecidesWhatHappensToTheOldWeight)
     ASSERT_GE(index, 0);
     const QString order = workOrder(index);
     const QString before = storedWeight(order, "KF").toString();
-    ASSERT_FALSE(before.trimmed().isEmpty());
-    rack().lbl_Result[index]->setText("0.9876");
+    ASSERT_EQ(before, "1.0234"); // weighed before this session
+    // The weight stored earlier is shown as one weighed now would be.
+    EXPECT_EQ(rack().lbl_Result[index]->text(), before);
 
     dialogs.weightRedoAnswers = {QString::fromLatin1(GetParam().action)};
     if (GetParam().selected)
@@ -250,17 +251,27 @@ TEST_P(Station_Reweigh, ChoiceDecidesWhatHappensToTheOldWeight)
     EXPECT_EQ(dialogs.weightRedoAsked, 1) << dialogs.alerts.join("|").toStdString();
     // The choice names the sample and the weight it has.
     EXPECT_EQ(dialogs.weightRedoSamples,
-              QStringList{QString("Sample %1 in position %2 has the weight 0.9876 g stored.").arg(order).arg(index + 1)});
+              QStringList{QString("Sample %1 in position %2 has the weight 1.0234 g stored.").arg(order).arg(index + 1)});
     EXPECT_EQ(session.Curr_PosIndex, GetParam().selected ? index : -1);
     EXPECT_EQ(storedWeight(order, "KF").toString().trimmed().isEmpty(), GetParam().cleared)
         << dialogs.alerts.join("|").toStdString();
     EXPECT_EQ(rack().lbl_Result[index]->text(), QString::fromLatin1(GetParam().resultLabel));
+    if (!GetParam().selected)
+        return;
+    // The wait for the new weight says which weight was removed.
+    test().img_save_Click();
+    ASSERT_NE(test().stableResult(), nullptr);
+    EXPECT_EQ(test().stableResult()->findChild<QLabel*>("lbl_Item")->text(),
+              QString("Sample %1 in position %2\nRe-weigh: the weight 1.0234 g stored before was removed.")
+                  .arg(order)
+                  .arg(index + 1));
+    test().stableResult()->cmd_Cancel_Click();
 }
 
 INSTANTIATE_TEST_SUITE_P(Choices, Station_Reweigh,
-                         ::testing::Values(RedoCase{"Append", "APPEND", true, true, "0.9876"},
+                         ::testing::Values(RedoCase{"Append", "APPEND", true, true, "1.0234"},
                                            RedoCase{"Reweigh", "REWEIGH", true, true, ""},
-                                           RedoCase{"Cancel", "", false, false, "0.9876"}),
+                                           RedoCase{"Cancel", "", false, false, "1.0234"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Station_Weighing, TanStandardIsNamedAfterTheTimeOfDayAndSavesNothingOfItsOwn)
