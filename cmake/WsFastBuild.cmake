@@ -68,3 +68,18 @@ function(ws_precompile target)
   endif()
   target_precompile_headers(${target} REUSE_FROM ws_pch_${layer})
 endfunction()
+
+# ws_moc_where_needed(TARGET): moc runs for the target only when one of its files declares a class
+# for it; the others skip moc's scan and the compile of an empty file of its output.
+function(ws_moc_where_needed target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(folder ${target} SOURCE_DIR)
+  foreach(source IN LISTS sources)
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${folder})
+    file(STRINGS ${source} declared REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
+    if(declared)
+      return()
+    endif()
+  endforeach()
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+endfunction()
