@@ -89,6 +89,11 @@ Form_StableResult::Form_StableResult(Services& services, balance::ScaleObj& scal
     lbl_Item->setWordWrap(true);
     lbl_Item->setFixedWidth(mm(90));
     ui::Set_Font(lbl_Item, QString(), QStringLiteral("Arial"), colours.points(16), true, colours.clrGold);
+    // Room for the longest item text, so that the sample and its earlier weight are read whole.
+    const QString longestItem = SampleItem.arg(QStringLiteral("00000000")).arg(99) + QLatin1Char('\n')
+        + ReweighOf.arg(QStringLiteral("000.00"));
+    lbl_Item->setMinimumHeight(
+        lbl_Item->fontMetrics().boundingRect(QRect(0, 0, mm(90), 0), Qt::TextWordWrap, longestItem).height());
     lbl_Wait->setWordWrap(true);
     lbl_Wait->setFixedWidth(mm(90));
     ui::Set_Font(lbl_Wait, WaitText, QStringLiteral("Arial"), colours.points(16), true, colours.clrWhite);

@@ -97,6 +97,20 @@ TEST_P(Look, StableWeightWait)
     check(&form, QStringLiteral("stable-wait-silent"));
 }
 
+TEST_P(Look, StableWeightWaitForASample)
+{
+    send(false, "12.3400");
+    session.Curr_SampleId = QStringLiteral("00101017");
+    session.Curr_PosIndex = 16;
+    // Weighed for the first time, and re-weighed after a weight of the longest kind was removed.
+    for (const std::optional<QString>& removed : {std::optional<QString>(), std::optional<QString>("100.00")}) {
+        Form_StableResult form(services, scale, [] { return QStringLiteral("SCALE"); }, &owner);
+        form.setRemovedWeight(removed);
+        form.show();
+        check(&form, removed ? QStringLiteral("stable-wait-reweigh") : QStringLiteral("stable-wait-sample"));
+    }
+}
+
 TEST_P(Look, WeightRedoChoice)
 {
     ui::Form_WeightRedo form(session, colours, &owner);
