@@ -103,7 +103,8 @@ void Form_Header::Form_Load()
 
     const Metrics m = metrics();
     const QRect area = services.screenMode.area(this);
-    move(area.topLeft());
+    // On the rack view the header takes its top left corner; alone, the area's.
+    move(isWindow() ? area.topLeft() : QPoint(0, 0));
     resize(area.width(), m.panelHeight + 2 * m.inset);
     shp_mainPanel->setGeometry(m.inset, m.inset, area.width() - 2 * m.inset, m.panelHeight);
     showStation();

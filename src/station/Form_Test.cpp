@@ -893,9 +893,9 @@ void Form_Test::Layout_Screen()
     frame_debug->setGeometry(10, y, width - 20, qRound(30 * mm));
     frame_debug->setVisible(run.session.DebugMode);
     const int formHeight = qMax(screen.height() - headerHeight, y + (run.session.DebugMode ? qRound(32 * mm) : 0));
-    setGeometry(screen.x(), screen.y() + headerHeight, width, formHeight);
+    setGeometry(0, headerHeight, width, formHeight);
 
-    header.setGeometry(screen.x(), screen.y(), screen.width(), headerHeight);
+    header.setGeometry(0, 0, screen.width(), headerHeight);
     const QWidget* panel = header.findChild<QWidget*>(QStringLiteral("shp_mainPanel"));
     const int margin = panel ? panel->x() : 0;
     header.Resize_Panel(static_cast<qint16>(screen.width() - 2 * margin));

@@ -146,16 +146,18 @@ TEST_F(StationInHalfTheScreen, KeepsItsWindowsInItsHalf)
     loginVerified();
     chooseGroup("KF");
     QCoreApplication::processEvents();
-    for (QWidget* window : {static_cast<QWidget*>(&rack()), static_cast<QWidget*>(&station->header()),
-                            static_cast<QWidget*>(&test())}) {
-        SCOPED_TRACE(window->objectName().toStdString());
+    // The header and the weighing form lie on the rack view, at the half's top left.
+    for (QWidget* part : {static_cast<QWidget*>(&rack()), static_cast<QWidget*>(&station->header()),
+                          static_cast<QWidget*>(&test()), static_cast<QWidget*>(rack().shp_rackPanel)}) {
+        SCOPED_TRACE(part->objectName().toStdString());
+        const QRect onScreen(part->mapToGlobal(QPoint(0, 0)), part->size());
         // Across: the other station has the other half. (The platform may add a frame above.)
-        EXPECT_GE(window->geometry().left(), half.left());
-        EXPECT_LE(window->geometry().right(), half.right());
-        EXPECT_LE(window->geometry().bottom(), half.bottom() + 2);
+        EXPECT_GE(onScreen.left(), half.left());
+        EXPECT_LE(onScreen.right(), half.right());
+        EXPECT_LE(onScreen.bottom(), half.bottom() + 2);
     }
-    EXPECT_TRUE(rack().rect().contains(rack().shp_rackPanel->geometry()));
-    EXPECT_EQ(test().geometry().topLeft(), QPoint(960, station->header().height()));
+    EXPECT_EQ(station->header().mapToGlobal(QPoint(0, 0)).x(), half.left());
+    EXPECT_EQ(test().mapToGlobal(QPoint(0, 0)).x(), half.left());
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, RackViewLook, ::testing::Values(QSize(1280, 1024), QSize(1920, 1080)),
