@@ -3,9 +3,9 @@
 # laboratory database with a simulated balance and its control window.
 #
 #   scripts/demo.sh [STATION OPTIONS]        the embedded database (build/demo-home)
-#   scripts/demo.sh --two                    two stations side by side (each in half of the screen) on one database served by
-#                                            `labdb serve`, each with its own balance
-#                                            (build/demo-two-home)
+#   scripts/demo.sh --two                    two stations side by side, each in half of the screen,
+#                                            on one database served by `labdb serve`, each with its
+#                                            own balance (build/demo-two-home)
 #   scripts/demo.sh --site [--listen ADDR]   the demo database served by `labdb serve` and reached
 #                                            through unixODBC and FreeTDS, as at a laboratory
 #                                            (build/demo-site-home); --listen shares it with
