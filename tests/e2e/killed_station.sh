@@ -8,6 +8,7 @@ start_station first hold_rack_until_ended.script
 wait_for_value "$holder" 1001
 kill -s KILL "$station_pid"
 wait "$station_pid" || true
-# Stations run without the administrator's right to open a device that another program holds.
-[ "$(id -u)" = 0 ] && station_prefix=(setpriv --bounding-set -sys_admin)
+# A station runs without the administrator's right to open a device that another program holds;
+# run by the superuser, the test takes that right away from the station.
+if setpriv --bounding-set -sys_admin true 2> /dev/null; then station_prefix=(setpriv --bounding-set -sys_admin); fi
 station first balance_speaks.script
