@@ -381,8 +381,10 @@ void guessers(Run& run, Tally& tally)
 // statement limit (5 s here), or half a second after a cancel that comes half a second in.
 void longBatches(Run& run, Tally& tally)
 {
-    const QString batches[] = {QStringLiteral("select 1 as n; ").repeated(100000),
-                               QStringLiteral("select 1") + QStringLiteral(" + 1").repeated(99999) + QStringLiteral(" as n")};
+    const QString batches[] = {
+        QStringLiteral("select 1 as n; ").repeated(100000),
+        QStringLiteral("select 1") + QStringLiteral(" + 1").repeated(99999) + QStringLiteral(" as n"),
+    };
     for (const QString& batch : batches) {
         for (const bool cancel : {false, true}) {
             ++tally.cases;
@@ -441,15 +443,17 @@ void unfinishedBatches(Run& run, Tally& tally)
 {
     std::list<std::unique_ptr<RawTdsClient>> clients;
     for (int i = 0; i < 64; ++i) {
-        auto client = std::make_unique<RawTdsClient>(run.served->serverPort());
+        // Sixteen from each of four addresses, each address's share of connections.
+        auto client = std::make_unique<RawTdsClient>(run.served->serverPort(), QStringLiteral("127.0.0.%1").arg(10 + i / 16));
         if (client->logIn(QStringLiteral("station"), run.served->password())) {
             client->sendUnfinishedBatch(16 * 1024 * 1024 - 8192);
             clients.push_back(std::move(client));
         }
     }
+    const QDeadlineTimer patience(10000);
     for (auto& client : clients) {
         ++tally.cases;
-        if (!client->closedWithin(10000))
+        if (!client->closedWithin(int(patience.remainingTime())))
             ++tally.faults;
     }
     if (memoryMb(run.served->serverPid(), "VmHWM:") > 320)

@@ -51,11 +51,11 @@ void keepToOwner(const QString& path)
 }
 
 // Reading a statement for a sink takes memory only as the sink allows.
-MemoryCheck memoryCheck(RowSink* sink)
+ReadingCheck readingCheck(RowSink* sink)
 {
     if (!sink)
         return {};
-    return [sink](qint64 bytes) { return sink->mayTake(bytes); };
+    return [sink](qint64 bytes) { return sink->mayRead(bytes); };
 }
 
 const ProcedureCatalog& catalog()
@@ -143,12 +143,10 @@ std::unique_ptr<LabDatabase> LabDatabase::open(const QString& path, QString* rea
 
 std::unique_ptr<LabDatabase> LabDatabase::create(const QString& path, QString* reason)
 {
-    for (const QString& taken : {path, LabJournal::fileFor(path)}) {
-        if (QFileInfo::exists(taken)) {
-            if (reason)
-                *reason = QStringLiteral("\"%1\" already exists; it is left as it is.").arg(taken);
-            return nullptr;
-        }
+    if (QFileInfo::exists(path)) {
+        if (reason)
+            *reason = QStringLiteral("\"%1\" already exists; it is left as it is.").arg(path);
+        return nullptr;
     }
     std::unique_ptr<LabDatabase> lab(new LabDatabase);
     if (!lab->start(path, true, reason))
@@ -296,7 +294,7 @@ void LabDatabase::executeBatch(const QString& batch, RowSink* sink, const Statem
 {
     QStringList statements;
     try {
-        statements = TsqlParser::split(batch, memoryCheck(sink));
+        statements = TsqlParser::split(batch, readingCheck(sink));
     } catch (const SqlError&) {
         done(execute(batch, sink), true); // answers the error where reading stopped, and journals it
         return;
@@ -366,7 +364,7 @@ QString LabDatabase::outcome(const ExecutionResult& result)
 
 ResultTable LabDatabase::run(const QString& statement, RowSink* sink, ExecutionResult* result)
 {
-    const ParsedStatement parsed = TsqlParser::parse(statement, memoryCheck(sink));
+    const ParsedStatement parsed = TsqlParser::parse(statement, readingCheck(sink));
     switch (parsed.kind) {
     case ParsedStatement::Procedure:
         return catalog().call(*this, parsed);

@@ -153,7 +153,8 @@ void LabJournal::clear()
 
 bool LabJournal::hasEarlierEntries()
 {
-    return !database.query(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'labdb_journal'"))
+    return !database
+                .query(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'labdb_journal'"))
                 .rows.isEmpty();
 }
 

@@ -21,7 +21,8 @@ struct JournalEntry {
 // database file and written on a handle of its own, outside any transaction a client holds on
 // the laboratory's data: journaling a statement never waits for the data's write lock, and a
 // read never takes it. Entries that files of an earlier format kept in the database file are
-// read before the others.
+// read before the others; a database made anew in the place of one removed goes on with its
+// journal.
 class LabJournal {
 public:
     explicit LabJournal(SqliteDb& database);

@@ -79,8 +79,10 @@ void SessionSettings::check(const QString& option, const QString& value)
     if (found == options().constEnd())
         throw SqlError(195, QStringLiteral("'%1' is not a recognized SET option.").arg(option));
     const QString given = value.toUpper();
-    const bool taken = found->contains(given) || (found->contains(AnyNumber) && isWholeNumber(value)
-                                                  && (name != QLatin1String("LOCK_TIMEOUT") || value.toLongLong() >= -1));
+    // A lock time-out is -1 (no limit of its own) or more.
+    const bool number = found->contains(AnyNumber) && isWholeNumber(value)
+        && (name != QLatin1String("LOCK_TIMEOUT") || value.toLongLong() >= -1);
+    const bool taken = found->contains(given) || number;
     if (!taken)
         throw SqlError(40510, QStringLiteral("Statement 'SET %1 %2' is not supported in this version of SQL Server.")
                                   .arg(name, given));

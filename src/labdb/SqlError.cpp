@@ -70,8 +70,8 @@ SqlError arithmeticOverflow(const char* type)
 
 SqlError insufficientMemory()
 {
-    return SqlError(INSUFFICIENT_MEMORY, QStringLiteral("There is insufficient system memory in resource pool 'default' to run this "
-                                        "query."));
+    return SqlError(INSUFFICIENT_MEMORY, QStringLiteral("There is insufficient system memory in resource pool "
+                                                        "'default' to run this query."));
 }
 
 SqlError lockTimeout()

@@ -335,7 +335,8 @@ void storeDateTime(sqlite3_context* context, sqlite3_value* value)
     }
     const std::optional<QString> stored = dateTimeText(textArg(value));
     if (!stored)
-        throw SqlError(241, QStringLiteral("Conversion failed when converting date and/or time from character string."));
+        throw SqlError(241,
+                       QStringLiteral("Conversion failed when converting date and/or time from character string."));
     if (stored->left(4).toInt() < 1753)
         throw SqlError(242, QStringLiteral("The conversion of a varchar data type to a datetime data type resulted in "
                                            "an out-of-range value."));

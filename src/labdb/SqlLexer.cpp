@@ -28,11 +28,11 @@ public:
     {
     }
 
-    QList<SqlToken> run(const MemoryCheck& mayTake)
+    QList<SqlToken> run(const ReadingCheck& mayRead)
     {
         QList<SqlToken> tokens;
         while (skipSpaceAndComments()) {
-            if (mayTake && tokens.size() % TokensAsked == 0 && !mayTake(TokensAsked * TokenBytes))
+            if (mayRead && tokens.size() % TokensAsked == 0 && !mayRead(TokensAsked * TokenBytes))
                 throw insufficientMemory();
             tokens.append(next());
         }
@@ -173,9 +173,9 @@ private:
 
 } // namespace
 
-QList<SqlToken> tokenize(const QString& text, const MemoryCheck& mayTake)
+QList<SqlToken> tokenize(const QString& text, const ReadingCheck& mayRead)
 {
-    return Scanner(text).run(mayTake);
+    return Scanner(text).run(mayRead);
 }
 
 } // namespace ws::labdb

@@ -28,12 +28,12 @@ struct SqlToken {
     bool isSymbol(const char* symbol) const;
 };
 
-// Whether reading may take so many bytes more memory.
-using MemoryCheck = std::function<bool(qint64 bytes)>;
+// Whether reading may go on, taking so many bytes more memory.
+using ReadingCheck = std::function<bool(qint64 bytes)>;
 
 // Splits a statement into tokens; whitespace and comments between tokens carry no meaning.
-// Throws SqlError for an unclosed string or bracket, and the server's 701 when mayTake refuses
-// the memory the tokens take.
-QList<SqlToken> tokenize(const QString& text, const MemoryCheck& mayTake = {});
+// Throws SqlError for an unclosed string or bracket, and the server's 701 when mayRead ends the
+// reading.
+QList<SqlToken> tokenize(const QString& text, const ReadingCheck& mayRead = {});
 
 } // namespace ws::labdb

@@ -1,6 +1,5 @@
 #include "labdb/SqliteDb.h"
 
-#include "db/DbError.h"
 #include "db/WallClock.h"
 #include "labdb/RowSink.h"
 #include "labdb/SqlError.h"

@@ -17,6 +17,9 @@ namespace ws::labdb {
 
 namespace {
 
+// How many statements of a batch are read between two asks whether reading may go on.
+constexpr qsizetype StatementsRead = 256;
+
 // Words that end an expression or a name list and so can never be an alias.
 const QSet<QString>& reservedWords()
 {
@@ -106,9 +109,10 @@ struct Name {
 
 class Parser {
 public:
-    Parser(const QString& text, const MemoryCheck& mayTake)
+    Parser(const QString& text, const ReadingCheck& mayRead)
         : text(text)
-        , tokens(tokenize(text, mayTake))
+        , tokens(tokenize(text, mayRead))
+        , mayRead(mayRead)
     {
     }
 
@@ -130,6 +134,8 @@ public:
                 continue;
             if (!starts.isEmpty() && !startsStatement(peek()))
                 syntax();
+            if (mayRead && starts.size() % StatementsRead == 0 && !mayRead(0))
+                throw insufficientMemory();
             starts.append(peek().offset);
             next();
         }
@@ -371,7 +377,8 @@ private:
             if (!tokens.at(pos - 1).is("isolation") || !peek().is("level"))
                 syntax();
             name += u' ' + take().text;
-        } else if (name.compare(QLatin1String("statistics"), Qt::CaseInsensitive) == 0 && peek().kind == SqlToken::Word) {
+        } else if (name.compare(QLatin1String("statistics"), Qt::CaseInsensitive) == 0
+                   && peek().kind == SqlToken::Word) {
             name += u' ' + take().text;
         }
         return name;
@@ -1043,6 +1050,7 @@ private:
 
     const QString& text;
     QList<SqlToken> tokens;
+    ReadingCheck mayRead;
     int pos = 0;
     int depth = 0;
     ColumnType typed = ColumnType::Unknown;
@@ -1052,14 +1060,14 @@ private:
 
 } // namespace
 
-ParsedStatement TsqlParser::parse(const QString& text, const MemoryCheck& mayTake)
+ParsedStatement TsqlParser::parse(const QString& text, const ReadingCheck& mayRead)
 {
-    return Parser(text, mayTake).statement();
+    return Parser(text, mayRead).statement();
 }
 
-QStringList TsqlParser::split(const QString& batch, const MemoryCheck& mayTake)
+QStringList TsqlParser::split(const QString& batch, const ReadingCheck& mayRead)
 {
-    return Parser(batch, mayTake).statements();
+    return Parser(batch, mayRead).statements();
 }
 
 } // namespace ws::labdb

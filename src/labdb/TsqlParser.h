@@ -17,11 +17,11 @@ public:
     // CASE, function arguments, NOT and signs each open one. Deeper text is refused (191).
     static constexpr int MAX_NESTING = 100;
 
-    // mayTake: whether reading may take so much memory more (the server's 701 otherwise).
-    static ParsedStatement parse(const QString& text, const MemoryCheck& mayTake = {});
+    // mayRead: whether reading may go on, taking so much memory more (the server's 701 otherwise).
+    static ParsedStatement parse(const QString& text, const ReadingCheck& mayRead = {});
     // The texts of the statements of a batch, in order (a batch of one statement is its text
     // as it stands). Throws SqlError when any of it cannot be read: the batch is refused whole.
-    static QStringList split(const QString& batch, const MemoryCheck& mayTake = {});
+    static QStringList split(const QString& batch, const ReadingCheck& mayRead = {});
 };
 
 } // namespace ws::labdb

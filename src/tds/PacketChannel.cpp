@@ -71,6 +71,7 @@ std::optional<TdsMessage> PacketChannel::read(QDeadlineTimer deadline, std::opti
         message.overBudget = message.overBudget || (budget && !message.held.holdUpTo(2 * received));
         if (message.overBudget) {
             message.payload = QByteArray();
+            message.held = MemoryBudget::Share();
             if (!skip(size, deadline))
                 return std::nullopt;
         } else {

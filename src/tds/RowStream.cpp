@@ -78,9 +78,9 @@ bool RowStream::stopped()
     return reason != Running;
 }
 
-bool RowStream::mayTake(qint64 bytes)
+bool RowStream::mayRead(qint64 bytes)
 {
-    return reading.holdUpTo(reading.held() + bytes);
+    return !stopped() && reading.holdUpTo(reading.held() + bytes);
 }
 
 void RowStream::putTable(const labdb::ResultTable& table, qsizetype rowCount)

@@ -29,8 +29,9 @@ public:
     void columns(const QStringList& names, const QList<labdb::ColumnType>& types) override;
     void row(const QVariantList& values) override;
     bool stopped() override;
-    // Held from the budget until the statement's answer is finished.
-    bool mayTake(qint64 bytes) override;
+    // Not once the batch is stopped; the memory is held from the budget until the statement's
+    // answer is finished.
+    bool mayRead(qint64 bytes) override;
 
     // The first rowCount rows of a table held whole (a procedure's answer, or one a fault plays).
     void putTable(const labdb::ResultTable& table, qsizetype rowCount);

@@ -109,7 +109,8 @@ TEST_F(JournalWriter, ItsFilesAreReadableByTheirOwnerOnly)
         | QFile::WriteOther | QFile::ExeOther;
     const QString tomorrow = QDir(folder()).filePath(QStringLiteral("journal-2026-12-02.jsonl"));
     QFile left(tomorrow);
-    ASSERT_TRUE(left.open(QIODevice::WriteOnly, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    ASSERT_TRUE(
+        left.open(QIODevice::WriteOnly, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
     left.close();
     Journal journal(folder(), clock, QStringLiteral("bench-1"), dialogs);
     append(journal, QStringLiteral("A"));

@@ -94,12 +94,9 @@ TEST_F(ConnectionTest, ARecreatedFileIsOpenedAfresh)
     EXPECT_TRUE(run(acquisition(101, 1001)).errors.isEmpty());
     ASSERT_EQ(stored(QStringLiteral("SELECT CURR_USER FROM labrack_racks WHERE RACK_ID = 101")).toInt(), 1001);
     lab.reset();
-    // The database's files and its journal's: a file left of either keeps `create` from making it.
-    const QString journal = LabJournal::fileFor(dbPath());
     ASSERT_TRUE(QFile::remove(dbPath()));
-    ASSERT_TRUE(QFile::remove(journal));
-    for (const QString& side : {dbPath() + "-wal", dbPath() + "-shm", journal + "-wal", journal + "-shm"})
-        QFile::remove(side);
+    QFile::remove(dbPath() + "-wal");
+    QFile::remove(dbPath() + "-shm");
     QString reason;
     lab = DemoLaboratory::create(dbPath(), home.path(), &reason, clock);
     ASSERT_TRUE(lab) << reason.toStdString();

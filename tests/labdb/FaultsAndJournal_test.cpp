@@ -1,6 +1,8 @@
 #include "LabdbTool.h"
 #include "support/DemoLabTest.h"
+#include "support/SmallTmpfs.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <pwd.h>
@@ -261,6 +263,28 @@ TEST_F(FaultTest, TheFileAndItsSideFilesAreReadableByTheirOwnerOnly)
     ASSERT_TRUE(QFile::setPermissions(old, QFile::permissions(old) | QFile::ReadGroup | QFile::ReadOther));
     ASSERT_TRUE(LabDatabase::open(old, &why)) << why.toStdString();
     EXPECT_EQ(QFile::permissions(old) & others, QFile::Permissions());
+}
+
+// A statement that ran is not made a failure by a journal that cannot be written, and its entry
+// is not lost without a word: it is noted whole.
+TEST_F(FaultTest, AnEntryTheJournalCannotTakeIsNotedWhole)
+{
+    const QString folder = home.filePath(QStringLiteral("full"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    support::SmallTmpfs disk(folder, 2048);
+    if (!disk.mounted())
+        GTEST_SKIP() << "a small file system cannot be mounted here";
+    QString why;
+    std::unique_ptr<LabDatabase> small = LabDatabase::create(folder + QStringLiteral("/lab.db"), &why);
+    ASSERT_TRUE(small) << why.toStdString();
+    QStringList notes;
+    small->setNote([&notes](const QString& line) { notes.append(line); });
+    ASSERT_TRUE(disk.fill());
+    const ExecutionResult result = small->execute(Documents);
+    EXPECT_FALSE(result.raised) << result.errors.value(0).description.toStdString();
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_TRUE(notes.first().endsWith(QStringLiteral("; its entry: ") + Documents + QStringLiteral("\t0 row(s)")))
+        << notes.first().toStdString();
 }
 
 TEST_F(FaultTest, ARackAStationDiedHoldingIsFreedFromTheCommandLine)

@@ -164,10 +164,10 @@ bool RawTdsClient::readUntilAttentionAcknowledged(int timeoutMs)
 bool RawTdsClient::closedWithin(int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
-    while (isConnected() && !deadline.hasExpired()) {
+    do {
         socket.waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), 200)));
         socket.readAll();
-    }
+    } while (isConnected() && !deadline.hasExpired());
     return !isConnected();
 }
 

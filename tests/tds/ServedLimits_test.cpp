@@ -233,8 +233,9 @@ TEST_F(ServedLimitsTest, AGuesserIsRefusedWithoutHoldingThePlacesOfTheStations)
 {
     ServedLab served({QStringLiteral("--max-connections"), QStringLiteral("4")});
     ASSERT_TRUE(served.isRunning()) << served.failure().toStdString();
-    // The station logs in every fifth of a second while eight sockets from another address try
-    // passwords, each opened again as soon as it is closed.
+    // The station has logged in; then it logs in every fifth of a second while eight sockets from
+    // another address try passwords, each opened again as soon as it is closed.
+    ASSERT_NE(opened(served)->execute(RackLabIds), nullptr);
     std::atomic<bool> guessing = true;
     std::atomic<int> keptOut = 0;
     std::thread station([&] {
