@@ -15,6 +15,8 @@ namespace ws::tds {
 
 namespace {
 
+constexpr qint64 ReadBufferSize = 64 * 1024;
+
 QString peerAddress(qintptr descriptor)
 {
     sockaddr_storage peer{};
@@ -92,6 +94,9 @@ void TdsServer::startSession(qintptr descriptor, const QString& address, bool tu
             return;
         // Answers are small and each waits for the next statement: send them at once.
         socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        // What the client sends waits in the system's buffers until it is read, not in the
+        // server's memory outside the budget.
+        socket.setReadBufferSize(ReadBufferSize);
         TdsSession session(socket, address, path, *state);
         if (turnAway)
             session.turnAway();
