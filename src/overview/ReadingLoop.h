@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+
+class QThread;
+class QTimer;
+
+namespace ws::overview {
+
+// A job run on a thread of its own: once at once, then every interval after the end of the last
+// run. A slow or silent database then holds up only its own reading, never the page.
+class ReadingLoop {
+public:
+    ReadingLoop(std::function<void()> job, int intervalMs);
+    ~ReadingLoop();
+    ReadingLoop(const ReadingLoop&) = delete;
+    ReadingLoop& operator=(const ReadingLoop&) = delete;
+
+private:
+    QThread* thread;
+    QTimer* timer;
+};
+
+} // namespace ws::overview
