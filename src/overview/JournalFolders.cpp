@@ -35,7 +35,8 @@ QStringList JournalFolders::journalFiles(const QString& folder)
 {
     QStringList files;
     const QDir dir(folder);
-    for (const QString& name : dir.entryList({QStringLiteral("journal-*.jsonl")}, QDir::Files, QDir::Name)) {
+    // A link whose file is gone is listed too: the page says it cannot be read.
+    for (const QString& name : dir.entryList({QStringLiteral("journal-*.jsonl")}, QDir::Files | QDir::System, QDir::Name)) {
         const QDate day = QDate::fromString(name.mid(8, 10), QStringLiteral("yyyy-MM-dd"));
         if (day.isValid() && name == journal::Journal::fileName(day))
             files.append(dir.filePath(name));
@@ -48,6 +49,7 @@ JournalFolders::Reading JournalFolders::read(const QDateTime& now)
     Reading reading;
     reading.readAt = now;
     std::set<QString> used;
+    std::set<QString> seen;
     for (const QString& root : roots) {
         const QString fault = folderFault(root);
         if (!fault.isEmpty()) {
@@ -59,6 +61,9 @@ JournalFolders::Reading JournalFolders::read(const QDateTime& now)
         for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
             folders.append(dir.absoluteFilePath(name));
         for (const QString& folder : folders) {
+            // A folder named twice, or inside another one named, is one station.
+            if (!seen.insert(QFileInfo(folder).canonicalFilePath()).second)
+                continue;
             const QString subFault = folderFault(folder);
             if (!subFault.isEmpty()) {
                 reading.problems.append(subFault);

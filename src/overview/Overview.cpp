@@ -56,8 +56,11 @@ Overview::Overview(const JournalFolders::Reading& journals, const LaboratoryStat
         const auto same = std::count_if(stations.cbegin(), stations.cend(), [&station](const Station& other) {
             return other.instrument == station.instrument && other.host == station.host;
         });
-        if (same > 1 || station.instrument.isEmpty())
-            station.label += QStringLiteral(" (%1)").arg(QDir::toNativeSeparators(station.folder));
+        if (same > 1 || station.instrument.isEmpty()) {
+            const QString folder = QStringLiteral(" (%1)").arg(QDir::toNativeSeparators(station.folder));
+            station.label += folder;
+            station.computer += folder;
+        }
     }
     QHash<QString, QString> names;
     for (const JournalFolders::Station& journal : journals.stations)
@@ -97,9 +100,12 @@ Overview::Station Overview::stationOf(const JournalFolders::Station& journal, co
     station.host = day.station();
     station.label = day.instrument().isEmpty() ? QStringLiteral("Station")
                                                : QStringLiteral("%1 at %2").arg(day.instrument(), day.station());
+    station.computer = day.station();
     station.journal = journalVerdict(journal);
     station.alive = station.journal.word == QLatin1String("ALIVE");
     station.presence = presenceVerdict(day);
+    if (!station.alive && day.presence() == StationDay::Presence::LoggedIn)
+        station.presence.detail += QStringLiteral(", when last heard");
     station.rack = day.rack();
     station.rackSince = day.rackSince();
     station.verification = verificationVerdict(journal, laboratory);

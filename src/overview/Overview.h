@@ -31,6 +31,7 @@ public:
 
     struct Station {
         QString label;        // how the page names it: its balance, its computer
+        QString computer;     // its computer, and its folder where that tells it apart
         QString folder;
         QString instrument;
         QString host;

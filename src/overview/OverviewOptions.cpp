@@ -5,7 +5,7 @@
 namespace ws::overview {
 
 const QString OverviewOptions::Usage = QStringLiteral(
-    "usage: ws-overview [--site SITE.INI] [--journals DIR]... [--listen ADDRESS] [--port N]\n"
+    "Usage: ws-overview [--site SITE.INI] [--journals DIR]... [--listen ADDRESS] [--port N]\n"
     "                   [--refresh SECONDS] [--alive-minutes N] [--hold-minutes N]\n"
     "\n"
     "The supervisor's overview of the weighing stations, read only, as a page for a browser.\n"

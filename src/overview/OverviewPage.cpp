@@ -24,16 +24,18 @@ const QString Style = QStringLiteral(
     "th,td{border-bottom:1px solid #8a96a3;padding:.22rem .45rem;text-align:left;vertical-align:top}"
     "th{background:#e4e9ef;font-size:.85rem}td.n,th.n{text-align:right;font-variant-numeric:tabular-nums}"
     ".word{font-weight:bold;display:block}.detail{display:block;font-size:.82rem}"
+    "td[data-cell=journal] .detail{white-space:nowrap}"
     ".good{background:#d9f0df;color:#0b4a1c}.warning{background:#fff0c2;color:#553c00}"
     ".bad{background:#fbd5d0;color:#7b1106}"
-    ".grid{display:grid;grid-template-columns:repeat(auto-fit,minmax(34rem,1fr));gap:0 1.6rem}"
+    ".grid{display:grid;grid-template-columns:repeat(auto-fit,minmax(36rem,1fr));gap:0 1.6rem}"
+    "td.age,.name{white-space:nowrap}td.age .detail{display:inline;margin-left:.5rem}"
     "ul.problems{margin:.6rem 0 0;padding:.4rem .8rem .4rem 2rem;border:3px solid #b3261e;white-space:pre-line}"
     "p.note{margin:.3rem 0;font-size:.85rem}"
     "code{display:block;font-size:.8rem;background:#fff;color:#14202b;padding:.15rem .3rem;margin-top:.2rem;"
     "border:1px solid #8a96a3;white-space:pre-wrap;word-break:break-all}"
     "a{color:#0b3d91}"
     ".chart{max-width:100%;height:auto}.chart .bar{fill:#2f6690}.chart .base{stroke:#14202b}"
-    ".chart text{fill:#14202b;font-size:19px}.chart .group{font-weight:bold}");
+    ".chart text{fill:#14202b;font-size:21px}.chart .group{font-weight:bold}#throughput{grid-column:1/-1}");
 
 QString escaped(const QString& text)
 {
@@ -89,9 +91,9 @@ QString OverviewPage::html(const Overview& overview)
                                  "<title>Weighing laboratory overview</title><style>%2</style></head><body>\n")
                       .arg(overview.settings.refreshSeconds)
                       .arg(Style);
-    out += header(overview) + QStringLiteral("<main>\n") + problems(overview) + stations(overview);
-    out += QStringLiteral("<div class=\"grid\">\n") + waiting(overview) + holds(overview) + batches(overview)
-        + throughput(overview) + QStringLiteral("</div>\n");
+    out += header(overview) + QStringLiteral("<main>\n") + problems(overview) + stations(overview) + waiting(overview);
+    out += QStringLiteral("<div class=\"grid\">\n") + holds(overview) + batches(overview) + throughput(overview)
+        + QStringLiteral("</div>\n");
     return out + QStringLiteral("</main></body></html>\n");
 }
 
@@ -136,19 +138,19 @@ QString OverviewPage::stations(const Overview& overview)
                               "<span class=\"detail\">%3</span></td>")
                    .arg(escaped(station.folder), escaped(station.instrument.isEmpty() ? QStringLiteral("Unknown")
                                                                                        : station.instrument),
-                        escaped(station.label));
+                        escaped(station.computer));
         out += verdictCell(station.journal, QStringLiteral("journal"));
         out += verdictCell(station.presence, QStringLiteral("presence"));
         if (station.rack.isEmpty())
             out += QStringLiteral("<td data-cell=\"rack\">none</td>");
         else
-            out += QStringLiteral("<td data-cell=\"rack\"><span class=\"word\">%1</span><span class=\"detail\">since "
+            out += QStringLiteral("<td data-cell=\"rack\"><span class=\"word name\">%1</span><span class=\"detail\">since "
                                   "%2</span></td>")
                        .arg(escaped(station.rack), escaped(overview.timeText(station.rackSince)));
         out += verdictCell(station.verification, QStringLiteral("verification"));
         out += number(station.savedToday, QStringLiteral("today")) + number(station.savedLastHour, QStringLiteral("hour"))
             + number(station.refused, QStringLiteral("refused")) + number(station.silences, QStringLiteral("silences"));
-        out += QStringLiteral("<td><a href=\"%1\">Verification report</a></td></tr>\n")
+        out += QStringLiteral("<td class=\"name\"><a href=\"%1\">Verifications</a></td></tr>\n")
                    .arg(escaped(reportLink(station.folder)));
     }
     return out + QStringLiteral("</table></section>\n");
@@ -175,7 +177,7 @@ QString OverviewPage::waiting(const Overview& overview)
         }
         out += QStringLiteral("<td class=\"n\" data-cell=\"normal\">%1</td>").arg(countOrNot(row.normal));
         out += row.oldest.isValid()
-            ? QStringLiteral("<td data-cell=\"oldest\">%1<span class=\"detail\">received %2</span></td>")
+            ? QStringLiteral("<td class=\"age\" data-cell=\"oldest\">%1<span class=\"detail\">received %2</span></td>")
                   .arg(overview.ageText(row.oldest), escaped(overview.timeText(row.oldest)))
             : QStringLiteral("<td data-cell=\"oldest\">not given</td>");
         out += number(row.racks, QStringLiteral("racks")) + QStringLiteral("</tr>\n");
@@ -192,7 +194,7 @@ QString OverviewPage::holds(const Overview& overview)
         out += QStringLiteral("<table><tr><th>Rack</th><th>Employee</th><th>Station</th><th>Since</th>"
                               "<th>Attention</th></tr>\n");
         for (const Overview::Hold& hold : overview.holds) {
-            out += QStringLiteral("<tr data-rack=\"%1\"><td><span class=\"word\">%1</span></td><td>%2</td><td>%3</td>"
+            out += QStringLiteral("<tr data-rack=\"%1\"><td><span class=\"word name\">%1</span></td><td>%2</td><td>%3</td>"
                                   "<td>%4</td>")
                        .arg(escaped(hold.rack), escaped(hold.employee), escaped(hold.station),
                             hold.since.isValid() ? escaped(overview.timeText(hold.since)) : QStringLiteral("not known"));
@@ -232,7 +234,7 @@ QString OverviewPage::batches(const Overview& overview)
         const QString filled = batch.capacity > 0 ? QStringLiteral("%1 of %2").arg(countOrNot(batch.filled)).arg(batch.capacity)
                                                   : QStringLiteral("%1 (capacity not known)").arg(countOrNot(batch.filled));
         out += QStringLiteral("<tr data-batch=\"%1\"><td><span class=\"word\">%2</span><span class=\"detail\">%3</span>"
-                              "</td><td>%1</td><td>%4</td><td>%5</td><td>%6</td></tr>\n")
+                              "</td><td class=\"name\">%1</td><td>%4</td><td>%5</td><td>%6</td></tr>\n")
                    .arg(escaped(batch.batch), escaped(batch.instrument), escaped(batch.testGroup), escaped(filled),
                         escaped(overview.timeText(batch.opened)), escaped(batch.employee));
     }

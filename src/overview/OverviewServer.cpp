@@ -4,6 +4,7 @@
 #include "journal/VerificationReport.h"
 #include "overview/OverviewJson.h"
 #include "overview/OverviewPage.h"
+#include "overview/PromptListener.h"
 #include "platform/Clock.h"
 
 #include <QHttpServerRequest>
@@ -48,7 +49,7 @@ OverviewServer::~OverviewServer()
 
 bool OverviewServer::listen(const QHostAddress& address, quint16 port, QString& error)
 {
-    auto* server = new QTcpServer(&http);
+    auto* server = new PromptListener(&http);
     if (!server->listen(address, port)) {
         error = server->errorString();
         delete server;

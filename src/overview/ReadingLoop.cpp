@@ -26,16 +26,16 @@ ReadingLoop::ReadingLoop(std::function<void()> job, int intervalMs)
     };
     QObject::connect(timer, &QTimer::timeout, timer, run);
     QObject::connect(thread, &QThread::started, timer, run);
+    // The timer goes with its thread, which alone may stop it.
+    QObject::connect(thread, &QThread::finished, timer, &QObject::deleteLater);
     thread->start();
 }
 
 ReadingLoop::~ReadingLoop()
 {
     thread->quit();
-    if (!thread->wait(StopWaitMs))
-        return;
-    delete timer;
-    delete thread;
+    if (thread->wait(StopWaitMs))
+        delete thread;
 }
 
 } // namespace ws::overview

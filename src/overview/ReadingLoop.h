@@ -18,7 +18,7 @@ public:
 
 private:
     QThread* thread;
-    QTimer* timer;
+    QTimer* timer; // lives on the thread
 };
 
 } // namespace ws::overview

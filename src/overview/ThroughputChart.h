@@ -11,11 +11,11 @@ namespace ws::overview {
 // values in data- attributes as well, so the drawing can be read back.
 class ThroughputChart {
 public:
-    static constexpr int LabelWidth = 170;
-    static constexpr int HourWidth = 44;
-    static constexpr int RowHeight = 64;
+    static constexpr int LabelWidth = 200;
+    static constexpr int HourWidth = 56;
+    static constexpr int RowHeight = 60;
     static constexpr int AxisHeight = 30;
-    static constexpr int TotalWidth = 110;
+    static constexpr int TotalWidth = 150;
 
     static QString svg(const Overview::Throughput& throughput);
 };
