@@ -71,6 +71,21 @@ Overview::Overview(const JournalFolders::Reading& journals, const LaboratoryStat
     addThroughput(journals);
 }
 
+QString Overview::toneName(Tone tone)
+{
+    switch (tone) {
+    case Tone::Good:
+        return QStringLiteral("good");
+    case Tone::Warning:
+        return QStringLiteral("warning");
+    case Tone::Bad:
+        return QStringLiteral("bad");
+    case Tone::Plain:
+        break;
+    }
+    return QStringLiteral("plain");
+}
+
 QString Overview::timeText(const QDateTime& time) const
 {
     if (!time.isValid())

@@ -21,6 +21,8 @@ public:
     };
 
     enum class Tone { Good, Warning, Bad, Plain };
+    // The tone's name: "good", "warning", "bad" or "plain".
+    static QString toneName(Tone tone);
 
     // A state in words: a word or two that stands out, and the details.
     struct Verdict {

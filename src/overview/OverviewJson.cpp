@@ -8,8 +8,6 @@ namespace ws::overview {
 
 namespace {
 
-using Tone = Overview::Tone;
-
 QJsonValue timeValue(const QDateTime& time)
 {
     return time.isValid() ? QJsonValue(journal::Journal::timeText(time.toLocalTime())) : QJsonValue();
@@ -20,24 +18,9 @@ QJsonValue countValue(int count)
     return count < 0 ? QJsonValue() : QJsonValue(count);
 }
 
-QString toneName(Tone tone)
-{
-    switch (tone) {
-    case Tone::Good:
-        return QStringLiteral("good");
-    case Tone::Warning:
-        return QStringLiteral("warning");
-    case Tone::Bad:
-        return QStringLiteral("bad");
-    case Tone::Plain:
-        break;
-    }
-    return QStringLiteral("plain");
-}
-
 QJsonObject verdict(const Overview::Verdict& verdict)
 {
-    return {{"word", verdict.word}, {"detail", verdict.detail}, {"tone", toneName(verdict.tone)}};
+    return {{"word", verdict.word}, {"detail", verdict.detail}, {"tone", Overview::toneName(verdict.tone)}};
 }
 
 QJsonArray stations(const Overview& overview)

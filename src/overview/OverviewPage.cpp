@@ -10,8 +10,6 @@ namespace ws::overview {
 
 namespace {
 
-using Tone = Overview::Tone;
-
 const QString Style = QStringLiteral(
     ":root{font-size:clamp(15px,1.12vw,24px)}"
     "body{margin:0;font-family:\"DejaVu Sans\",\"Liberation Sans\",Arial,sans-serif;color:#14202b;background:#fff;"
@@ -42,25 +40,10 @@ QString escaped(const QString& text)
     return text.toHtmlEscaped();
 }
 
-QString toneClass(Tone tone)
-{
-    switch (tone) {
-    case Tone::Good:
-        return QStringLiteral("good");
-    case Tone::Warning:
-        return QStringLiteral("warning");
-    case Tone::Bad:
-        return QStringLiteral("bad");
-    case Tone::Plain:
-        break;
-    }
-    return QStringLiteral("plain");
-}
-
 QString verdictCell(const Overview::Verdict& verdict, const QString& name)
 {
     QString cell = QStringLiteral("<td class=\"%1\" data-cell=\"%2\"><span class=\"word\">%3</span>")
-                       .arg(toneClass(verdict.tone), name, escaped(verdict.word));
+                       .arg(Overview::toneName(verdict.tone), name, escaped(verdict.word));
     if (!verdict.detail.isEmpty())
         cell += QStringLiteral("<span class=\"detail\">%1</span>").arg(escaped(verdict.detail));
     return cell + QStringLiteral("</td>");
@@ -69,6 +52,14 @@ QString verdictCell(const Overview::Verdict& verdict, const QString& name)
 QString number(int value, const QString& name)
 {
     return QStringLiteral("<td class=\"n\" data-cell=\"%1\">%2</td>").arg(name).arg(value);
+}
+
+const QString NotRead = QStringLiteral("Not known: the laboratory database was not read (see above).");
+
+// A note that ends a section in place of its table.
+QString closingNote(const QString& text)
+{
+    return QStringLiteral("<p class=\"note\">%1</p></section>\n").arg(text);
 }
 
 QString countOrNot(int value)
@@ -128,8 +119,7 @@ QString OverviewPage::stations(const Overview& overview)
 {
     QString out = QStringLiteral("<section id=\"stations\"><h2>Stations</h2>\n");
     if (overview.stations.isEmpty())
-        return out + QStringLiteral("<p class=\"note\">No station's journal was found in the journal folders.</p>"
-                                    "</section>\n");
+        return out + closingNote(QStringLiteral("No station's journal was found in the journal folders."));
     out += QStringLiteral("<table><tr><th>Station</th><th>Journal</th><th>Logged in</th><th>Rack held</th>"
                           "<th>Verification today</th><th class=\"n\">Weighed today</th><th class=\"n\">Last hour</th>"
                           "<th class=\"n\">Refused</th><th class=\"n\">Balance silences</th><th>Report</th></tr>\n");
@@ -160,10 +150,9 @@ QString OverviewPage::waiting(const Overview& overview)
 {
     QString out = QStringLiteral("<section id=\"waiting\"><h2>Waiting to be weighed</h2>\n");
     if (!overview.waitingRead)
-        return out + QStringLiteral("<p class=\"note\">Not known: the laboratory database was not read (see above)."
-                                    "</p></section>\n");
+        return out + closingNote(NotRead);
     if (overview.waiting.isEmpty())
-        return out + QStringLiteral("<p class=\"note\">No sample waits to be weighed.</p></section>\n");
+        return out + closingNote(QStringLiteral("No sample waits to be weighed."));
     out += QStringLiteral("<table><tr><th>Test group</th><th class=\"n\">Samples</th>");
     for (const QString& word : overview.priorityWords)
         out += QStringLiteral("<th class=\"n\">%1</th>").arg(escaped(word));
@@ -224,10 +213,9 @@ QString OverviewPage::batches(const Overview& overview)
 {
     QString out = QStringLiteral("<section id=\"batches\"><h2>Open instrument batches</h2>\n");
     if (!overview.batchesRead)
-        return out + QStringLiteral("<p class=\"note\">Not known: the laboratory database was not read (see above)."
-                                    "</p></section>\n");
+        return out + closingNote(NotRead);
     if (overview.batches.isEmpty())
-        return out + QStringLiteral("<p class=\"note\">No instrument batch is open.</p></section>\n");
+        return out + closingNote(QStringLiteral("No instrument batch is open."));
     out += QStringLiteral("<table><tr><th>Instrument</th><th>Batch</th><th>Positions filled</th><th>Opened</th>"
                           "<th>By</th></tr>\n");
     for (const Overview::Batch& batch : overview.batches) {
@@ -245,10 +233,10 @@ QString OverviewPage::throughput(const Overview& overview)
 {
     QString out = QStringLiteral("<section id=\"throughput\"><h2>Weighings saved today, per hour</h2>\n");
     if (overview.throughput.testGroups.isEmpty())
-        return out + QStringLiteral("<p class=\"note\">No weighing has been saved today.</p></section>\n");
+        return out + closingNote(QStringLiteral("No weighing has been saved today."));
     return out + ThroughputChart::svg(overview.throughput)
-        + QStringLiteral("<p class=\"note\">Each bar is one hour of the day (the hour it starts under it), with its "
-                         "number of weighings above it.</p></section>\n");
+        + closingNote(QStringLiteral("Each bar is one hour of the day (the hour it starts under it), with its number of "
+                                     "weighings above it."));
 }
 
 } // namespace ws::overview

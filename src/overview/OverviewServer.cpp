@@ -116,17 +116,20 @@ QByteArray OverviewServer::json() const
 
 QByteArray OverviewServer::report(const QString& folder) const
 {
+    QString instrument;
     {
         const QMutexLocker locker(&lock);
-        const auto known = std::any_of(journalReading.stations.cbegin(), journalReading.stations.cend(),
-                                       [&folder](const JournalFolders::Station& station) { return station.folder == folder; });
-        if (!known)
+        const auto station = std::find_if(journalReading.stations.cbegin(), journalReading.stations.cend(),
+                                          [&folder](const JournalFolders::Station& known) { return known.folder == folder; });
+        if (station == journalReading.stations.cend())
             return QByteArray();
+        instrument = station->day.instrument();
     }
     const QDateTime made = clock.now();
-    const journal::VerificationReport::Scope scope{QString(), made.date().addDays(1 - ReportDays), made.date()};
+    const journal::VerificationReport::Scope scope{instrument, made.date().addDays(1 - ReportDays), made.date()};
     journal::VerificationHistory history;
     history.readFolder(folder, scope.first, scope.last);
+    history.keepInstrument(scope.instrument);
     return journal::VerificationReport::html(history.checks(), scope, made).toUtf8();
 }
 

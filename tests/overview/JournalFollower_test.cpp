@@ -38,24 +38,29 @@ void replaceContent(const QString& path, const QByteArray& content, QDateTime mo
     ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
 }
 
-// A morning at a station: a login, a rack and three weighings.
-void followedMorning(StationJournal& station)
-{
-    station.login("1001", "Ann Weigher");
-    station.takeRack("VEL-KF-0001", "KF");
-    for (int i = 0; i < 3; ++i)
-        station.weigh("saved", QStringLiteral("1.50%1").arg(i));
-}
+// A morning at a station (a login, a rack and three weighings), its journal followed once.
+struct FollowedMorning {
+    FollowedMorning()
+    {
+        station.login("1001", "Ann Weigher");
+        station.takeRack("VEL-KF-0001", "KF");
+        for (int i = 0; i < 3; ++i)
+            station.weigh("saved", QStringLiteral("1.50%1").arg(i));
+        follower.follow();
+    }
+
+    QTemporaryDir dir;
+    StationJournal station{dir.path(), "scale-1", "BAL01", Morning};
+    JournalFollower follower{station.file()};
+};
 
 } // namespace
 
 TEST(JournalFollowerTest, ReadsWhatTheStationAppendsBetweenCalls)
 {
-    QTemporaryDir dir;
-    StationJournal station(dir.path(), "scale-1", "BAL01", Morning);
-    followedMorning(station);
-    JournalFollower follower(station.file());
-    follower.follow();
+    FollowedMorning morning;
+    StationJournal& station = morning.station;
+    JournalFollower& follower = morning.follower;
     EXPECT_EQ(follower.day().records(), 5);
     EXPECT_EQ(follower.day().saved().size(), 3);
 
@@ -95,11 +100,9 @@ TEST(JournalFollowerTest, FindsAJournalSpoiltAfterItWasRead)
     };
     for (const Case& spoilt : cases) {
         SCOPED_TRACE(spoilt.name);
-        QTemporaryDir dir;
-        StationJournal station(dir.path(), "scale-1", "BAL01", Morning);
-        followedMorning(station);
-        JournalFollower follower(station.file());
-        follower.follow();
+        FollowedMorning morning;
+        StationJournal& station = morning.station;
+        JournalFollower& follower = morning.follower;
         ASSERT_EQ(follower.problem(), QString());
 
         replaceContent(station.file(), spoilt.spoil(contentOf(station.file())));
@@ -116,11 +119,9 @@ TEST(JournalFollowerTest, FindsAJournalSpoiltAfterItWasRead)
 
 TEST(JournalFollowerTest, AChangeThatKeepsSizeAndTimeIsFoundByTheFullCheck)
 {
-    QTemporaryDir dir;
-    StationJournal station(dir.path(), "scale-1", "BAL01", Morning);
-    followedMorning(station);
-    JournalFollower follower(station.file());
-    follower.follow();
+    FollowedMorning morning;
+    StationJournal& station = morning.station;
+    JournalFollower& follower = morning.follower;
     const QDateTime modified = QFileInfo(station.file()).lastModified();
     replaceContent(station.file(), contentOf(station.file()).replace("1.501", "1.901"), modified);
     for (int i = 1; i < JournalFollower::FullCheckEvery; ++i)
@@ -131,11 +132,9 @@ TEST(JournalFollowerTest, AChangeThatKeepsSizeAndTimeIsFoundByTheFullCheck)
 
 TEST(JournalFollowerTest, ALineBeingWrittenIsNotYetABreak)
 {
-    QTemporaryDir dir;
-    StationJournal station(dir.path(), "scale-1", "BAL01", Morning);
-    followedMorning(station);
-    JournalFollower follower(station.file());
-    follower.follow();
+    FollowedMorning morning;
+    StationJournal& station = morning.station;
+    JournalFollower& follower = morning.follower;
     const QByteArray whole = contentOf(station.file());
     station.weigh("saved");
     const QByteArray longer = contentOf(station.file());

@@ -104,8 +104,8 @@ TEST_F(OverviewServerTest, TheReportLinkLeadsToTheStationsVerificationsAndNowher
     const QString address = link.captured(1).replace("&amp;", "&");
     const Answer report = get(server.port(), address);
     EXPECT_EQ(report.status, 200);
-    EXPECT_TRUE(report.body.contains("<h1>Balance verification history: all instruments</h1>"));
-    EXPECT_TRUE(report.body.contains("BAL&lt;01&gt;"));
+    EXPECT_TRUE(report.body.contains("<h1>Balance verification history: BAL&lt;01&gt;</h1>"));
+    EXPECT_TRUE(report.body.contains("<td class=\"text\">&lt;b&gt;Ann&lt;/b&gt; &amp; &quot;Co&quot;</td>"));
 
     for (const QString& elsewhere : {QStringLiteral("/verification?folder=%2Fetc"), QStringLiteral("/verification"),
                                      QStringLiteral("/verification?folder=") + QUrl::toPercentEncoding(dir.path()),

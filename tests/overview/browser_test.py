@@ -170,7 +170,7 @@ def station_killed(driver, station_pid, lab, out):
     command = "labdb rack %s release VEL-KF-0001" % lab
     page = wait_for(driver, "the killed station quiet with its rack marked", lambda p:
                     p["station"].get("journal", "").startswith("QUIET")
-                    and "its station is quiet" in p["holds"].get("VEL-KF-0001", ""))
+                    and "its station is quiet" in p["holds"].get("VEL-KF-0001", ""), seconds=150)
     hold = page["holds"]["VEL-KF-0001"]
     assert "CHECK" in hold and command in hold, hold
     picture(driver, out, "overview-attention", 1920, 1080)

@@ -31,11 +31,11 @@ start_balance_sim "$build" "$work" 1 --settle 0.5
 children+=("$balance_pid")
 write_station_files "$home" "$lab" "$work" 1
 
-# ws-overview on a free port: the page reloads every 3 s, a station is quiet after 30 s.
+# ws-overview on a free port: the page reloads every 3 s, a station is quiet after a minute.
 start_overview() {
   local log=$1
   shift
-  "$build/tools/ws-overview/ws-overview" --port 0 --refresh 3 --alive-minutes 0.5 "$@" > "$log" 2>&1 &
+  "$build/tools/ws-overview/ws-overview" --port 0 --refresh 3 --alive-minutes 1 "$@" > "$log" 2>&1 &
   children+=($!)
   for _ in $(seq 100); do
     address=$(sed -n 's/^The overview page is at \(.*\)$/\1/p' "$log")
