@@ -16,8 +16,8 @@ namespace {
 using Tone = Overview::Tone;
 using Verdict = Overview::Verdict;
 
-// Read data older than this many rounds of reading is said to be old.
-constexpr int StaleRounds = 3;
+// What the database said longer ago than this many of the page's reloads is said to be old.
+constexpr int StaleReloads = 3;
 
 QString byWhom(const QString& name, const QString& number)
 {
@@ -40,7 +40,7 @@ Overview::Overview(const JournalFolders::Reading& journals, const LaboratoryStat
     , priorityWords(PriorityWords)
 {
     problems = journals.problems + laboratory.problems;
-    const qint64 staleSeconds = qint64(StaleRounds) * std::max(1, settings.refreshSeconds);
+    const qint64 staleSeconds = qint64(StaleReloads) * std::max(1, settings.refreshSeconds);
     if (!journalsRead.isValid())
         problems.prepend(QStringLiteral("The stations' journals are being read for the first time."));
     if (!laboratoryRead.isValid())
@@ -124,6 +124,11 @@ Overview::Station Overview::stationOf(const JournalFolders::Station& journal, co
     station.rack = day.rack();
     station.rackSince = day.rackSince();
     station.verification = verificationVerdict(journal, laboratory);
+    if (!journal.problem.isEmpty() && !journal.broken) {
+        const Verdict unknown{QStringLiteral("NOT KNOWN"), QStringLiteral("its journal cannot be read"), Tone::Warning};
+        station.presence = unknown;
+        station.verification = unknown;
+    }
     if (journal.today) {
         station.savedToday = int(day.saved().size());
         station.savedLastHour = day.savedSince(now.addSecs(-3600));

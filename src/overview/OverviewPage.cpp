@@ -21,8 +21,8 @@ const QString Style = QStringLiteral(
     "table{border-collapse:collapse;width:100%}"
     "th,td{border-bottom:1px solid #8a96a3;padding:.22rem .45rem;text-align:left;vertical-align:top}"
     "th{background:#e4e9ef;font-size:.85rem}td.n,th.n{text-align:right;font-variant-numeric:tabular-nums}"
-    ".word{font-weight:bold;display:block}.detail{display:block;font-size:.82rem}"
-    "td[data-cell=journal] .detail{white-space:nowrap}"
+    ".word{font-weight:bold;display:block}.detail{display:block;font-size:.82rem;overflow-wrap:anywhere}"
+    "td[data-cell=journal]:not(.bad) .detail{white-space:nowrap}"
     ".good{background:#d9f0df;color:#0b4a1c}.warning{background:#fff0c2;color:#553c00}"
     ".bad{background:#fbd5d0;color:#7b1106}"
     ".grid{display:grid;grid-template-columns:repeat(auto-fit,minmax(36rem,1fr));gap:0 1.6rem}"
@@ -33,7 +33,7 @@ const QString Style = QStringLiteral(
     "border:1px solid #8a96a3;white-space:pre-wrap;word-break:break-all}"
     "a{color:#0b3d91}"
     ".chart{max-width:100%;height:auto}.chart .bar{fill:#2f6690}.chart .base{stroke:#14202b}"
-    ".chart text{fill:#14202b;font-size:21px}.chart .group{font-weight:bold}#throughput{grid-column:1/-1}");
+    ".chart text{fill:#14202b;font-size:1rem}.chart .group{font-weight:bold}#throughput{grid-column:1/-1}");
 
 QString escaped(const QString& text)
 {

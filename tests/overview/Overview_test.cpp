@@ -3,6 +3,7 @@
 #include "support/StationJournal.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -286,4 +287,19 @@ TEST_F(OverviewTest, WhatCouldNotBeReadIsSaid)
     QDir(dir.path()).removeRecursively();
     EXPECT_EQ(overviewAt(today(8, 1), laboratory).problems.first(),
               QStringLiteral("The journal folder %1 does not exist.").arg(dir.path()));
+}
+
+TEST_F(OverviewTest, OfAStationWhoseJournalCannotBeReadNothingIsClaimed)
+{
+    QDir(dir.path()).mkpath("one");
+    QFile::link(dir.filePath("nowhere.jsonl"), dir.filePath("one/journal-2026-12-01.jsonl"));
+    const Overview overview = overviewAt(today(8, 0));
+    ASSERT_EQ(overview.stations.size(), 1);
+    const Overview::Station& row = overview.stations.first();
+    EXPECT_EQ(row.journal.word, "UNREADABLE");
+    EXPECT_EQ(row.journal.detail,
+              QStringLiteral("%1 cannot be read: the file is no longer there").arg(dir.filePath("one/journal-2026-12-01.jsonl")));
+    EXPECT_EQ(row.presence.word, "NOT KNOWN");
+    EXPECT_EQ(row.verification.word, "NOT KNOWN");
+    EXPECT_FALSE(row.alive);
 }

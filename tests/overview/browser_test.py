@@ -189,7 +189,7 @@ def journal_tampered(driver, folder):
              and "its content was changed after it was written" in p["station"]["journal"])
 
 
-def nothing_readable(driver, bad_page):
+def nothing_readable(driver, bad_page, out):
     driver.get(bad_page)
     page = wait_for(driver, "the page saying what it could not read", lambda p:
                     "could not be read" in p["text"] and "UNREADABLE" in p["text"])
@@ -198,6 +198,7 @@ def nothing_readable(driver, bad_page):
                  "The laboratory database could not be read.", "no-such-lab.db",
                  "Not known: the laboratory database was not read"):
         assert said in text, "%r not on the page:\n%s" % (said, text)
+    picture(driver, out, "overview-unread", 1280, 1024)
 
 
 def main():
@@ -214,7 +215,7 @@ def main():
         one_more_weighing(driver, args.balance_control)
         station_killed(driver, args.station_pid, args.lab, args.out)
         journal_tampered(driver, args.journal_folder)
-        nothing_readable(driver, args.bad_page)
+        nothing_readable(driver, args.bad_page, args.out)
     finally:
         driver.quit()
         shutil.rmtree(profile, ignore_errors=True)

@@ -61,10 +61,10 @@ bad_page="$address"
   --balance-control "$work/balance1.ctl" > "$work/station.out" 2>&1 &
 station_pid=$!
 children+=("$station_pid")
+# The test kills it: its end is expected, not reported.
+disown "$station_pid"
 
 # Debian's Python, which has python3-selenium.
 /usr/bin/python3 "$here/browser_test.py" --page "$page" --bad-page "$bad_page" --station-pid "$station_pid" \
   --balance-control "$work/balance1.ctl" --journal-folder "$home/journal" --lab "$lab" --out "$out" \
   || { echo "--- station:" >&2; cat "$work/station.out" >&2; echo "--- overview:" >&2; cat "$work/overview.log" >&2; exit 1; }
-# The test killed the station; its end is expected.
-wait "$station_pid" 2>/dev/null || true
