@@ -45,6 +45,7 @@ struct LaboratoryState {
         QDateTime today; // the verification of the day, when there was one
     };
 
+    QDateTime askedAt;        // when the first reading began, before it has ended
     QDateTime readAt;
     bool read = false;        // the database answered the first question
     QList<Waiting> waiting;

@@ -43,7 +43,10 @@ Overview::Overview(const JournalFolders::Reading& journals, const LaboratoryStat
     const qint64 staleSeconds = qint64(StaleReloads) * std::max(1, settings.refreshSeconds);
     if (!journalsRead.isValid())
         problems.prepend(QStringLiteral("The stations' journals are being read for the first time."));
-    if (!laboratoryRead.isValid())
+    if (!laboratoryRead.isValid() && laboratory.askedAt.isValid() && laboratory.askedAt.secsTo(now) > staleSeconds)
+        problems.prepend(QStringLiteral("The laboratory database has not answered since %1: it is still being asked.")
+                             .arg(timeText(laboratory.askedAt)));
+    else if (!laboratoryRead.isValid())
         problems.prepend(QStringLiteral("The laboratory database is being read for the first time."));
     else if (laboratoryRead.secsTo(now) > staleSeconds)
         problems.prepend(QStringLiteral("The laboratory database has not answered since %1: what is shown of it is "

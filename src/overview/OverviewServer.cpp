@@ -40,13 +40,6 @@ OverviewServer::OverviewServer(const QStringList& journalFolders, const QString&
     route();
 }
 
-OverviewServer::~OverviewServer()
-{
-    // The loops end before the readers they use.
-    journalLoop.reset();
-    laboratoryLoop.reset();
-}
-
 bool OverviewServer::listen(const QHostAddress& address, quint16 port, QString& error)
 {
     auto* server = new PromptListener(&http);
@@ -69,8 +62,23 @@ void OverviewServer::startReading()
 {
     // Read often enough that a reload shows what happened since the last one.
     const int interval = std::max(1000, settings.refreshSeconds * 1000 / 3);
+    {
+        const QMutexLocker locker(&lock);
+        laboratoryState.askedAt = clock.now();
+    }
     journalLoop = std::make_unique<ReadingLoop>([this] { readJournals(); }, interval);
     laboratoryLoop = std::make_unique<ReadingLoop>([this] { readLaboratory(); }, interval);
+}
+
+bool OverviewServer::stopReading()
+{
+    const bool journalsStopped = !journalLoop || journalLoop->stop(ReadingLoop::StopWaitMs);
+    const bool laboratoryStopped = !laboratoryLoop || laboratoryLoop->stop(ReadingLoop::StopWaitMs);
+    if (!journalsStopped || !laboratoryStopped)
+        return false;
+    journalLoop.reset();
+    laboratoryLoop.reset();
+    return true;
 }
 
 void OverviewServer::readJournals()

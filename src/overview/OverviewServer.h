@@ -21,13 +21,15 @@ class OverviewServer {
 public:
     OverviewServer(const QStringList& journalFolders, const QString& connectString, db::ConnectionFactory& connections,
                    const platform::Clock& clock, const Overview::Settings& settings);
-    ~OverviewServer();
 
     // Starts serving; false, with the reason in error, when the address cannot be listened on.
     bool listen(const QHostAddress& address, quint16 port, QString& error);
     quint16 port() const;
     // Reads the journals and the database over and over, each on its own thread.
     void startReading();
+    // Ends that reading; false when a round still runs after a few seconds (a database that does
+    // not answer), which the program's end must then not wait for.
+    bool stopReading();
 
     // One reading of each, on the caller's thread.
     void readJournals();

@@ -5,14 +5,6 @@
 
 namespace ws::overview {
 
-namespace {
-
-// How long the end of the program waits for a run in progress (a database statement may take
-// its full time-out); a thread still running then is left to the end of the process.
-constexpr unsigned long StopWaitMs = 3000;
-
-} // namespace
-
 ReadingLoop::ReadingLoop(std::function<void()> job, int intervalMs)
     : thread(new QThread)
     , timer(new QTimer)
@@ -31,10 +23,16 @@ ReadingLoop::ReadingLoop(std::function<void()> job, int intervalMs)
     thread->start();
 }
 
-ReadingLoop::~ReadingLoop()
+bool ReadingLoop::stop(unsigned long waitMs)
 {
     thread->quit();
-    if (thread->wait(StopWaitMs))
+    return thread->wait(waitMs);
+}
+
+ReadingLoop::~ReadingLoop()
+{
+    // A thread still in its run is left to the end of the process.
+    if (stop(StopWaitMs))
         delete thread;
 }
 

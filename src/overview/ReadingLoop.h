@@ -11,10 +11,17 @@ namespace ws::overview {
 // run. A slow or silent database then holds up only its own reading, never the page.
 class ReadingLoop {
 public:
+    // How long the end waits for a run in progress (a database statement may take its whole
+    // time-out).
+    static constexpr unsigned long StopWaitMs = 3000;
+
     ReadingLoop(std::function<void()> job, int intervalMs);
     ~ReadingLoop();
     ReadingLoop(const ReadingLoop&) = delete;
     ReadingLoop& operator=(const ReadingLoop&) = delete;
+
+    // Ends the loop after the run in progress; false when that run still goes on after waitMs.
+    bool stop(unsigned long waitMs);
 
 private:
     QThread* thread;

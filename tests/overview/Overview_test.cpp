@@ -284,6 +284,13 @@ TEST_F(OverviewTest, WhatCouldNotBeReadIsSaid)
     EXPECT_EQ(overviewAt(today(8, 4), laboratory).problems.first(),
               "The laboratory database has not answered since 08:00: what is shown of it is from then.");
 
+    // A database that has not answered its first questions yet.
+    LaboratoryState silent;
+    silent.askedAt = today(8, 0);
+    EXPECT_EQ(overviewAt(today(8, 1), silent).problems.first(), "The laboratory database is being read for the first time.");
+    EXPECT_EQ(overviewAt(today(8, 2), silent).problems.first(),
+              "The laboratory database has not answered since 08:00: it is still being asked.");
+
     QDir(dir.path()).removeRecursively();
     EXPECT_EQ(overviewAt(today(8, 1), laboratory).problems.first(),
               QStringLiteral("The journal folder %1 does not exist.").arg(dir.path()));

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 
 using namespace ws;
@@ -64,5 +65,11 @@ int main(int argc, char** argv)
 
     platform::SignalWatcher watcher({SIGINT, SIGTERM, SIGHUP});
     QObject::connect(&watcher, &platform::SignalWatcher::received, &app, &QCoreApplication::quit);
-    return app.exec();
+    const int status = app.exec();
+    if (!server.stopReading()) {
+        // Nothing is written, so nothing is lost by not waiting for the database's answer.
+        std::fputs("ws-overview: the laboratory database has not answered; ending without its answer.\n", stderr);
+        std::_Exit(status);
+    }
+    return status;
 }
