@@ -1,6 +1,7 @@
 #include "station/Station.h"
 
 #include "batches/Batch.h"
+#include "weighing/VerificationRecord.h"
 #include "core/Session.h"
 #include "racks/Rack.h"
 #include "results/Employee.h"
@@ -33,8 +34,10 @@ Station::Station(Services services)
     auto employee = std::make_shared<results::Employee>(run.db);
     session.oEmployee = employee;
     session.Curr_Rack = std::make_shared<racks::Rack>(run.db, session, run.dialogs, run.clock, *employee);
-    session.oBatch = std::make_shared<batches::Batch>(run.db, session, run.dialogs, run.clock,
+    session.oBatch = std::make_shared<batches::Batch>(run.db, session, run.dialogs,
                                                       [employee] { return employee->Emp_Num; });
+    checks = std::make_unique<weighing::VerificationRecord>(run.db, session, run.clock,
+                                                            [employee] { return employee->Emp_Num; });
     loginForm = std::make_unique<Form_Login>(*this);
 }
 
@@ -59,6 +62,11 @@ racks::Rack& Station::rack()
 batches::Batch& Station::batch()
 {
     return *run.session.oBatch;
+}
+
+weighing::VerificationRecord& Station::verificationRecord()
+{
+    return *checks;
 }
 
 void Station::Start()
