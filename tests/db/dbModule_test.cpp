@@ -201,7 +201,7 @@ TEST_F(DbModuleTest, ExecSqlHandsOnTheRowsTheStatementChanged)
 // Runs each attempt at once and notes which it was; can start another call inside the wait, as a
 // timer of the screen could.
 struct RecordingRunner : ws::core::CallRunner {
-    void run(const std::function<void()>& work, int attempt, int attempts) override
+    bool run(const std::function<void()>& work, int attempt, int attempts, const std::function<void()>&) override
     {
         seen.append(QStringLiteral("%1 of %2").arg(attempt).arg(attempts));
         if (duringWait) {
@@ -209,6 +209,7 @@ struct RecordingRunner : ws::core::CallRunner {
             call();
         }
         work();
+        return true;
     }
     QStringList seen;
     std::function<void()> duringWait;

@@ -64,12 +64,13 @@ TEST_F(ThreadedCallRunnerTest, ASlowAttemptIsShownWhileTouchesAndTimersAreHeld)
         return true;
     });
     bool worked = false;
-    runner.run([&] {
+    const bool ranToItsEnd = runner.run([&] {
         answered.wait();
         worked = true;
-    }, 2, 5);
+    }, 2, 5, [] {});
 
     EXPECT_TRUE(worked);
+    EXPECT_TRUE(ranToItsEnd);
     EXPECT_EQ(shown, "waiting for the laboratory database (attempt 2 of 5)");
     EXPECT_EQ(ticksDuringWait, 0);
     EXPECT_EQ(touches, 0);
