@@ -231,15 +231,17 @@ QString Rack::rackTestsQuery(const QString& sId, const QString& sTestGroup) cons
     return sql;
 }
 
-bool Rack::sameHold(const db::Recordset& rs) const
+bool Rack::sameHolder(const db::Recordset& rs) const
 {
-    const QString user = rs.text(QStringLiteral("CURR_USER"));
-    const QString station = core::trimBlanks(rs.text(QStringLiteral("CURR_STATION")));
-    if (user != QString::number(oEmployee.Emp_Num)
-        || station.compare(core::trimBlanks(oEmployee.Station), Qt::CaseInsensitive) != 0)
-        return false;
-    return acquired.isNull() || !rs.hasField(QStringLiteral("DATE_ACQUIRED"))
-        || rs.field(QStringLiteral("DATE_ACQUIRED")) == acquired;
+    return rs.text(QStringLiteral("CURR_USER")) == QString::number(oEmployee.Emp_Num)
+        && core::trimBlanks(rs.text(QStringLiteral("CURR_STATION")))
+               .compare(core::trimBlanks(oEmployee.Station), Qt::CaseInsensitive) == 0;
+}
+
+bool Rack::takenAgain(const db::Recordset& rs) const
+{
+    return !acquired.isNull() && rs.hasField(QStringLiteral("DATE_ACQUIRED"))
+        && rs.field(QStringLiteral("DATE_ACQUIRED")) != acquired;
 }
 
 Rack::PositionNow Rack::Position_Now(int item)
@@ -250,7 +252,7 @@ Rack::PositionNow Rack::Position_Now(int item)
         return now;
     db::Recordset rs = db.Get_Recordset(rackTestsQuery(m_Rack_Desc, m_loadedTestGroup), true);
     now.read = rs.isOpen();
-    if (!rs.eof() && holdsRack && !sameHold(rs))
+    if (!rs.eof() && holdsRack && (!sameHolder(rs) || takenAgain(rs)))
         holdsRack = false;
     now.held = holdsRack;
     for (; !rs.eof(); rs.moveNext()) {
@@ -268,8 +270,9 @@ bool Rack::stillHeldHere()
     if (!holdsRack || acquired.isNull())
         return holdsRack;
     db::Recordset rs = db.Get_Recordset(rackTestsQuery(m_Rack_Desc, m_loadedTestGroup), true);
-    // A rack that cannot be read is given back as before: nothing says another station has it.
-    if (!rs.eof() && !sameHold(rs))
+    // A rack that cannot be read, or that another holder has, is given back as before (that
+    // holder's hold is safe: the database refuses the give-back and says who has it).
+    if (!rs.eof() && sameHolder(rs) && takenAgain(rs))
         holdsRack = false;
     rs.close();
     return holdsRack;

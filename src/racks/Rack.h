@@ -81,9 +81,9 @@ public:
     // The rack as loaded is held in this employee's name under this station code, but not by
     // this station: every weighing station has the same code, so it may be another one.
     bool heldInOperatorsName() const;
-    // Reads the rack again before it is given back: false when another station has taken it
-    // since it was taken here (in the same name and code: only the time of taking tells), so
-    // that giving it back would free it under that station. The hold is then given up here.
+    // Reads the rack again before it is given back: false when another station has taken it in
+    // the same name and code since it was taken here (only the time of taking tells them apart),
+    // so that giving it back would free it under that station. The hold is then given up here.
     bool stillHeldHere();
     void Initialize_pos();
     void Pos_Release();
@@ -102,9 +102,11 @@ private:
     std::unique_ptr<results::TestResult> resultRecord() const;
     bool weighingStation() const;
     QString rackTestsQuery(const QString& sId, const QString& sTestGroup) const;
-    // Whether the rack's answer shows the hold taken here: same holder, same time of taking
-    // (where the answer gives it).
-    bool sameHold(const db::Recordset& rs) const;
+    // Whether the rack's answer names this employee and station as its holder.
+    bool sameHolder(const db::Recordset& rs) const;
+    // Whether the rack's answer shows it taken again since it was taken here (where the answer
+    // gives the time of taking).
+    bool takenAgain(const db::Recordset& rs) const;
 
     db::dbModule& db;
     core::Session& session;

@@ -9,6 +9,7 @@
 #include "core/commonModule.h"
 #include "db/dbModule.h"
 #include "journal/Journal.h"
+#include "journal/JournalEvent.h"
 #include "journal/MessageTrail.h"
 #include "platform/Clock.h"
 #include "platform/IniFile.h"
@@ -68,8 +69,8 @@ const QString RackNotRead =
     QStringLiteral("The weight of %1 was not stored: the laboratory database could not say whether another "
                    "weight was stored for it meanwhile. Touch Save again.");
 const QString RackTakenOver =
-    QStringLiteral("The weight of %1 was not stored: rack %2 has been taken by another station in your name "
-                   "since it was taken here. Weigh its samples at that station.");
+    QStringLiteral("The weight of %1 was not stored: rack %2 has been taken by another station since it was "
+                   "taken here. Weigh its samples at the station that holds it.");
 const QString RedoStoredMeanwhile =
     QStringLiteral("Sample %1 in position %2 has had the weight %3 g stored by another station since it was "
                    "opened here.");
@@ -832,6 +833,7 @@ QString Form_Test::checkStoredMeanwhile(int index, results::Weights& weights, We
         return JournalEvents::Refused;
     }
     if (!now.held) {
+        JournalEvents(run).event(journal::JournalEvent::RackTakenOver);
         core::Show_Alert(run.dialogs, RackTakenOver.arg(sample, rack.Rack_Desc()));
         dropSelection();
         station.rackView().showHold();
