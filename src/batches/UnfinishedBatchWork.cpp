@@ -73,7 +73,10 @@ void UnfinishedBatchWork::store(const PendingBatchWork::Position& position)
         databaseText = errors.text();
     }
     if (reason.isEmpty()) {
-        core::Show_Alert(dialogs, StoredNow.arg(PendingBatchWork::idOf(sample.Sample_ID())).arg(sample.Position()).arg(position.batchName));
+        core::Show_Alert(dialogs, StoredNow.arg(PendingBatchWork::idOf(sample.Sample_ID()))
+                                      .arg(sample.Position())
+                                      .arg(position.batchName));
+        core::Show_Alert(dialogs, databaseText); // warnings of a save that was done
         return;
     }
     batch.pendingWork().forget(position);

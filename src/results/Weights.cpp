@@ -126,6 +126,8 @@ bool Weights::Save_Weight(const QVariant& Emp_Num)
             tellResultRowFailure(removesWeight, errors.text());
             return false;
         }
+        // A warning on a write that was done is shown; the write counts.
+        core::Show_Alert(dialogs, errors.text());
     }
     // No open run of the test took the weight (completed, another run, no such test). A count
     // the database does not give is not held against the save.
@@ -144,6 +146,7 @@ bool Weights::Save_Weight(const QVariant& Emp_Num)
         tellTrackingFailure(removesWeight, errors.text());
         return false;
     }
+    core::Show_Alert(dialogs, errors.text());
 
     setStatus(removesWeight ? QStringLiteral("READY") : QStringLiteral("DONE"));
     m_dflt_Weight = m_Weight;
@@ -200,6 +203,7 @@ bool Weights::Finish_Save()
     const db::dbModule::HeldErrors errors(db);
     // The test group shown may have changed since: the save finishes in its own.
     if (db.Exec_SQL(trackingUpdate(m_Sent_Group), true)) {
+        core::Show_Alert(dialogs, errors.text());
         setStatus(m_Weight == QLatin1String(" null ") ? QStringLiteral("READY") : QStringLiteral("DONE"));
         m_dflt_Weight = m_Weight;
         m_Stored_Weight = m_Sent_Weight;

@@ -832,6 +832,7 @@ QString Form_Test::checkStoredMeanwhile(int index, results::Weights& weights, We
         core::Show_Alert(run.dialogs, RackNotRead.arg(sample) + QStringLiteral("\r\n\r\n") + databaseText);
         return JournalEvents::Refused;
     }
+    core::Show_Alert(run.dialogs, databaseText); // warnings of a read that answered
     if (!now.held) {
         JournalEvents(run).event(journal::JournalEvent::RackTakenOver);
         core::Show_Alert(run.dialogs, RackTakenOver.arg(sample, rack.Rack_Desc()));
@@ -949,6 +950,7 @@ bool Form_Test::saveToBatch(const QString& strWeight)
     if (saved) {
         session.Curr_BatchId = batch.Batch_Id();
         session.Curr_BatchName = batch.Batch_Name();
+        core::Show_Alert(run.dialogs, databaseText); // warnings of a save that was done
     } else if (item >= 0 && item < batch.sample().size()) {
         const QString name = session.Curr_BatchName.toString().trimmed();
         const bool kept = batch.keepPending({batch.sample()[item], name, session.Curr_Instrument, session.Curr_TestGroup});
