@@ -12,6 +12,8 @@ wait_for_value "$holder" 1001
 taken_first=$(labdb_value "$taken")
 start_station second take_rack_in_my_name.script
 second_pid=$station_pid
+# A station still running when the test ends early is ended with it.
+trap 'kill "$first_pid" "$second_pid" 2>/dev/null || true; cleanup' EXIT
 for _ in $(seq 300); do
   [ "$(labdb_value "$taken")" != "$taken_first" ] && break
   sleep 0.1

@@ -255,7 +255,7 @@ TEST_F(WeighingOutcomes, AWeightIsNotStoredOnYesterdaysVerification)
                                           "verified today (its last verification was on "
                                           + QLocale().toString(QDate(2026, 12, 1), QLocale::ShortFormat)
                                           + "). Verify the balance, then touch Save again."});
-    EXPECT_TRUE(dialogs.questions.last().startsWith("Weight verification is required"));
+    EXPECT_TRUE(dialogs.questions.value(dialogs.questions.size() - 1).startsWith("Weight verification is required"));
     EXPECT_TRUE(storedWeight(order, "KF").toString().isEmpty());
     EXPECT_EQ(session.Curr_PosIndex, index);
     ASSERT_EQ(weighings().size(), 1);
