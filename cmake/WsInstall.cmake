@@ -26,6 +26,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/deploy/weighstation.desktop DESTINATION usr/
 install(FILES ${PROJECT_SOURCE_DIR}/deploy/weighstation.service DESTINATION usr/lib/systemd/user)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/deployment.md
               ${PROJECT_SOURCE_DIR}/docs/operator-scripts.md ${PROJECT_SOURCE_DIR}/docs/balance-sim.md
+              ${PROJECT_SOURCE_DIR}/docs/labdb-serve.md
         DESTINATION usr/share/doc/weighstation)
 
 set(CPACK_GENERATOR DEB)

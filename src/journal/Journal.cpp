@@ -97,11 +97,16 @@ bool Journal::write(const Pending& entry)
     // Read the file's end again whenever it may have changed behind the journal's back.
     if ((end.path != path || end.size != QFileInfo(path).size()) && !readEnd(path))
         return false;
+    // What the laboratory did is the owner's only, as the database file is.
+    constexpr QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+        | QFile::WriteOther | QFile::ExeOther;
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append, QFile::ReadOwner | QFile::WriteOwner)) {
         fail(file.errorString());
         return false;
     }
+    if (file.permissions() & others)
+        file.setPermissions(file.permissions() & ~others);
     const QByteArray body = entry.record.body(end.seq + 1, end.hash);
     // A line cut off by a crash is left as it is (the check shows it); the next starts afresh.
     const QByteArray text = (end.cutOff ? QByteArray("\n") : QByteArray()) + JournalRecord::line(body);

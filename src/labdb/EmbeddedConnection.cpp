@@ -2,6 +2,7 @@
 
 #include "labdb/LabDatabase.h"
 #include "labdb/LabDatabasePool.h"
+#include "labdb/SqlError.h"
 #include "db/BufferedCursor.h"
 
 namespace ws::labdb {
@@ -71,7 +72,11 @@ std::unique_ptr<db::Cursor> EmbeddedConnection::execute(const QString& sql)
     ResultTable* rows = nullptr;
     bool raised = false;
     for (ExecutionResult& result : results) {
-        lastErrors += result.errors;
+        // A wait for another station's write lasts the command's time-out here: at a site the
+        // driver's time-out would have ended it, and that is what the station is told.
+        const LabFault timeout = LabFault::withDefaults(LabFault::Timeout);
+        for (const db::DbError& error : std::as_const(result.errors))
+            lastErrors.append(error.number == LOCK_TIMEOUT ? db::DbError{timeout.number, timeout.message} : error);
         raised = raised || result.raised;
         if (!rows && !result.table.columns.isEmpty())
             rows = &result.table;

@@ -13,6 +13,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace ws::labdb {
 
@@ -22,8 +23,9 @@ constexpr QFile::Permissions OwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
 constexpr QFile::Permissions Others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
     | QFile::WriteOther | QFile::ExeOther;
 
-// The file holds employees, password hashes and the journal: it is made readable by its owner
-// only, and SQLite gives its side files the database file's permissions.
+// The file holds employees and password hashes, the journal's file beside it what stations
+// sent: they are made readable by their owner only, and SQLite gives its side files the
+// database file's permissions.
 bool createOwnerOnly(const QString& path, QString* reason)
 {
     QFile file(path);
@@ -38,12 +40,22 @@ bool createOwnerOnly(const QString& path, QString* reason)
 // side files SQLite may have left beside it.
 void keepToOwner(const QString& path)
 {
-    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
-        const QString file = path + suffix;
+    const QString journal = LabJournal::fileFor(path);
+    for (const QString& file : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm"),
+                                path + QStringLiteral("-journal"), journal, journal + QStringLiteral("-wal"),
+                                journal + QStringLiteral("-shm")}) {
         const QFile::Permissions now = QFile::permissions(file);
         if (QFileInfo::exists(file) && (now & Others))
             QFile::setPermissions(file, now & ~Others);
     }
+}
+
+// Reading a statement for a sink takes memory only as the sink allows.
+ReadingCheck readingCheck(RowSink* sink)
+{
+    if (!sink)
+        return {};
+    return [sink](qint64 bytes) { return sink->mayRead(bytes); };
 }
 
 const ProcedureCatalog& catalog()
@@ -95,6 +107,7 @@ LabDatabase::LabDatabase()
     : faultStore(db)
     , journalStore(db)
     , accountStore(db)
+    , note([](const QString& line) { std::fprintf(stderr, "%s\n", qPrintable(line)); })
     , clock(std::make_shared<platform::SystemClock>())
 {
 }
@@ -164,13 +177,15 @@ bool LabDatabase::start(const QString& path, bool create, QString* reason)
     }
     filePath = path;
     try {
-        db.setBusyTimeout(5000);
+        setBusyTimeout(5000);
         db.script(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;"));
     } catch (const SqlError& e) {
         if (reason)
             *reason = QStringLiteral("Cannot open the laboratory database \"%1\": %2").arg(path, e.message);
         return false;
     }
+    if (!journalStore.open(path, reason))
+        return false;
     SqlFunctions::install(*this);
     return true;
 }
@@ -187,7 +202,25 @@ QDateTime LabDatabase::now() const
 
 void LabDatabase::setBusyTimeout(int milliseconds)
 {
+    session.lockTimeoutMs = milliseconds;
     db.setBusyTimeout(milliseconds);
+}
+
+ColumnType LabDatabase::columnType(const QString& table, const QString& column)
+{
+    const QString tableKey = table.toLower() + u'.';
+    if (!columnTypes.contains(tableKey)) {
+        columnTypes.insert(tableKey, ColumnType::Unknown);
+        const ResultTable declared = db.query(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {table});
+        for (const QVariantList& row : declared.rows)
+            columnTypes.insert(tableKey + row.at(0).toString().toLower(), ColumnTypes::declared(row.at(1).toString()));
+    }
+    return columnTypes.value(tableKey + column.toLower(), ColumnType::Unknown);
+}
+
+void LabDatabase::setNote(Note newNote)
+{
+    note = std::move(newNote);
 }
 
 void LabDatabase::setInfo(const QString& name, const QString& value)
@@ -201,8 +234,7 @@ std::optional<db::DbError> LabDatabase::openFault()
         const QList<LabFault> faults = faultStore.take(QString(), true);
         if (faults.isEmpty())
             return std::nullopt;
-        journalStore.record(now(), QStringLiteral("(open)"),
-                            QStringLiteral("fault: open refused, error %1").arg(faults.first().number));
+        record(QStringLiteral("(open)"), QStringLiteral("fault: open refused, error %1").arg(faults.first().number));
         return db::DbError{faults.first().number, faults.first().message};
     } catch (const SqlError& e) {
         return db::DbError{e.number, e.message};
@@ -212,6 +244,10 @@ std::optional<db::DbError> LabDatabase::openFault()
 ExecutionResult LabDatabase::execute(const QString& statement, RowSink* sink)
 {
     ExecutionResult result;
+    // A cancel or the time limit ends a wait for another station's write anywhere in the statement.
+    if (sink)
+        db.setStopCheck([sink] { return sink->stopped(); });
+    const auto unwatched = qScopeGuard([this] { db.setStopCheck({}); });
     QList<LabFault> faults;
     try {
         faults = faultStore.take(statement, false);
@@ -225,10 +261,7 @@ ExecutionResult LabDatabase::execute(const QString& statement, RowSink* sink)
             return faulted(statement, fault);
     }
     try {
-        if (sink)
-            db.setStopCheck([sink] { return sink->stopped(); });
-        const auto unwatched = qScopeGuard([this] { db.setStopCheck({}); });
-        result.table = run(statement, sink);
+        result.table = run(statement, sink, &result);
     } catch (const ProcedureRefusal& e) {
         result.errors.append(db::DbError{e.number, e.message});
     } catch (const SqlError& e) {
@@ -239,19 +272,29 @@ ExecutionResult LabDatabase::execute(const QString& statement, RowSink* sink)
         for (const LabFault& fault : std::as_const(faults))
             result.errors.append(db::DbError{fault.number, fault.message});
     }
-    try {
-        journalStore.record(now(), statement, outcome(result));
-    } catch (const SqlError&) {
-        // A busy journal must not turn a statement that ran into a failure.
-    }
+    record(statement, outcome(result));
     return result;
+}
+
+// A journal that cannot be written must not turn a statement that ran into a failure, nor lose
+// the entry without a word.
+void LabDatabase::record(const QString& statement, const QString& outcome)
+{
+    const QDateTime at = now();
+    try {
+        journalStore.record(at, statement, outcome);
+    } catch (const SqlError& e) {
+        note(QStringLiteral("%1 The statement journal of %2 could not be written (%3); its entry: %4\t%5")
+                 .arg(at.toString(Qt::ISODateWithMs), filePath, e.message, LabJournal::withoutPasswords(statement),
+                      outcome));
+    }
 }
 
 void LabDatabase::executeBatch(const QString& batch, RowSink* sink, const StatementDone& done)
 {
     QStringList statements;
     try {
-        statements = TsqlParser::split(batch);
+        statements = TsqlParser::split(batch, readingCheck(sink));
     } catch (const SqlError&) {
         done(execute(batch, sink), true); // answers the error where reading stopped, and journals it
         return;
@@ -301,10 +344,7 @@ ExecutionResult LabDatabase::faulted(const QString& statement, const LabFault& f
         result.errors.append(db::DbError{fault.number, fault.message});
         result.fault = fault;
     }
-    try {
-        journalStore.record(now(), statement, QStringLiteral("fault: ") + outcome(result));
-    } catch (const SqlError&) {
-    }
+    record(statement, QStringLiteral("fault: ") + outcome(result));
     return result;
 }
 
@@ -322,12 +362,33 @@ QString LabDatabase::outcome(const ExecutionResult& result)
     return parts.join(QStringLiteral("; "));
 }
 
-ResultTable LabDatabase::run(const QString& statement, RowSink* sink)
+ResultTable LabDatabase::run(const QString& statement, RowSink* sink, ExecutionResult* result)
 {
-    const ParsedStatement parsed = TsqlParser::parse(statement);
-    if (parsed.kind == ParsedStatement::Procedure)
+    const ParsedStatement parsed = TsqlParser::parse(statement, readingCheck(sink));
+    switch (parsed.kind) {
+    case ParsedStatement::Procedure:
         return catalog().call(*this, parsed);
+    case ParsedStatement::Setting:
+        applySetting(parsed);
+        return {};
+    case ParsedStatement::TransactionEnd:
+        if (db.inTransaction()) {
+            db.script(parsed.commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+            if (result)
+                result->endedTransaction = parsed.commit;
+        }
+        return {};
+    case ParsedStatement::Query:
+        break;
+    }
     return runQuery(parsed, sink);
+}
+
+void LabDatabase::applySetting(const ParsedStatement& statement)
+{
+    for (const QString& option : statement.settings)
+        session.apply(option, statement.settingValue);
+    db.setBusyTimeout(session.lockTimeoutMs);
 }
 
 ResultTable LabDatabase::runQuery(const ParsedStatement& statement, RowSink* sink)

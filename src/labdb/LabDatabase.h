@@ -5,8 +5,11 @@
 #include "labdb/LabFaults.h"
 #include "labdb/LabJournal.h"
 #include "labdb/ResultTable.h"
+#include "labdb/SessionSettings.h"
 #include "labdb/SqliteDb.h"
 #include "platform/Clock.h"
+
+#include <QHash>
 
 #include <functional>
 #include <memory>
@@ -24,6 +27,8 @@ struct ExecutionResult {
     ResultTable table;
     db::DbErrorList errors;
     std::optional<LabFault> fault;
+    // The client's transaction that the statement ended: committed (true) or rolled back.
+    std::optional<bool> endedTransaction;
 
     // Whether the server ends the batch here: a statement it cannot compile (an unknown name, a
     // view written to), a failed conversion, a time-out or a played fault. Other errors end
@@ -32,10 +37,13 @@ struct ExecutionResult {
 };
 
 // The embedded laboratory database: one SQLite file holding the tables of the laboratory's
-// databases, the procedure bodies in C++, the journal of statements received and the faults to
-// play. Several processes may use one file at the same time.
+// databases, the procedure bodies in C++ and the faults to play, beside it the journal of
+// statements received. Several processes may use one file at the same time.
 class LabDatabase {
 public:
+    // Where the database says what it could not do otherwise (a journal entry it could not write).
+    using Note = std::function<void(const QString& line)>;
+
     ~LabDatabase();
 
     // Opens an existing laboratory file; never creates one. Null with a reason otherwise.
@@ -61,8 +69,18 @@ public:
     QList<ExecutionResult> executeBatch(const QString& batch);
     // The failure an opening meets, when a fault for it is set.
     std::optional<db::DbError> openFault();
-    // How long a statement waits for another station's write to finish.
+    // How long a statement waits for another station's write to finish (-1: as long as the
+    // statement may run); SET LOCK_TIMEOUT changes it.
     void setBusyTimeout(int milliseconds);
+    void setNote(Note note);
+    // What the connection's SET statements set.
+    const SessionSettings& settings() const { return session; }
+    // The type a table (by its stored name) declares for a column; Unknown for no such column.
+    ColumnType columnType(const QString& table, const QString& column);
+
+    // Journals a statement (or an act on the database) and its outcome; an entry that cannot
+    // be written is noted whole instead.
+    void record(const QString& statement, const QString& outcome);
 
     QString path() const { return filePath; }
     void setInfo(const QString& name, const QString& value);
@@ -75,8 +93,9 @@ public:
 private:
     LabDatabase();
     bool start(const QString& path, bool create, QString* reason);
-    ResultTable run(const QString& statement, RowSink* sink = nullptr);
+    ResultTable run(const QString& statement, RowSink* sink = nullptr, ExecutionResult* result = nullptr);
     ResultTable runQuery(const ParsedStatement& statement, RowSink* sink);
+    void applySetting(const ParsedStatement& statement);
     ExecutionResult faulted(const QString& statement, const LabFault& fault);
     static QString outcome(const ExecutionResult& result);
 
@@ -84,6 +103,9 @@ private:
     LabFaults faultStore;
     LabJournal journalStore;
     LabAccounts accountStore;
+    SessionSettings session;
+    QHash<QString, ColumnType> columnTypes; // "table.column", lower case; tables read whole on first use
+    Note note;
     std::shared_ptr<const platform::Clock> clock;
     QString filePath;
 };

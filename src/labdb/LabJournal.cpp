@@ -2,7 +2,9 @@
 
 #include "labdb/SqlError.h"
 #include "labdb/SqlLexer.h"
-#include "labdb/SqliteDb.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -11,6 +13,11 @@ namespace ws::labdb {
 namespace {
 
 const QString Masked = QStringLiteral("'********'");
+// Another station's entry is written in microseconds: a longer wait means the file is in trouble.
+constexpr int JournalWait = 10000;
+const QString Entries = QStringLiteral(
+    "CREATE TABLE IF NOT EXISTS journal (ID INTEGER PRIMARY KEY, AT DATETIME NOT NULL, STATEMENT TEXT NOT NULL, "
+    "OUTCOME TEXT NOT NULL)");
 const QString Withheld = QStringLiteral("(a statement naming a password that could not be read; not kept)");
 const QString RestWithheld = QStringLiteral("(the rest is not kept: it may quote a password)");
 
@@ -53,15 +60,52 @@ QString outcomeWithoutPasswords(const QString& statement, const QString& outcome
 
 } // namespace
 
-LabJournal::LabJournal(SqliteDb& db)
-    : db(db)
+LabJournal::LabJournal(SqliteDb& database)
+    : database(database)
 {
+}
+
+QString LabJournal::fileFor(const QString& databasePath)
+{
+    return databasePath + QStringLiteral("-statements");
+}
+
+bool LabJournal::open(const QString& databasePath, QString* reason)
+{
+    const QString path = fileFor(databasePath);
+    // It holds what stations sent: made readable by its owner only, as the database file is
+    // (another process may just have made it).
+    QFile file(path);
+    const bool made = QFileInfo::exists(path)
+        || file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner)
+        || QFileInfo::exists(path);
+    if (!made) {
+        if (reason)
+            *reason = QStringLiteral("Cannot create the statement journal \"%1\": %2").arg(path, file.errorString());
+        return false;
+    }
+    file.close();
+    QString why;
+    if (!own.open(path, false, &why)) {
+        if (reason)
+            *reason = QStringLiteral("Cannot open the statement journal \"%1\": %2").arg(path, why);
+        return false;
+    }
+    try {
+        own.setBusyTimeout(JournalWait);
+        own.script(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; ") + Entries);
+    } catch (const SqlError& e) {
+        if (reason)
+            *reason = QStringLiteral("Cannot open the statement journal \"%1\": %2").arg(path, e.message);
+        return false;
+    }
+    return true;
 }
 
 void LabJournal::record(const QDateTime& at, const QString& statement, const QString& outcome)
 {
-    db.exec(QStringLiteral("INSERT INTO labdb_journal (AT, STATEMENT, OUTCOME) VALUES (?, ?, ?)"),
-            {at, withoutPasswords(statement), outcomeWithoutPasswords(statement, outcome)});
+    own.exec(QStringLiteral("INSERT INTO journal (AT, STATEMENT, OUTCOME) VALUES (?, ?, ?)"),
+             {at, withoutPasswords(statement), outcomeWithoutPasswords(statement, outcome)});
 }
 
 QString LabJournal::withoutPasswords(const QString& statement)
@@ -87,11 +131,13 @@ QString LabJournal::withoutPasswords(const QString& statement)
 
 QList<JournalEntry> LabJournal::entries(int limit)
 {
-    const ResultTable table = db.query(
-        QStringLiteral("SELECT ID, AT, STATEMENT, OUTCOME FROM labdb_journal ORDER BY ID DESC LIMIT ?"),
-        {limit > 0 ? limit : -1});
+    const QString newest = QStringLiteral("SELECT ID, AT, STATEMENT, OUTCOME FROM %1 ORDER BY ID DESC LIMIT ?");
+    QList<QVariantList> rows = own.query(newest.arg(QStringLiteral("journal")), {limit > 0 ? limit : -1}).rows;
+    const qsizetype missing = limit > 0 ? limit - rows.size() : -1;
+    if (missing != 0 && hasEarlierEntries())
+        rows += database.query(newest.arg(QStringLiteral("labdb_journal")), {missing}).rows;
     QList<JournalEntry> result;
-    for (const QVariantList& row : table.rows)
+    for (const QVariantList& row : std::as_const(rows))
         result.append(JournalEntry{row.at(0).toLongLong(), row.at(1).toDateTime(), row.at(2).toString(),
                                    row.at(3).toString()});
     std::reverse(result.begin(), result.end());
@@ -100,7 +146,16 @@ QList<JournalEntry> LabJournal::entries(int limit)
 
 void LabJournal::clear()
 {
-    db.exec(QStringLiteral("DELETE FROM labdb_journal"));
+    own.exec(QStringLiteral("DELETE FROM journal"));
+    if (hasEarlierEntries())
+        database.exec(QStringLiteral("DELETE FROM labdb_journal"));
+}
+
+bool LabJournal::hasEarlierEntries()
+{
+    return !database
+                .query(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'labdb_journal'"))
+                .rows.isEmpty();
 }
 
 } // namespace ws::labdb

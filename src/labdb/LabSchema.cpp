@@ -13,12 +13,6 @@ CREATE TABLE labdb_info (
     NAME  TEXT PRIMARY KEY,
     VALUE TEXT);
 
-CREATE TABLE labdb_journal (
-    ID        INTEGER PRIMARY KEY,
-    AT        DATETIME NOT NULL,
-    STATEMENT TEXT NOT NULL,
-    OUTCOME   TEXT NOT NULL);
-
 CREATE TABLE labdb_faults (
     ID        INTEGER PRIMARY KEY,
     KIND      TEXT NOT NULL,

@@ -23,9 +23,10 @@ struct TableFunctionCall {
     QString placeholder; // temporary table the query reads instead
 };
 
-// A statement text understood: either a procedure call or a plain query rewritten for SQLite.
+// A statement text understood: a procedure call, a plain query rewritten for SQLite, a
+// session setting or the end of a client's transaction.
 struct ParsedStatement {
-    enum Kind { Procedure, Query };
+    enum Kind { Procedure, Query, Setting, TransactionEnd };
     Kind kind = Query;
 
     QString procedureName;      // as written, for messages
@@ -35,6 +36,10 @@ struct ParsedStatement {
     QString sql; // the query in SQLite's dialect
     ColumnHints columnHints; // the types its select list gives its expressions
     QList<TableFunctionCall> tableCalls;
+
+    QStringList settings; // the options set (upper case), all to one value
+    QString settingValue; // a word in upper case, a whole number or a text
+    bool commit = false;  // the end of a transaction: commit, or roll back
 };
 
 } // namespace ws::labdb

@@ -216,24 +216,29 @@ ResultTable testGroupCount(LabDatabase& db, const QVariantList& args)
 
 } // namespace
 
-RackRelease RackProcedures::release(LabDatabase& db, const QString& rack)
+RackRelease RackProcedures::release(LabDatabase& db, const QString& rack, const QString& by, const QString& reason)
 {
-    SqliteTransaction transaction(db.sql());
-    const ResultTable found = db.sql().query(
-        QStringLiteral("SELECT RACK_ID, RACK_DESC, CURR_USER, CURR_STATION FROM labrack_racks "
-                       "WHERE CAST(RACK_ID AS TEXT) = ?1 OR RACK_DESC = ?1"),
-        {rack.trimmed()});
-    if (found.rows.isEmpty())
-        return {false, QStringLiteral("There is no rack \"%1\".").arg(rack)};
-    const QVariantList& row = found.rows.first();
-    const QString named = QStringLiteral("%1 (%2)").arg(row.at(1).toString(), row.at(0).toString());
-    if (row.at(2).isNull())
-        return {true, QStringLiteral("Rack %1 was not held.").arg(named)};
-    db.sql().exec(QStringLiteral("UPDATE labrack_racks SET CURR_USER = NULL, CURR_STATION = NULL, "
-                                 "CURRENT_RACK_STATUS = 'AVAILABLE', DATE_ACQUIRED = NULL WHERE RACK_ID = ?"),
-                  {row.at(0)});
-    transaction.commit();
-    return {true, QStringLiteral("Rack %1 released; it was held by %2.").arg(named, holderText(db, row.at(2), row.at(3)))};
+    const RackRelease released = [&]() -> RackRelease {
+        SqliteTransaction transaction(db.sql());
+        const ResultTable found = db.sql().query(
+            QStringLiteral("SELECT RACK_ID, RACK_DESC, CURR_USER, CURR_STATION FROM labrack_racks "
+                           "WHERE CAST(RACK_ID AS TEXT) = ?1 OR RACK_DESC = ?1"),
+            {rack.trimmed()});
+        if (found.rows.isEmpty())
+            return {false, QStringLiteral("There is no rack \"%1\".").arg(rack)};
+        const QVariantList& row = found.rows.first();
+        const QString named = QStringLiteral("%1 (%2)").arg(row.at(1).toString(), row.at(0).toString());
+        if (row.at(2).isNull())
+            return {true, QStringLiteral("Rack %1 was not held.").arg(named)};
+        db.sql().exec(QStringLiteral("UPDATE labrack_racks SET CURR_USER = NULL, CURR_STATION = NULL, "
+                                     "CURRENT_RACK_STATUS = 'AVAILABLE', DATE_ACQUIRED = NULL WHERE RACK_ID = ?"),
+                      {row.at(0)});
+        transaction.commit();
+        return {true, QStringLiteral("Rack %1 released; it was held by %2.")
+                          .arg(named, holderText(db, row.at(2), row.at(3)))};
+    }();
+    db.record(QStringLiteral("labdb rack release %1 --reason \"%2\" (by %3)").arg(rack, reason, by), released.message);
+    return released;
 }
 
 void RackProcedures::addTo(ProcedureCatalog& catalog)

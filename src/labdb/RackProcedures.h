@@ -19,8 +19,9 @@ class RackProcedures {
 public:
     static void addTo(ProcedureCatalog& catalog);
     // Frees a rack whoever holds it, for IT when the station that held it has died. The rack is
-    // named by its id or its description.
-    static RackRelease release(LabDatabase& db, const QString& rack);
+    // named by its id or its description; the journal keeps who freed it (`by`), which rack,
+    // from whom, when and why.
+    static RackRelease release(LabDatabase& db, const QString& rack, const QString& by, const QString& reason);
 };
 
 } // namespace ws::labdb

@@ -17,6 +17,9 @@ public:
     virtual void row(const QVariantList& values) = 0;
     // Asked while the statement runs: true ends it, and what it changed is undone.
     virtual bool stopped() = 0;
+    // Asked while the statement is read, before it takes `bytes` more memory: false ends the
+    // reading, for the memory (the server's 701) unless the statement was stopped.
+    virtual bool mayRead(qint64 bytes) = 0;
 };
 
 } // namespace ws::labdb

@@ -68,4 +68,15 @@ SqlError arithmeticOverflow(const char* type)
                               .arg(QLatin1String(type)));
 }
 
+SqlError insufficientMemory()
+{
+    return SqlError(INSUFFICIENT_MEMORY, QStringLiteral("There is insufficient system memory in resource pool "
+                                                        "'default' to run this query."));
+}
+
+SqlError lockTimeout()
+{
+    return SqlError(LOCK_TIMEOUT, QStringLiteral("Lock request time out period exceeded."));
+}
+
 } // namespace ws::labdb

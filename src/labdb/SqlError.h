@@ -23,6 +23,9 @@ public:
 
 // The server's number for an error a procedure raises with its own text.
 constexpr int USER_ERROR = 50000;
+// The server's numbers for a lock waited for too long and for memory it does not have.
+constexpr int LOCK_TIMEOUT = 1222;
+constexpr int INSUFFICIENT_MEMORY = 701;
 
 // A procedure's own refusal (RAISERROR): the call answers no rows and leaves the error in the
 // connection's list for the station to show; the statement itself does not fail.
@@ -47,5 +50,7 @@ SqlError conversionFailed(const QString& value, const char* type); // 245
 SqlError errorConverting(const char* type);                     // 8114
 SqlError badOperand(const char* type, const char* operation);    // 8117
 SqlError arithmeticOverflow(const char* type);                  // 8115
+SqlError lockTimeout();                                         // 1222
+SqlError insufficientMemory();                                  // 701
 
 } // namespace ws::labdb

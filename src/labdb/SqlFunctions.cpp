@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include <sqlite3.h>
 
@@ -125,6 +126,13 @@ Operand numberOf(sqlite3_value* value)
     return operand;
 }
 
+// A text written as a whole number: a sign, digits, blanks around them.
+bool isWholeText(const QString& text)
+{
+    static const QRegularExpression whole(QStringLiteral(R"(^\s*[+-]?\d+\s*$)"));
+    return whole.match(text).hasMatch();
+}
+
 // A text met with a number is converted to the number's type, as the server does.
 Operand textAs(sqlite3_value* text, const Operand& other)
 {
@@ -134,8 +142,7 @@ Operand textAs(sqlite3_value* text, const Operand& other)
     Operand operand;
     operand.whole = other.whole;
     if (other.whole) {
-        static const QRegularExpression whole(QStringLiteral(R"(^[+-]?\d+$)"));
-        if (whole.match(trimmed).hasMatch())
+        if (isWholeText(value))
             operand.integer = trimmed.toLongLong(&ok);
         if (!ok)
             throw conversionFailed(value, "int");
@@ -230,6 +237,136 @@ void arithmetic(sqlite3_context* context, int, sqlite3_value** argv)
     }
 }
 
+// --- values written into typed columns: converted as the server converts them -----------
+
+constexpr qint64 IntMin = std::numeric_limits<qint32>::min();
+constexpr qint64 IntMax = std::numeric_limits<qint32>::max();
+
+// A whole number: a fraction is cut off, a text must be a whole number ('' is 0).
+void storeWhole(sqlite3_context* context, sqlite3_value* value)
+{
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT: {
+        const double number = std::trunc(sqlite3_value_double(value));
+        if (!(number >= double(IntMin) && number <= double(IntMax)))
+            throw arithmeticOverflow("int");
+        sqlite3_result_int64(context, sqlite3_value_type(value) == SQLITE_INTEGER ? sqlite3_value_int64(value)
+                                                                                 : qint64(number));
+        return;
+    }
+    case SQLITE_TEXT: {
+        const QString text = textArg(value);
+        if (text.trimmed().isEmpty()) {
+            sqlite3_result_int64(context, 0);
+            return;
+        }
+        if (!isWholeText(text))
+            throw conversionFailed(text, "int");
+        bool ok = false;
+        const qint64 number = text.trimmed().toLongLong(&ok);
+        if (!ok || number < IntMin || number > IntMax)
+            throw SqlError(248, QStringLiteral("The conversion of the varchar value '%1' overflowed an int column.")
+                                    .arg(text));
+        sqlite3_result_int64(context, number);
+        return;
+    }
+    default:
+        sqlite3_result_value(context, value);
+    }
+}
+
+// A floating-point number: a text must be a number ('' is 0).
+void storeReal(sqlite3_context* context, sqlite3_value* value, const char* type)
+{
+    if (sqlite3_value_type(value) != SQLITE_TEXT) {
+        sqlite3_result_value(context, value);
+        return;
+    }
+    const QString text = textArg(value);
+    if (text.trimmed().isEmpty()) {
+        sqlite3_result_double(context, 0);
+        return;
+    }
+    if (!SqlFunctions::isNumericText(text))
+        throw errorConverting(type);
+    sqlite3_result_double(context, text.trimmed().toDouble());
+}
+
+// A date and time from one of the forms the server reads under us_english: yyyy-mm-dd or
+// yyyymmdd or mm/dd/yyyy, with or without a time hh:mm[:ss[.fff]]; '' is 1900-01-01.
+std::optional<QString> dateTimeText(const QString& text)
+{
+    static const QRegularExpression form(QStringLiteral(
+        R"re(^\s*(?:(\d{4})-(\d{1,2})-(\d{1,2})|(\d{4})(\d{2})(\d{2})|(\d{1,2})/(\d{1,2})/(\d{4})))re"
+        R"re((?:[ T](\d{1,2}):(\d{2})(?::(\d{2})(?:\.(\d{1,3}))?)?)?\s*$)re"));
+    if (text.trimmed().isEmpty())
+        return QStringLiteral("1900-01-01 00:00:00.000");
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const auto field = [&m](int ymd, int compact, int mdy) {
+        const QString given = !m.captured(ymd).isEmpty() ? m.captured(ymd) : !m.captured(compact).isEmpty()
+                ? m.captured(compact)
+                : m.captured(mdy);
+        return given.toInt();
+    };
+    const QDate date(field(1, 4, 9), field(2, 5, 7), field(3, 6, 8));
+    const QTime time(m.captured(10).toInt(), m.captured(11).toInt(), m.captured(12).toInt(),
+                     m.captured(13).leftJustified(3, u'0').toInt());
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    return date.toString(Qt::ISODate) + u' ' + time.toString(QStringLiteral("HH:mm:ss.zzz"));
+}
+
+void storeDateTime(sqlite3_context* context, sqlite3_value* value)
+{
+    const int type = sqlite3_value_type(value);
+    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+        // A number counts days from 1900-01-01.
+        const QDateTime start(QDate(1900, 1, 1), QTime(0, 0), Qt::UTC);
+        resultText(context, start.addMSecs(qint64(std::llround(sqlite3_value_double(value) * 86400000.0)))
+                                .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
+        return;
+    }
+    if (type != SQLITE_TEXT) {
+        sqlite3_result_value(context, value);
+        return;
+    }
+    const std::optional<QString> stored = dateTimeText(textArg(value));
+    if (!stored)
+        throw SqlError(241,
+                       QStringLiteral("Conversion failed when converting date and/or time from character string."));
+    if (stored->left(4).toInt() < 1753)
+        throw SqlError(242, QStringLiteral("The conversion of a varchar data type to a datetime data type resulted in "
+                                           "an out-of-range value."));
+    resultText(context, *stored);
+}
+
+void store(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    try {
+        switch (owner(context).columnType(textArg(argv[1]), textArg(argv[2]))) {
+        case ColumnType::Int:
+            storeWhole(context, argv[0]);
+            return;
+        case ColumnType::Real:
+            storeReal(context, argv[0], "real");
+            return;
+        case ColumnType::Float:
+            storeReal(context, argv[0], "float");
+            return;
+        case ColumnType::DateTime:
+            storeDateTime(context, argv[0]);
+            return;
+        default:
+            sqlite3_result_value(context, argv[0]);
+        }
+    } catch (const SqlError& error) {
+        owner(context).sql().raiseFromFunction(context, error);
+    }
+}
+
 void batchfileDirectory(sqlite3_context* context, int, sqlite3_value** argv)
 {
     try {
@@ -266,6 +403,7 @@ void SqlFunctions::install(LabDatabase& db)
     sqlite3_create_function_v2(handle, "ws_modulo", 2, pure, &db, arithmetic<Operation::Modulo>, nullptr, nullptr,
                                nullptr);
     sqlite3_create_function_v2(handle, "ws_getdate", 0, SQLITE_UTF8, &db, getdate, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(handle, "ws_store", 3, SQLITE_UTF8, &db, store, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(handle, "get_batchfile_directory", 2, SQLITE_UTF8, &db, batchfileDirectory, nullptr,
                                nullptr, nullptr);
 }

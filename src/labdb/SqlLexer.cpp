@@ -16,6 +16,11 @@ bool SqlToken::isSymbol(const char* symbol) const
 
 namespace {
 
+// Tokens are asked for in groups of this many; each takes its place in the list (twice over,
+// as the list grows) and its text.
+constexpr qsizetype TokensAsked = 1024;
+constexpr qint64 TokenBytes = 2 * qint64(sizeof(SqlToken)) + 32;
+
 class Scanner {
 public:
     explicit Scanner(const QString& text)
@@ -23,11 +28,14 @@ public:
     {
     }
 
-    QList<SqlToken> run()
+    QList<SqlToken> run(const ReadingCheck& mayRead)
     {
         QList<SqlToken> tokens;
-        while (skipSpaceAndComments())
+        while (skipSpaceAndComments()) {
+            if (mayRead && tokens.size() % TokensAsked == 0 && !mayRead(TokensAsked * TokenBytes))
+                throw insufficientMemory();
             tokens.append(next());
+        }
         tokens.append(SqlToken{SqlToken::End, QString(), int(s.size())});
         return tokens;
     }
@@ -165,9 +173,9 @@ private:
 
 } // namespace
 
-QList<SqlToken> tokenize(const QString& text)
+QList<SqlToken> tokenize(const QString& text, const ReadingCheck& mayRead)
 {
-    return Scanner(text).run();
+    return Scanner(text).run(mayRead);
 }
 
 } // namespace ws::labdb

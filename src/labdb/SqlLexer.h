@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace ws::labdb {
 
 // One token of a statement text.
@@ -26,8 +28,12 @@ struct SqlToken {
     bool isSymbol(const char* symbol) const;
 };
 
+// Whether reading may go on, taking so many bytes more memory.
+using ReadingCheck = std::function<bool(qint64 bytes)>;
+
 // Splits a statement into tokens; whitespace and comments between tokens carry no meaning.
-// Throws SqlError for an unclosed string or bracket.
-QList<SqlToken> tokenize(const QString& text);
+// Throws SqlError for an unclosed string or bracket, and the server's 701 when mayRead ends the
+// reading.
+QList<SqlToken> tokenize(const QString& text, const ReadingCheck& mayRead = {});
 
 } // namespace ws::labdb

@@ -1,6 +1,5 @@
 #include "labdb/SqliteDb.h"
 
-#include "db/DbError.h"
 #include "db/WallClock.h"
 #include "labdb/RowSink.h"
 #include "labdb/SqlError.h"
@@ -77,7 +76,9 @@ SqlError translate(int code, const QString& message)
     static const QRegularExpression noTable(QStringLiteral("^no such table: (.*)$"));
     const int primary = code & 0xff;
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
-        return SqlError(db::DB_TIMEOUT_ERROR, QStringLiteral("Query timeout expired"));
+        return lockTimeout();
+    if (primary == SQLITE_NOMEM)
+        return insufficientMemory();
     if (auto m = noColumn.match(message); m.hasMatch())
         return invalidColumn(m.captured(1).section(u'.', -1));
     if (auto m = ambiguous.match(message); m.hasMatch())
@@ -139,6 +140,12 @@ void SqliteDb::close()
     handle = nullptr;
 }
 
+void SqliteDb::limitMemory(qint64 yieldFrom, qint64 limit)
+{
+    sqlite3_soft_heap_limit64(yieldFrom);
+    sqlite3_hard_heap_limit64(limit);
+}
+
 void SqliteDb::setBusyTimeout(int milliseconds)
 {
     busyLimit = milliseconds;
@@ -163,7 +170,7 @@ int SqliteDb::onBusy(void* self, int attempt)
     auto* db = static_cast<SqliteDb*>(self);
     if (attempt == 0)
         db->busySince = steadyMs();
-    if ((db->stopCheck && db->stopCheck()) || steadyMs() - db->busySince >= db->busyLimit)
+    if ((db->stopCheck && db->stopCheck()) || (db->busyLimit >= 0 && steadyMs() - db->busySince >= db->busyLimit))
         return 0;
     std::this_thread::sleep_for(BusyPause);
     return 1;

@@ -28,12 +28,17 @@ public:
     SqliteDb(const SqliteDb&) = delete;
     SqliteDb& operator=(const SqliteDb&) = delete;
 
+    // The memory of every handle of the process together, in bytes: caches give way from
+    // yieldFrom on, and beyond limit a statement fails with the server's 701.
+    static void limitMemory(qint64 yieldFrom, qint64 limit);
+
     // Opens the file; creates it only when asked. False with a reason when it cannot be opened.
     bool open(const QString& path, bool create, QString* reason);
     void close();
     sqlite3* raw() const { return handle; }
 
-    // How long a statement waits for another handle's write to finish.
+    // How long a statement waits for another handle's write to finish; -1: until the stop
+    // check ends it. A wait that runs out raises the server's 1222.
     void setBusyTimeout(int milliseconds);
     // Whether a transaction begun on this handle is open.
     bool inTransaction() const;

@@ -1,12 +1,15 @@
 #include "labdb/TsqlParser.h"
 
 #include "labdb/LabCatalog.h"
+#include "labdb/SessionSettings.h"
 #include "labdb/SqlError.h"
 #include "labdb/SqlLexer.h"
 
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+#include <initializer_list>
 #include <limits>
 #include <optional>
 
@@ -14,8 +17,8 @@ namespace ws::labdb {
 
 namespace {
 
-// Levels of nesting a statement may use. SQLite's own limits lie beyond what this lets through.
-constexpr int MaxNesting = 200;
+// How many statements of a batch are read between two asks whether reading may go on.
+constexpr qsizetype StatementsRead = 256;
 
 // Words that end an expression or a name list and so can never be an alias.
 const QSet<QString>& reservedWords()
@@ -106,9 +109,10 @@ struct Name {
 
 class Parser {
 public:
-    Parser(const QString& text)
+    Parser(const QString& text, const ReadingCheck& mayRead)
         : text(text)
-        , tokens(tokenize(text))
+        , tokens(tokenize(text, mayRead))
+        , mayRead(mayRead)
     {
     }
 
@@ -130,6 +134,8 @@ public:
                 continue;
             if (!starts.isEmpty() && !startsStatement(peek()))
                 syntax();
+            if (mayRead && starts.size() % StatementsRead == 0 && !mayRead(0))
+                throw insufficientMemory();
             starts.append(peek().offset);
             next();
         }
@@ -147,7 +153,7 @@ private:
     static bool startsStatement(const SqlToken& t)
     {
         return t.is("select") || t.is("update") || t.is("insert") || t.is("delete") || t.is("exec")
-            || t.is("execute");
+            || t.is("execute") || t.is("set") || t.is("if");
     }
 
     ParsedStatement next()
@@ -163,6 +169,10 @@ private:
             result.sql = insertStatement();
         } else if (first.is("delete")) {
             result.sql = deleteStatement();
+        } else if (first.is("set")) {
+            setting(result);
+        } else if (first.is("if")) {
+            transactionEnd(result);
         } else if (first.is("exec") || first.is("execute")
                    || ((first.kind == SqlToken::Word || first.kind == SqlToken::Quoted)
                        && !reservedWords().contains(first.text.toLower()))) {
@@ -338,12 +348,90 @@ private:
         syntax();
     }
 
+    // --- session settings and the end of a client's transaction ------------------------
+
+    // SET option[, option...] value. An option the server does not know, or a value it does
+    // not keep, refuses the whole batch before anything in it runs.
+    void setting(ParsedStatement& result)
+    {
+        expect("set");
+        result.kind = ParsedStatement::Setting;
+        if (peek().kind == SqlToken::Variable)
+            throw SqlError(137, QStringLiteral("Must declare the scalar variable \"%1\".").arg(peek().text));
+        do {
+            result.settings.append(optionName());
+        } while (acceptSymbol(","));
+        result.settingValue = optionValue(result.settings.first());
+        for (const QString& option : std::as_const(result.settings))
+            SessionSettings::check(option, result.settingValue);
+    }
+
+    // The option as written; one of several words with single blanks between them.
+    QString optionName()
+    {
+        if (peek().kind != SqlToken::Word)
+            syntax();
+        QString name = take().text;
+        if (name.compare(QLatin1String("transaction"), Qt::CaseInsensitive) == 0) {
+            name += u' ' + take().text;
+            if (!tokens.at(pos - 1).is("isolation") || !peek().is("level"))
+                syntax();
+            name += u' ' + take().text;
+        } else if (name.compare(QLatin1String("statistics"), Qt::CaseInsensitive) == 0
+                   && peek().kind == SqlToken::Word) {
+            name += u' ' + take().text;
+        }
+        return name;
+    }
+
+    // A word (upper case), a whole number with its sign, or a text; an isolation level is one
+    // or two words.
+    QString optionValue(const QString& option)
+    {
+        const SqlToken& t = peek();
+        if (t.kind == SqlToken::String)
+            return take().text;
+        if (t.kind == SqlToken::Number || t.isSymbol("-") || t.isSymbol("+")) {
+            const QVariant number = constant(false);
+            if (number.typeId() != QMetaType::LongLong)
+                syntax();
+            return number.toString();
+        }
+        if (t.kind != SqlToken::Word || startsStatement(t))
+            syntax();
+        QString value = take().text.toUpper();
+        if (option.startsWith(QLatin1String("transaction"), Qt::CaseInsensitive) && peek().kind == SqlToken::Word
+            && !startsStatement(peek()))
+            value += u' ' + take().text.toUpper();
+        return value;
+    }
+
+    // IF @@TRANCOUNT > 0 COMMIT|ROLLBACK [TRAN|TRANSACTION]: the one IF the server takes.
+    void transactionEnd(ParsedStatement& result)
+    {
+        expect("if");
+        if (peek().kind != SqlToken::Variable
+            || peek().text.compare(QLatin1String("@@trancount"), Qt::CaseInsensitive) != 0)
+            syntax();
+        take();
+        expectSymbol(">");
+        if (peek().kind != SqlToken::Number || peek().text != QLatin1String("0"))
+            syntax();
+        take();
+        if (accept("commit"))
+            result.commit = true;
+        else
+            expect("rollback");
+        if (!accept("tran"))
+            accept("transaction");
+        result.kind = ParsedStatement::TransactionEnd;
+    }
+
     // --- select -------------------------------------------------------------------------
 
     // hints, when given, gets the types of the first select list's items.
     QString selectStatement(ColumnHints* hints = nullptr)
     {
-        const Nesting nesting(depth);
         QString limit;
         QString sql = selectCore(&limit, hints);
         while (accept("union")) {
@@ -523,8 +611,8 @@ private:
 
     QString tableSource()
     {
-        const Nesting nesting(depth);
         if (peek().isSymbol("(") && peek(1).is("select")) {
+            const Nesting nesting(depth);
             take();
             const QString sub = selectStatement();
             expectSymbol(")");
@@ -576,6 +664,7 @@ private:
 
     // --- update, insert, delete ---------------------------------------------------------
 
+    // The stored name of the table written to.
     QString writableTable()
     {
         const Name name = dottedName();
@@ -585,13 +674,20 @@ private:
         if (object->kind == LabObject::View)
             throw viewNotWritable(name.written);
         skipHints();
-        return quoted(object->storedName);
+        return object->storedName;
+    }
+
+    // A value written into a column: converted to the column's type as the server converts it.
+    static QString stored(const QString& value, const QString& table, const QString& column)
+    {
+        return QStringLiteral("ws_store(%1, %2, %3)").arg(value, literal(table), literal(column));
     }
 
     QString updateStatement()
     {
         expect("update");
-        QString sql = QStringLiteral("UPDATE ") + writableTable() + QStringLiteral(" SET ");
+        const QString table = writableTable();
+        QString sql = QStringLiteral("UPDATE ") + quoted(table) + QStringLiteral(" SET ");
         expect("set");
         do {
             if (!sql.endsWith(QLatin1String("SET ")))
@@ -600,7 +696,7 @@ private:
             if (acceptSymbol("."))
                 column = identifier(); // alias.column: SQLite names the column alone
             expectSymbol("=");
-            sql += quoted(column) + QStringLiteral(" = ") + expression();
+            sql += quoted(column) + QStringLiteral(" = ") + stored(expression(), table, column);
         } while (acceptSymbol(","));
         if (accept("where"))
             sql += QStringLiteral(" WHERE ") + expression();
@@ -611,21 +707,26 @@ private:
     {
         expect("insert");
         accept("into");
-        QString sql = QStringLiteral("INSERT INTO ") + writableTable() + QStringLiteral(" (");
+        const QString table = writableTable();
+        QString sql = QStringLiteral("INSERT INTO ") + quoted(table) + QStringLiteral(" (");
         expectSymbol("(");
         QStringList columns;
         do {
-            columns.append(quoted(identifier()));
+            columns.append(identifier());
         } while (acceptSymbol(","));
         expectSymbol(")");
-        sql += columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ");
+        QStringList quotedColumns;
+        for (const QString& column : std::as_const(columns))
+            quotedColumns.append(quoted(column));
+        sql += quotedColumns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ");
         expect("values");
         QStringList rows;
         do {
             expectSymbol("(");
             QStringList values;
             do {
-                values.append(expression());
+                const QString value = expression();
+                values.append(values.size() < columns.size() ? stored(value, table, columns.at(values.size())) : value);
             } while (acceptSymbol(","));
             expectSymbol(")");
             if (values.size() != columns.size())
@@ -642,7 +743,7 @@ private:
     {
         expect("delete");
         accept("from");
-        QString sql = QStringLiteral("DELETE FROM ") + writableTable();
+        QString sql = QStringLiteral("DELETE FROM ") + quoted(writableTable());
         if (accept("where"))
             sql += QStringLiteral(" WHERE ") + expression();
         return sql;
@@ -654,7 +755,6 @@ private:
     // Unknown for a column (its table declares it).
     QString expression()
     {
-        const Nesting nesting(depth);
         QString sql = conjunction();
         while (accept("or")) {
             sql += QStringLiteral(" OR ") + conjunction();
@@ -675,8 +775,8 @@ private:
 
     QString negation()
     {
-        const Nesting nesting(depth);
         if (accept("not")) {
+            const Nesting nesting(depth);
             const QString sql = QStringLiteral("NOT ") + negation();
             typed = ColumnType::Int;
             return sql;
@@ -698,6 +798,7 @@ private:
     QString condition(bool& truth)
     {
         if (accept("exists")) {
+            const Nesting nesting(depth);
             expectSymbol("(");
             const QString sub = selectStatement();
             expectSymbol(")");
@@ -721,6 +822,7 @@ private:
         const bool negated = accept("not");
         const QString no = negated ? QStringLiteral(" NOT") : QString();
         if (accept("in")) {
+            const Nesting nesting(depth);
             expectSymbol("(");
             QString list;
             if (peek().is("select")) {
@@ -749,34 +851,45 @@ private:
 
     QString additive()
     {
-        QString sql = multiplicative();
-        ColumnType type = typed;
-        while (peek().isSymbol("+") || peek().isSymbol("-")) {
-            const QString op = take().text;
-            sql = arithmetic(op) + u'(' + sql + QStringLiteral(", ") + multiplicative() + u')';
-            type = ColumnTypes::wider(type, typed);
-        }
-        typed = type;
-        return sql;
+        return chain({"+", "-"}, &Parser::multiplicative);
     }
 
     QString multiplicative()
     {
-        QString sql = unary();
+        return chain({"*", "/", "%"}, &Parser::unary);
+    }
+
+    // Operands joined by left-associative operators: each operator becomes the function that
+    // does the server's arithmetic, the first innermost. The text is put together once, so
+    // that reading a long chain takes time in proportion to its length.
+    QString chain(std::initializer_list<const char*> operators, QString (Parser::*operand)())
+    {
+        const QString first = (this->*operand)();
         ColumnType type = typed;
-        while (peek().isSymbol("*") || peek().isSymbol("/") || peek().isSymbol("%")) {
-            const QString op = take().text;
-            sql = arithmetic(op) + u'(' + sql + QStringLiteral(", ") + unary() + u')';
+        QStringList functions;
+        QStringList operands;
+        const auto atOperator = [&] {
+            return std::any_of(operators.begin(), operators.end(), [&](const char* op) { return peek().isSymbol(op); });
+        };
+        while (atOperator()) {
+            functions.append(arithmetic(take().text));
+            operands.append((this->*operand)());
             type = ColumnTypes::wider(type, typed);
         }
         typed = type;
+        QString sql;
+        for (qsizetype i = functions.size() - 1; i >= 0; --i)
+            sql += functions.at(i) + u'(';
+        sql += first;
+        for (const QString& next : std::as_const(operands))
+            sql += QStringLiteral(", ") + next + u')';
         return sql;
     }
 
     QString unary()
     {
-        const Nesting nesting(depth);
         if (peek().isSymbol("-") || peek().isSymbol("+")) {
+            const Nesting nesting(depth);
             const QString sign = take().text;
             // Two minus signs side by side would start a comment.
             const QString operand = unary();
@@ -799,6 +912,7 @@ private:
             throw SqlError(137, QStringLiteral("Must declare the scalar variable \"%1\".").arg(t.text));
         case SqlToken::Symbol:
             if (acceptSymbol("(")) {
+                const Nesting nesting(depth);
                 const bool query = peek().is("select");
                 QString inner = query ? selectStatement() : expression();
                 expectSymbol(")");
@@ -830,6 +944,7 @@ private:
 
     QString caseExpression()
     {
+        const Nesting nesting(depth);
         expect("case");
         QString sql = QStringLiteral("CASE");
         if (!peek().is("when"))
@@ -878,6 +993,7 @@ private:
                                          .arg(name.parts.first(), name.written));
             stored = object->storedName;
         }
+        const Nesting nesting(depth);
         expectSymbol("(");
         QStringList args;
         QString prefix;
@@ -916,13 +1032,14 @@ private:
     }
 
     // Deeply nested text is refused before it can exhaust the stack: every path that reads
-    // itself again passes here.
+    // itself again opens a level here (a parenthesis, a subquery or derived table, EXISTS, IN,
+    // CASE, a function's arguments, NOT, a sign).
     class Nesting {
     public:
         explicit Nesting(int& depth)
             : depth(depth)
         {
-            if (++depth > MaxNesting)
+            if (++depth > TsqlParser::MAX_NESTING)
                 throw nestedTooDeeply();
         }
         ~Nesting() { --depth; }
@@ -933,6 +1050,7 @@ private:
 
     const QString& text;
     QList<SqlToken> tokens;
+    ReadingCheck mayRead;
     int pos = 0;
     int depth = 0;
     ColumnType typed = ColumnType::Unknown;
@@ -942,14 +1060,14 @@ private:
 
 } // namespace
 
-ParsedStatement TsqlParser::parse(const QString& text)
+ParsedStatement TsqlParser::parse(const QString& text, const ReadingCheck& mayRead)
 {
-    return Parser(text).statement();
+    return Parser(text, mayRead).statement();
 }
 
-QStringList TsqlParser::split(const QString& batch)
+QStringList TsqlParser::split(const QString& batch, const ReadingCheck& mayRead)
 {
-    return Parser(batch).statements();
+    return Parser(batch, mayRead).statements();
 }
 
 } // namespace ws::labdb

@@ -37,21 +37,49 @@ bool PacketChannel::readExactly(char* into, qint64 size, QDeadlineTimer deadline
     return true;
 }
 
-std::optional<TdsMessage> PacketChannel::read(QDeadlineTimer deadline)
+bool PacketChannel::skip(qint64 size, QDeadlineTimer deadline)
+{
+    char dropped[HeaderSize * 64];
+    while (size > 0) {
+        const qint64 part = std::min<qint64>(size, sizeof dropped);
+        if (!readExactly(dropped, part, deadline))
+            return false;
+        size -= part;
+    }
+    return true;
+}
+
+std::optional<TdsMessage> PacketChannel::read(QDeadlineTimer deadline, std::optional<std::chrono::milliseconds> rest)
 {
     TdsMessage message;
-    for (;;) {
+    if (budget)
+        message.held = budget->share();
+    qsizetype received = 0;
+    for (bool first = true;; first = false) {
         uchar header[HeaderSize];
         if (!readExactly(reinterpret_cast<char*>(header), HeaderSize, deadline))
             return std::nullopt;
+        if (first && rest)
+            deadline = QDeadlineTimer(*rest);
         const quint16 length = qFromBigEndian<quint16>(header + 2);
-        if (length < HeaderSize || message.payload.size() + length - HeaderSize > messageLimit)
+        if (length < HeaderSize || received + length - HeaderSize > messageLimit)
             return std::nullopt;
         message.type = header[0];
-        const qsizetype start = message.payload.size();
-        message.payload.resize(start + length - HeaderSize);
-        if (!readExactly(message.payload.data() + start, length - HeaderSize, deadline))
-            return std::nullopt;
+        const qsizetype size = length - HeaderSize;
+        received += size;
+        // A payload grows to twice its size at most: that much is held before it grows.
+        message.overBudget = message.overBudget || (budget && !message.held.holdUpTo(2 * received));
+        if (message.overBudget) {
+            message.payload = QByteArray();
+            message.held = MemoryBudget::Share();
+            if (!skip(size, deadline))
+                return std::nullopt;
+        } else {
+            const qsizetype start = message.payload.size();
+            message.payload.resize(start + size);
+            if (!readExactly(message.payload.data() + start, size, deadline))
+                return std::nullopt;
+        }
         if (header[1] & EndOfMessage)
             return message;
     }

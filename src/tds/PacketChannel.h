@@ -1,8 +1,11 @@
 #pragma once
 
+#include "tds/MemoryBudget.h"
+
 #include <QByteArray>
 #include <QDeadlineTimer>
 
+#include <chrono>
 #include <optional>
 
 class QTcpSocket;
@@ -22,6 +25,10 @@ struct TdsMessage {
     };
     quint8 type = 0;
     QByteArray payload;
+    // The memory budget's part that the payload holds.
+    MemoryBudget::Share held;
+    // The budget had no room for it: its payload was read and dropped.
+    bool overBudget = false;
 };
 
 // The packets of one client connection, read and written blocking on the session's own thread.
@@ -40,8 +47,10 @@ public:
     PacketChannel(QTcpSocket& socket, int writeTimeoutMs);
 
     // The next whole message, of at most the message limit; nothing when the client went away,
-    // broke the framing, sent too much or the deadline passed.
-    std::optional<TdsMessage> read(QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
+    // broke the framing, sent too much, the deadline for its first packet passed or the rest
+    // did not follow within `rest` of it.
+    std::optional<TdsMessage> read(QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever),
+                                   std::optional<std::chrono::milliseconds> rest = std::nullopt);
     // Sends an answer in packets of the agreed size; the last packet ends the message unless
     // more of it is to follow.
     bool write(const QByteArray& payload, bool endsMessage = true);
@@ -53,14 +62,18 @@ public:
     // How much of an answer one packet carries.
     qsizetype packetPayload() const;
     void setMessageLimit(qsizetype limit) { messageLimit = limit; }
+    // Where the messages' payloads hold their memory from now on.
+    void setBudget(MemoryBudget* memory) { budget = memory; }
 
 private:
     bool readExactly(char* into, qint64 size, QDeadlineTimer deadline);
+    bool skip(qint64 size, QDeadlineTimer deadline);
 
     QTcpSocket& socket;
     int writeTimeoutMs;
     int packetSize = DEFAULT_PACKET_SIZE;
     qsizetype messageLimit = LOGIN_MESSAGE_LIMIT;
+    MemoryBudget* budget = nullptr;
     quint8 packetId = 1;
 };
 

@@ -14,9 +14,11 @@ constexpr qint64 LookEveryMs = 20;    // how often the connection is looked at f
 
 } // namespace
 
-RowStream::RowStream(PacketChannel& channel, QDeadlineTimer deadline)
+RowStream::RowStream(PacketChannel& channel, QDeadlineTimer deadline, MemoryBudget& budget)
     : channel(channel)
     , deadline(deadline)
+    , budget(budget)
+    , reading(budget.share())
 {
     sinceLook.start();
 }
@@ -76,6 +78,11 @@ bool RowStream::stopped()
     return reason != Running;
 }
 
+bool RowStream::mayRead(qint64 bytes)
+{
+    return !stopped() && reading.holdUpTo(reading.held() + bytes);
+}
+
 void RowStream::putTable(const labdb::ResultTable& table, qsizetype rowCount)
 {
     QList<labdb::ColumnType> types;
@@ -95,6 +102,7 @@ bool RowStream::finish(const QByteArray& messages, const QByteArray& tail, bool 
     described = false;
     sentAny = false;
     rows = 0;
+    reading = budget.share();
     if (answer.isEmpty() && !endsMessage)
         return true;
     return channel.write(answer, endsMessage);

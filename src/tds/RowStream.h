@@ -2,6 +2,7 @@
 
 #include "labdb/RowSink.h"
 #include "tds/ColumnEncoder.h"
+#include "tds/MemoryBudget.h"
 #include "tds/TokenWriter.h"
 
 #include <QDeadlineTimer>
@@ -18,16 +19,19 @@ class PacketChannel;
 // The rows of a batch's answers, encoded as they come and sent in whole packets as soon as
 // enough wait, so that the server holds a few packets of an answer of any size. While a
 // statement runs it watches what ends the batch: the client's attention, the client going
-// away, the time limit.
+// away, the time limit; while one is read, the memory budget.
 class RowStream : public labdb::RowSink {
 public:
     enum Stop { Running, Attention, TimeLimit, ClientGone };
 
-    RowStream(PacketChannel& channel, QDeadlineTimer deadline);
+    RowStream(PacketChannel& channel, QDeadlineTimer deadline, MemoryBudget& budget);
 
     void columns(const QStringList& names, const QList<labdb::ColumnType>& types) override;
     void row(const QVariantList& values) override;
     bool stopped() override;
+    // Not once the batch is stopped; the memory is held from the budget until the statement's
+    // answer is finished.
+    bool mayRead(qint64 bytes) override;
 
     // The first rowCount rows of a table held whole (a procedure's answer, or one a fault plays).
     void putTable(const labdb::ResultTable& table, qsizetype rowCount);
@@ -47,6 +51,8 @@ private:
 
     PacketChannel& channel;
     QDeadlineTimer deadline;
+    MemoryBudget& budget;
+    MemoryBudget::Share reading;
     QElapsedTimer sinceLook;
     QList<ColumnEncoder> encoders;
     TokenWriter pending;

@@ -1,52 +1,103 @@
 #include "tds/TdsServer.h"
 
-#include "platform/SystemClock.h"
-#include "tds/LoginCache.h"
+#include "labdb/SqliteDb.h"
+#include "tds/ServerState.h"
 #include "tds/TdsSession.h"
 
+#include <QHostAddress>
 #include <QScopeGuard>
 #include <QTcpSocket>
 #include <QThread>
 
+#include <sys/socket.h>
+
 namespace ws::tds {
 
-TdsServer::TdsServer(QString databasePath, const ServerLimits& limits, LoginGuard::Log log, QObject* parent)
-    : QTcpServer(parent)
-    , databasePath(std::move(databasePath))
-    , limits(limits)
-    , logins(std::make_shared<LoginCache>())
-    , guard(std::make_shared<LoginGuard>(std::move(log), std::make_shared<platform::SystemClock>()))
+namespace {
+
+constexpr qint64 ReadBufferSize = 64 * 1024;
+
+QString peerAddress(qintptr descriptor)
 {
+    sockaddr_storage peer{};
+    socklen_t size = sizeof peer;
+    if (::getpeername(int(descriptor), reinterpret_cast<sockaddr*>(&peer), &size) != 0)
+        return {};
+    return QHostAddress(reinterpret_cast<const sockaddr*>(&peer)).toString();
 }
 
-void TdsServer::incomingConnection(qintptr descriptor)
+void closeAtOnce(qintptr descriptor)
 {
-    if (clients->fetch_add(1) < limits.maxConnections) {
-        startSession(descriptor, clients, false);
-        return;
-    }
-    clients->fetch_sub(1);
-    if (turningAway->fetch_add(1) < MAX_TURNED_AWAY) {
-        startSession(descriptor, turningAway, true);
-        return;
-    }
-    turningAway->fetch_sub(1);
     QTcpSocket refused;
     refused.setSocketDescriptor(descriptor);
     refused.abort();
 }
 
-void TdsServer::startSession(qintptr descriptor, std::shared_ptr<std::atomic<int>> count, bool turnAway)
+} // namespace
+
+TdsServer::TdsServer(QString databasePath, const ServerLimits& limits, LoginGuard::Log log, QObject* parent)
+    : QTcpServer(parent)
+    , databasePath(std::move(databasePath))
+    , state(std::make_shared<ServerState>(limits, std::move(log)))
 {
-    QThread* thread = QThread::create([descriptor, count, turnAway, path = databasePath, limits = limits,
-                                       logins = logins, guard = guard] {
-        const auto leave = qScopeGuard([&count] { count->fetch_sub(1); });
+    // The database engine's half of the memory budget; its caches give way from half of that on.
+    const qint64 engine = qint64(limits.memoryBudgetMb) * 1024 * 1024 / 2;
+    labdb::SqliteDb::limitMemory(engine / 2, engine);
+}
+
+TdsServer::~TdsServer() = default;
+
+void TdsServer::incomingConnection(qintptr descriptor)
+{
+    const QString address = peerAddress(descriptor);
+    if (state->guard.isRefused(address)) {
+        state->guard.refused(address, QStringLiteral("too many failed logins from it"));
+        closeAtOnce(descriptor);
+        return;
+    }
+    switch (state->places.take(address)) {
+    case ConnectionPlaces::Taken:
+        startSession(descriptor, address, false);
+        return;
+    case ConnectionPlaces::AddressFull:
+        state->guard.refused(address, QStringLiteral("it has %1 connections open already")
+                                          .arg(state->limits.maxConnectionsPerAddress));
+        closeAtOnce(descriptor);
+        return;
+    case ConnectionPlaces::ServerFull:
+        state->guard.refused(address, QStringLiteral("all %1 places are taken").arg(state->limits.maxConnections));
+        break;
+    case ConnectionPlaces::KeptForKnown:
+        state->guard.refused(address, QStringLiteral("the last places are kept for addresses that have logged in"));
+        break;
+    }
+    if (turningAway->fetch_add(1) < MAX_TURNED_AWAY) {
+        startSession(descriptor, address, true);
+        return;
+    }
+    turningAway->fetch_sub(1);
+    closeAtOnce(descriptor);
+}
+
+void TdsServer::startSession(qintptr descriptor, const QString& address, bool turnAway)
+{
+    QThread* thread = QThread::create([descriptor, address, turnAway, path = databasePath, state = state,
+                                       turningAway = turningAway] {
+        const auto leave = qScopeGuard([&] {
+            if (turnAway)
+                turningAway->fetch_sub(1);
+            else
+                state->places.giveBack(address);
+        });
         QTcpSocket socket;
         if (!socket.setSocketDescriptor(descriptor))
             return;
         // Answers are small and each waits for the next statement: send them at once.
         socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        TdsSession session(socket, path, limits, *logins, *guard);
+        // What the client sends waits in the system's buffers until it is read, not in the
+        // server's memory outside the budget.
+        socket.setReadBufferSize(ReadBufferSize);
+        TdsSession session(socket, address, path, *state);
         if (turnAway)
             session.turnAway();
         else

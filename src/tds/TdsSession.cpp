@@ -4,15 +4,12 @@
 #include "labdb/LabDatabase.h"
 #include "labdb/SqlError.h"
 #include "tds/Login7.h"
-#include "tds/LoginCache.h"
-#include "tds/LoginGuard.h"
 #include "tds/PreLogin.h"
 #include "tds/RowStream.h"
+#include "tds/ServerState.h"
 #include "tds/TokenWriter.h"
 
-#include <QRegularExpression>
-#include <QTcpSocket>
-#include <QThread>
+#include <QDateTime>
 #include <QtEndian>
 
 namespace ws::tds {
@@ -25,21 +22,13 @@ constexpr qint32 CannotOpenDatabase = 4060;
 constexpr qint32 TooManyConnections = 17809;
 constexpr qint32 CommitWithoutBegin = 3902;
 constexpr qint32 RollbackWithoutBegin = 3903;
-constexpr int StatementWait = 20000; // another station's write is waited for as long as a command
+// A batch's text is held twice more while it runs (decoded, and cut into statements); its
+// reading takes more as it goes.
+constexpr qsizetype TextCopies = 2;
 
 // Transaction-manager requests.
 enum TransactionRequest : quint16 { BeginRequest = 5, CommitRequest = 7, RollbackRequest = 8 };
 constexpr quint8 BeginAgain = 0x01; // a commit or rollback that begins the next transaction
-
-// The settings a driver sends on connecting; outside a client's transaction each statement is
-// its own.
-bool isSessionSetting(const QString& sql)
-{
-    static const QRegularExpression setting(
-        QStringLiteral(R"(^\s*(set\s+\w+(\s+\S+)*|if\s+@@trancount\s*>\s*0\s+(rollback|commit)(\s+tran(saction)?)?)\s*;?\s*$)"),
-        QRegularExpression::CaseInsensitiveOption);
-    return setting.match(sql).hasMatch();
-}
 
 // The statement text of a batch, after the headers that TDS 7.2 puts before it.
 std::optional<QString> batchText(const QByteArray& payload)
@@ -91,14 +80,11 @@ std::optional<TransactionAsk> transactionAsk(const QByteArray& payload)
 
 } // namespace
 
-TdsSession::TdsSession(QTcpSocket& socket, QString databasePath, const ServerLimits& limits, LoginCache& logins,
-                       LoginGuard& guard)
-    : socket(socket)
-    , channel(socket, limits.writeTimeoutSeconds * 1000)
+TdsSession::TdsSession(QTcpSocket& socket, QString address, QString databasePath, ServerState& server)
+    : channel(socket, server.limits.writeTimeoutSeconds * 1000)
+    , address(std::move(address))
     , databasePath(std::move(databasePath))
-    , limits(limits)
-    , logins(logins)
-    , guard(guard)
+    , server(server)
 {
 }
 
@@ -106,11 +92,26 @@ TdsSession::~TdsSession() = default;
 
 void TdsSession::run()
 {
-    const QDeadlineTimer loginDeadline(std::chrono::seconds(limits.loginTimeoutSeconds));
-    while (std::optional<TdsMessage> message
-           = channel.read(database ? QDeadlineTimer(QDeadlineTimer::Forever) : loginDeadline)) {
+    const QDeadlineTimer loginDeadline(std::chrono::seconds(server.limits.loginTimeoutSeconds));
+    // After login a message, once begun, must arrive whole within the login's time too.
+    const std::chrono::milliseconds wholeWithin(qint64(server.limits.loginTimeoutSeconds) * 1000);
+    for (;;) {
+        const bool waitingInTransaction = database && inTransaction();
+        const QDeadlineTimer next = !database ? loginDeadline
+            : waitingInTransaction ? QDeadlineTimer(std::chrono::seconds(server.limits.idleTransactionTimeoutSeconds))
+                                   : QDeadlineTimer(QDeadlineTimer::Forever);
+        const std::optional<TdsMessage> message
+            = channel.read(next, database ? std::optional(wholeWithin) : std::nullopt);
+        if (!message) {
+            if (next.hasExpired())
+                noteSilence(!database, waitingInTransaction);
+            return;
+        }
         bool goOn = false;
-        if (message->type == TdsMessage::PreLogin && !database) {
+        if (message->overBudget) {
+            const labdb::SqlError refused = labdb::insufficientMemory();
+            goOn = refuseRequest(refused.number, refused.message);
+        } else if (message->type == TdsMessage::PreLogin && !database) {
             goOn = channel.write(PreLogin::answer());
         } else if (message->type == TdsMessage::Login7 && !database) {
             goOn = logIn(message->payload);
@@ -133,16 +134,35 @@ void TdsSession::run()
     }
 }
 
+void TdsSession::noteSilence(bool loggingIn, bool inTransaction)
+{
+    if (loggingIn) {
+        server.guard.refused(address, QStringLiteral("it did not log in within %1 seconds")
+                                          .arg(server.limits.loginTimeoutSeconds));
+    } else if (inTransaction) {
+        try {
+            if (database->sql().inTransaction())
+                database->sql().script(QStringLiteral("ROLLBACK"));
+        } catch (const labdb::SqlError&) {
+            // Closing the handle undoes it all the same.
+        }
+        server.log(QStringLiteral("%1 Rolled back the transaction of %2 (user '%3'), idle for %4 seconds, and closed "
+                                  "its connection.")
+                       .arg(QDateTime::currentDateTime().toString(Qt::ISODateWithMs), address, Login7::shown(userName))
+                       .arg(server.limits.idleTransactionTimeoutSeconds));
+    }
+}
+
 void TdsSession::turnAway()
 {
-    const QDeadlineTimer loginDeadline(std::chrono::seconds(limits.loginTimeoutSeconds));
+    const QDeadlineTimer loginDeadline(std::chrono::seconds(server.limits.loginTimeoutSeconds));
     while (std::optional<TdsMessage> message = channel.read(loginDeadline)) {
         if (message->type != TdsMessage::PreLogin) {
             if (message->type == TdsMessage::Login7)
                 refuseLogin(TooManyConnections,
                             QStringLiteral("Could not connect because the maximum number of '%1' user connections "
                                            "has already been reached. The connection has been closed.")
-                                .arg(limits.maxConnections));
+                                .arg(server.limits.maxConnections));
             return;
         }
         if (!channel.write(PreLogin::answer()))
@@ -168,9 +188,15 @@ bool TdsSession::logIn(const QByteArray& payload)
     // A fault that refuses openings is played only on a login that would have been let in.
     if (const std::optional<db::DbError> refused = opened->openFault())
         return refuseLogin(refused->number, refused->description);
-    opened->setBusyTimeout(StatementWait);
+    // As on the server, a lock is waited for as long as the statement may run, unless the
+    // client sets LOCK_TIMEOUT.
+    opened->setBusyTimeout(-1);
+    opened->setNote(server.log);
     database = std::move(opened);
+    userName = login->userName;
+    server.places.loggedIn(address);
     channel.setMessageLimit(PacketChannel::MESSAGE_LIMIT);
+    channel.setBudget(&server.budget);
     if (login->packetSize >= 512 && login->packetSize <= 32767)
         channel.setPacketSize(int(login->packetSize));
 
@@ -191,12 +217,12 @@ bool TdsSession::logIn(const QByteArray& payload)
 bool TdsSession::accountAccepts(labdb::LabDatabase& opened, const QString& name, const QString& password)
 {
     const std::optional<QByteArray> stored = opened.accounts().storedHash(name);
-    if (stored && logins.knows(name, password, *stored))
+    if (stored && server.logins.knows(name, password, *stored))
         return true;
     if (!opened.accounts().check(name, password))
         return false;
     if (stored)
-        logins.remember(name, password, *stored);
+        server.logins.remember(name, password, *stored);
     return true;
 }
 
@@ -210,32 +236,40 @@ bool TdsSession::refuseLogin(qint32 number, const QString& text)
     return false;
 }
 
+// The client is answered at once and the connection closed; an address that keeps failing is
+// refused at its next connections, without a place held for it.
 bool TdsSession::failLogin(const QString& userName, const QString& text)
 {
-    const qint64 delayMs = guard.failed(socket.peerAddress().toString(), userName);
-    QThread::msleep(quint64(delayMs));
+    server.guard.failed(address, userName);
     return refuseLogin(LoginFailed, text);
 }
 
 bool TdsSession::answerBatch(const QByteArray& payload)
 {
+    // One time limit for the whole batch from its arrival, its reading included: its client
+    // waits for all of it.
+    RowStream rows(channel, QDeadlineTimer(std::chrono::seconds(server.limits.statementTimeoutSeconds)),
+                   server.budget);
+    MemoryBudget::Share texts = server.budget.share();
+    if (!texts.holdUpTo(TextCopies * payload.size())) {
+        const labdb::SqlError refused = labdb::insufficientMemory();
+        return refuseRequest(refused.number, refused.message);
+    }
     const std::optional<QString> sql = batchText(payload);
     if (!sql)
         return false;
-    if (isSessionSetting(*sql)) {
-        // "if @@trancount > 0 ..." ends a client's open transaction; otherwise it has nothing to do.
-        if (transaction != 0 && sql->contains(QLatin1String("@@trancount"), Qt::CaseInsensitive))
-            return endTransaction(!sql->contains(QLatin1String("rollback"), Qt::CaseInsensitive), false);
-        TokenWriter out;
-        out.done(TokenWriter::DoneFinal);
-        return channel.write(out.bytes());
-    }
-    // One time limit for the whole batch: its client waits for all of it.
-    RowStream rows(channel, QDeadlineTimer(std::chrono::seconds(limits.statementTimeoutSeconds)));
     bool connected = true;
     database->executeBatch(*sql, &rows, [&](const labdb::ExecutionResult& result, bool last) {
         connected = answer(result, rows, last);
-        return connected && rows.stop() == RowStream::Running;
+        // A statement that was stopped has answered for the batch.
+        if (!connected || last || rows.stop() != RowStream::Running)
+            return false;
+        // Between statements too, a cancel or the time limit ends the batch.
+        if (rows.stopped()) {
+            connected = answerStopped(rows);
+            return false;
+        }
+        return true;
     });
     return connected;
 }
@@ -258,12 +292,19 @@ bool TdsSession::answer(const labdb::ExecutionResult& result, RowStream& rows, b
         if (!rows.hasColumns())
             rows.putTable(table, table.rows.size());
         rows.endRows();
-        // Rows answered are counted; so are the rows a write changed, which a client reads as its row count.
+        // Rows answered are counted; so are the rows a write changed, which a client reads as
+        // its row count; unless the client set NOCOUNT.
         const bool answered = !table.columns.isEmpty();
         const bool changed = !answered && table.rowsChanged >= 0;
+        const bool counted = (answered || changed) && !database->settings().noCount;
         const quint64 count = answered ? quint64(rows.rowsSent()) : changed ? quint64(table.rowsChanged) : 0;
+        if (result.endedTransaction) {
+            out.envChange(*result.endedTransaction ? TokenWriter::CommitTransaction : TokenWriter::RollbackTransaction,
+                          QByteArray(), transactionDescriptor());
+            transaction = 0;
+        }
         noteUndoneTransaction(out);
-        out.done((answered || changed ? TokenWriter::DoneCount : TokenWriter::DoneFinal) | more, count);
+        out.done((counted ? TokenWriter::DoneCount : TokenWriter::DoneFinal) | more, count);
         return rows.finish(messages.bytes(), out.bytes(), last);
     }
     if (fault && fault->laterResult) {
@@ -291,7 +332,7 @@ bool TdsSession::answerStopped(RowStream& rows)
     if (rows.stop() == RowStream::TimeLimit)
         out.message(50000, 16,
                     QStringLiteral("The statement was ended: it ran longer than the server's limit of %1 seconds.")
-                        .arg(limits.statementTimeoutSeconds));
+                        .arg(server.limits.statementTimeoutSeconds));
     noteUndoneTransaction(out);
     out.done(rows.stop() == RowStream::Attention ? TokenWriter::DoneAttention : TokenWriter::DoneError);
     return rows.finish({}, out.bytes());
@@ -385,6 +426,11 @@ void TdsSession::noteUndoneTransaction(TokenWriter& out)
     transaction = 0;
 }
 
+bool TdsSession::inTransaction() const
+{
+    return transaction != 0 || database->sql().inTransaction();
+}
+
 QByteArray TdsSession::transactionDescriptor() const
 {
     QByteArray descriptor(8, Qt::Uninitialized);
@@ -404,6 +450,8 @@ quint8 TdsSession::severityOf(qint32 number)
         return 14;
     case CannotOpenDatabase:
         return 11;
+    case labdb::INSUFFICIENT_MEMORY:
+        return 17;
     default:
         return 16;
     }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "tds/PacketChannel.h"
-#include "tds/ServerLimits.h"
 
 #include <QString>
 
@@ -16,19 +15,19 @@ struct ExecutionResult;
 
 namespace ws::tds {
 
-class LoginCache;
-class LoginGuard;
 class RowStream;
 class TokenWriter;
+struct ServerState;
 
 // One client of the served laboratory database, from its pre-login to its going away: the
-// login is checked against the file's accounts, each SQL batch runs as the station's statement
+// login is checked against the file's accounts, each SQL batch runs as the station's statements
 // on the session's own handle on the file, its rows sent as they are read, and an attention
-// cancels what is running. A client's transaction is one of the handle.
+// cancels what is running, between statements as inside one. A client's transaction is one of
+// the handle; left idle too long, it is rolled back and the connection closed.
 class TdsSession {
 public:
-    TdsSession(QTcpSocket& socket, QString databasePath, const ServerLimits& limits, LoginCache& logins,
-               LoginGuard& guard);
+    // address: the client's, as the server's log names it.
+    TdsSession(QTcpSocket& socket, QString address, QString databasePath, ServerState& server);
     ~TdsSession();
 
     void run();
@@ -39,9 +38,10 @@ private:
     bool logIn(const QByteArray& payload);
     bool accountAccepts(labdb::LabDatabase& opened, const QString& name, const QString& password);
     bool refuseLogin(qint32 number, const QString& text);
-    // A refusal after a failed login, which the server's log notes and which an address that
-    // keeps failing waits for.
+    // A refusal after a failed login, which the server's log notes.
     bool failLogin(const QString& userName, const QString& text);
+    // Why the connection is closed when its next message did not come in time.
+    void noteSilence(bool loggingIn, bool inTransaction);
     bool answerBatch(const QByteArray& payload);
     bool answerTransaction(const QByteArray& payload);
     bool endTransaction(bool commit, bool beginAgain);
@@ -56,15 +56,15 @@ private:
     // The client's transaction, when the database ended it (an interruption undoes it whole).
     void noteUndoneTransaction(TokenWriter& out);
     QByteArray transactionDescriptor() const;
+    bool inTransaction() const;
     static quint8 severityOf(qint32 number);
 
-    QTcpSocket& socket;
     PacketChannel channel;
+    QString address;
     QString databasePath;
-    const ServerLimits& limits;
-    LoginCache& logins;
-    LoginGuard& guard;
+    ServerState& server;
     std::unique_ptr<labdb::LabDatabase> database;
+    QString userName; // the name the client logged in with
     quint64 transaction = 0; // the client's open transaction, numbered in the session; 0: none
     quint64 transactionsBegun = 0;
 };

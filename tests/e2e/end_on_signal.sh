@@ -25,5 +25,5 @@ grep -q "weighstation: Rack VEL-KF-0001 could not be given back" "$work/first.er
   || { echo "failed give-back not written to standard error:" >&2; cat "$work/first.err" >&2; exit 1; }
 expect_eq "rack still held after the failed give-back" "$(rack_holder)" "1001"
 "$build/tools/labdb/labdb" fault "$lab" clear > /dev/null
-"$build/tools/labdb/labdb" rack "$lab" release VEL-KF-0001 > /dev/null
+"$build/tools/labdb/labdb" rack "$lab" release VEL-KF-0001 --reason "station ended on a signal" > /dev/null
 expect_eq "rack freed by IT" "$(rack_holder)" "NULL"

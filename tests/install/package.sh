@@ -19,7 +19,8 @@ depends=$(dpkg-deb -f "$deb" Depends)
 declared=$(tr ',' '\n' <<< "$depends" | sed -e 's/^ *//' -e 's/[ (].*//' | sort -u)
 
 for file in usr/share/applications/weighstation.desktop usr/lib/systemd/user/weighstation.service \
-            usr/share/doc/weighstation/deployment.md usr/share/doc/weighstation/operator-scripts.md; do
+            usr/share/doc/weighstation/deployment.md usr/share/doc/weighstation/operator-scripts.md \
+            usr/share/doc/weighstation/labdb-serve.md; do
   [ -f "$root/$file" ] || fail "the package has no $file"
 done
 for command in weighstation labdb; do

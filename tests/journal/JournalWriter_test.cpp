@@ -101,6 +101,27 @@ TEST_F(JournalWriter, EachDayHasItsOwnFileAndChain)
     EXPECT_TRUE(JournalCheck::checkFile(tomorrow).intact);
 }
 
+// What the laboratory did is the owner's only, as the database file is: a new day's file, and
+// one a looser program left.
+TEST_F(JournalWriter, ItsFilesAreReadableByTheirOwnerOnly)
+{
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+        | QFile::WriteOther | QFile::ExeOther;
+    const QString tomorrow = QDir(folder()).filePath(QStringLiteral("journal-2026-12-02.jsonl"));
+    QFile left(tomorrow);
+    ASSERT_TRUE(
+        left.open(QIODevice::WriteOnly, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    left.close();
+    Journal journal(folder(), clock, QStringLiteral("bench-1"), dialogs);
+    append(journal, QStringLiteral("A"));
+    clock.setNow(QDateTime(QDate(2026, 12, 2), QTime(8, 0)));
+    append(journal, QStringLiteral("B"));
+    for (const QString& file : {today(), tomorrow}) {
+        ASSERT_TRUE(QFile::exists(file)) << file.toStdString();
+        EXPECT_EQ(QFile::permissions(file) & others, QFile::Permissions()) << file.toStdString();
+    }
+}
+
 // What keeps the journal from writing, and how it is mended.
 struct Failure {
     const char* name;

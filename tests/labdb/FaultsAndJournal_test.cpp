@@ -1,7 +1,12 @@
 #include "LabdbTool.h"
 #include "support/DemoLabTest.h"
+#include "support/SmallTmpfs.h"
 
+#include <QDir>
 #include <QFile>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace ws::labdb::test {
 namespace {
@@ -237,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
         JournalCase{"exec lab.dbo.validate_pwd @UserPwd = 'ann-scale-1'", "exec lab.dbo.validate_pwd @UserPwd = '********'",
                     "Error[2812] Could not find stored procedure (the rest is not kept: it may quote a password)"}));
 
-// The file holds employees, password hashes and the journal.
+// The file holds employees and password hashes, the journal's file what stations sent.
 TEST_F(FaultTest, TheFileAndItsSideFilesAreReadableByTheirOwnerOnly)
 {
     const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
@@ -247,7 +252,8 @@ TEST_F(FaultTest, TheFileAndItsSideFilesAreReadableByTheirOwnerOnly)
     std::unique_ptr<LabDatabase> fresh = LabDatabase::create(made, &why);
     ASSERT_TRUE(fresh) << why.toStdString();
     fresh->execute(CheckRequired);
-    for (const QString& file : {made, made + "-wal", made + "-shm"}) {
+    const QString journal = LabJournal::fileFor(made);
+    for (const QString& file : {made, made + "-wal", made + "-shm", journal, journal + "-wal", journal + "-shm"}) {
         ASSERT_TRUE(QFile::exists(file)) << file.toStdString();
         EXPECT_EQ(QFile::permissions(file) & others, QFile::Permissions()) << file.toStdString();
     }
@@ -259,15 +265,47 @@ TEST_F(FaultTest, TheFileAndItsSideFilesAreReadableByTheirOwnerOnly)
     EXPECT_EQ(QFile::permissions(old) & others, QFile::Permissions());
 }
 
+// A statement that ran is not made a failure by a journal that cannot be written, and its entry
+// is not lost without a word: it is noted whole.
+TEST_F(FaultTest, AnEntryTheJournalCannotTakeIsNotedWhole)
+{
+    const QString folder = home.filePath(QStringLiteral("full"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    support::SmallTmpfs disk(folder, 2048);
+    if (!disk.mounted())
+        GTEST_SKIP() << "a small file system cannot be mounted here";
+    QString why;
+    std::unique_ptr<LabDatabase> small = LabDatabase::create(folder + QStringLiteral("/lab.db"), &why);
+    ASSERT_TRUE(small) << why.toStdString();
+    QStringList notes;
+    small->setNote([&notes](const QString& line) { notes.append(line); });
+    ASSERT_TRUE(disk.fill());
+    const ExecutionResult result = small->execute(Documents);
+    EXPECT_FALSE(result.raised) << result.errors.value(0).description.toStdString();
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_TRUE(notes.first().endsWith(QStringLiteral("; its entry: ") + Documents + QStringLiteral("\t0 row(s)")))
+        << notes.first().toStdString();
+}
+
 TEST_F(FaultTest, ARackAStationDiedHoldingIsFreedFromTheCommandLine)
 {
     run(Acquire);
     ASSERT_FALSE(rackIsFree());
     QString printed;
-    EXPECT_EQ(tool({"rack", dbPath(), "release", "101"}, &printed), 0);
-    EXPECT_EQ(printed, "Rack VEL-KF-0001 (101) released; it was held by Ann Weigher (1001) at station SCALE.\n");
+    const QDateTime before = QDateTime::currentDateTime();
+    EXPECT_EQ(tool({"rack", dbPath(), "release", "101", "--reason", "station 2 died"}, &printed), 0);
+    const QDateTime after = QDateTime::currentDateTime();
+    const QString released = "Rack VEL-KF-0001 (101) released; it was held by Ann Weigher (1001) at station SCALE.";
+    EXPECT_EQ(printed, released + "\n");
     EXPECT_TRUE(rackIsFree());
     EXPECT_EQ(stored(QStringLiteral("SELECT CURRENT_RACK_STATUS FROM labrack_racks WHERE RACK_ID = 101")), "AVAILABLE");
+    // The journal keeps who freed which rack, from whom, when and why.
+    const JournalEntry last = lab->journal().entries(1).value(0);
+    EXPECT_EQ(last.statement, QStringLiteral("labdb rack release 101 --reason \"station 2 died\" (by %1)")
+                                  .arg(QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name)));
+    EXPECT_EQ(last.outcome, released);
+    EXPECT_GE(last.at, before.addMSecs(-1));
+    EXPECT_LE(last.at, after.addMSecs(1));
 }
 
 struct ToolCase {
@@ -317,8 +355,11 @@ INSTANTIATE_TEST_SUITE_P(
         ToolCase{{"serve", "DB", "--listen", "lab-server"}, 2, QString()},
         ToolCase{{"serve", "DB", "--port", "70000"}, 2, QString()},
         ToolCase{{"frobnicate"}, 2, QString()},
-        ToolCase{{"rack", "DB", "release", "vel-kf-0001"}, 0, "Rack VEL-KF-0001 (101) was not held.\n"},
-        ToolCase{{"rack", "DB", "release", "VEL-XX-0001"}, 1, "There is no rack \"VEL-XX-0001\".\n"},
+        ToolCase{{"rack", "DB", "release", "vel-kf-0001", "--reason", "test"}, 0, "Rack VEL-KF-0001 (101) was not held.\n"},
+        ToolCase{{"rack", "DB", "release", "VEL-XX-0001", "--reason", "test"}, 1,
+                 "There is no rack \"VEL-XX-0001\".\n"},
+        ToolCase{{"rack", "DB", "release", "101"}, 2, QString()},
+        ToolCase{{"rack", "DB", "release", "101", "--reason", " "}, 2, QString()},
         ToolCase{{"rack", "DB", "free", "101"}, 2, QString()},
         ToolCase{{"exec", "DB.missing", "select 1"}, 1,
                  "Cannot open the laboratory database \"DB.missing\": the file does not exist.\n"}));

@@ -1,6 +1,7 @@
 #include "batches/Batch.h"
 #include "core/Laboratory.h"
 #include "db/WorkInstruction.h"
+#include "labdb/SqlError.h"
 #include "labdb/TsqlParser.h"
 #include "platform/ManualClock.h"
 #include "racks/Rack.h"
@@ -73,6 +74,40 @@ INSTANTIATE_TEST_SUITE_P(
                   "Error converting data type varchar to int."},
         ErrorCase{"labrack.dbo.get_rack_priority 'VELMOR', null, 0, 0, 1, 0, 0, 9", 8144,
                   "Procedure or function get_rack_priority has too many arguments specified."},
+        // A setting the server does not know, or does not keep at that value.
+        ErrorCase{"SET bogus_option on; select 1 as a", 195, "'bogus_option' is not a recognized SET option."},
+        ErrorCase{"set NoExec on", 40510, "Statement 'SET NOEXEC ON' is not supported in this version of SQL Server."},
+        ErrorCase{"SET IMPLICIT_TRANSACTIONS ON", 40510,
+                  "Statement 'SET IMPLICIT_TRANSACTIONS ON' is not supported in this version of SQL Server."},
+        ErrorCase{"set ansi_nulls, quoted_identifier off", 40510,
+                  "Statement 'SET ANSI_NULLS OFF' is not supported in this version of SQL Server."},
+        ErrorCase{"set transaction isolation level serializable", 40510,
+                  "Statement 'SET TRANSACTION ISOLATION LEVEL SERIALIZABLE' is not supported in this version of SQL "
+                  "Server."},
+        ErrorCase{"set lock_timeout -2", 40510,
+                  "Statement 'SET LOCK_TIMEOUT -2' is not supported in this version of SQL Server."},
+        ErrorCase{"set @n = 1", 137, "Must declare the scalar variable \"@n\"."},
+        ErrorCase{"set nocount", 102, "Incorrect syntax near 'nocount'."},
+        ErrorCase{"if @@trancount > 1 rollback", 102, "Incorrect syntax near '1'."},
+        // Values of the wrong type for a typed column.
+        ErrorCase{"update lab.dbo.samples set POSITION = 'Ann' where LAB_ID = 5001", 245,
+                  "Conversion failed when converting the varchar value 'Ann' to data type int."},
+        ErrorCase{"update lab.dbo.samples set POSITION = '1.5' where LAB_ID = 5001", 245,
+                  "Conversion failed when converting the varchar value '1.5' to data type int."},
+        ErrorCase{"update lab.dbo.samples set POSITION = '99999999999' where LAB_ID = 5001", 248,
+                  "The conversion of the varchar value '99999999999' overflowed an int column."},
+        ErrorCase{"update lab.dbo.samples set POSITION = 3000000000 where LAB_ID = 5001", 8115,
+                  "Arithmetic overflow error converting expression to data type int."},
+        ErrorCase{"update lab.dbo.samples set KV40_ACTUAL = 'thick' where LAB_ID = 5001", 8114,
+                  "Error converting data type varchar to real."},
+        ErrorCase{"update lab.dbo.samples set RECEIVED_DATETIME = 'not a date' where LAB_ID = 5001", 241,
+                  "Conversion failed when converting date and/or time from character string."},
+        ErrorCase{"update lab.dbo.samples set RECEIVED_DATETIME = '2024-02-30' where LAB_ID = 5001", 241,
+                  "Conversion failed when converting date and/or time from character string."},
+        ErrorCase{"update lab.dbo.samples set RECEIVED_DATETIME = '1752-12-31' where LAB_ID = 5001", 242,
+                  "The conversion of a varchar data type to a datetime data type resulted in an out-of-range value."},
+        ErrorCase{"insert into labrack.dbo.batch_samples (BATCH_ID, POSITION, SAMPLE_ID) values ('x', 1, 'S')", 245,
+                  "Conversion failed when converting the varchar value 'x' to data type int."},
         ErrorCase{"exec labrack.dbo.set_Batch_Sample_del @batch_id = 1, 2", 119,
                   "Must pass parameter number 2 and subsequent parameters as '@name = value'. After the form "
                   "'@name = value' has been used, all subsequent parameters must be passed in the form "
@@ -123,6 +158,44 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptedCase{"select null / 0 as n", "n", "NULL"},
         AcceptedCase{"select top 1 r.rack_desc from labrack.dbo.racks r (nolock) order by r.rack_id desc", "rack_desc",
                      "VEL-DONE-0001"}));
+
+struct StoredCase {
+    const char* assignment; // to the demo's sample 5001
+    const char* column;
+    const char* stored;     // as SQLite's quote() shows it, with its type
+};
+
+class StoredValueTest : public support::DemoLabTest, public ::testing::WithParamInterface<StoredCase> {};
+
+// A value written into a typed column is converted as the server converts it.
+TEST_P(StoredValueTest, IsConvertedToTheColumnsType)
+{
+    const ExecutionResult result
+        = run(QStringLiteral("update lab.dbo.samples set %1 where LAB_ID = 5001").arg(QLatin1String(GetParam().assignment)));
+    ASSERT_FALSE(result.raised) << result.errors.value(0).description.toStdString();
+    EXPECT_EQ(stored(QStringLiteral("SELECT quote(%1) FROM lab_samples WHERE LAB_ID = 5001").arg(GetParam().column))
+                  .toString(),
+              QString::fromUtf8(GetParam().stored));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Conversions, StoredValueTest,
+    ::testing::Values(StoredCase{"POSITION = 1.5", "POSITION", "1"}, StoredCase{"POSITION = -1.9", "POSITION", "-1"},
+                      StoredCase{"POSITION = ' 7 '", "POSITION", "7"}, StoredCase{"POSITION = ''", "POSITION", "0"},
+                      StoredCase{"KV40_ACTUAL = '1.25'", "KV40_ACTUAL", "1.25"},
+                      StoredCase{"KV40_ACTUAL = ''", "KV40_ACTUAL", "0.0"},
+                      StoredCase{"RECEIVED_DATETIME = '2024-03-05 14:30'", "RECEIVED_DATETIME",
+                                 "'2024-03-05 14:30:00.000'"},
+                      StoredCase{"RECEIVED_DATETIME = '03/05/2024'", "RECEIVED_DATETIME", "'2024-03-05 00:00:00.000'"},
+                      StoredCase{"RECEIVED_DATETIME = '20240305 08:00:01.5'", "RECEIVED_DATETIME",
+                                 "'2024-03-05 08:00:01.500'"},
+                      StoredCase{"RECEIVED_DATETIME = '2024-03-05T08:00:01'", "RECEIVED_DATETIME",
+                                 "'2024-03-05 08:00:01.000'"},
+                      StoredCase{"RECEIVED_DATETIME = ''", "RECEIVED_DATETIME", "'1900-01-01 00:00:00.000'"},
+                      StoredCase{"RECEIVED_DATETIME = 1.5", "RECEIVED_DATETIME", "'1900-01-02 12:00:00.000'"},
+                      StoredCase{"RECEIVED_DATETIME = getdate()", "RECEIVED_DATETIME", "'2026-12-01 09:30:00.000'"},
+                      StoredCase{"RECEIVED_DATETIME = null", "RECEIVED_DATETIME", "NULL"},
+                      StoredCase{"COMPONENT_CODE = 12", "COMPONENT_CODE", "'12'"}));
 
 using support::ScriptedDb;
 
@@ -177,7 +250,7 @@ TEST(TsqlParserTest, RewritesThePlainStatementsForSqlite)
         {db::WorkInstruction::documentsQuery(QStringLiteral("KF")),
          "SELECT * FROM \"sop_documents\" WHERE ws_charindex('KF;', \"Test_Group\") > 0"},
         {trackingUpdate(),
-         "UPDATE \"lab_tracking\" SET \"weight\" = 'O''Nei' WHERE \"lab_id\" = 7 AND \"test_group\" = 'KF' AND "
+         "UPDATE \"lab_tracking\" SET \"weight\" = ws_store('O''Nei', 'lab_tracking', 'weight') WHERE \"lab_id\" = 7 AND \"test_group\" = 'KF' AND "
          "\"status\" = 'READY' AND ws_isnumeric(\"weight\") = 0"},
         {sentByRack([](racks::Rack& r) { r.Rack_Outstanding_Tests(true); }),
          "SELECT * FROM temp.\"ws_tvf_0\" AS \"TBL_TestGroup_Count\" WHERE \"isWeighed\" = 1"},
@@ -225,7 +298,7 @@ TEST_F(StatementErrorTest, PositionListsOfDifferentLengthsAreRefused)
     EXPECT_EQ(text(table.value(0, "MESSAGE")), "The position lists do not have the same length.");
 }
 
-// Every path on which the reader reads itself again, nested far beyond any statement's need.
+// Every path on which the reader reads itself again, each `depth` levels deep.
 QStringList deeplyNested(int depth)
 {
     return {
@@ -236,7 +309,7 @@ QStringList deeplyNested(int depth)
             + QStringLiteral(") as t").repeated(depth),
         QStringLiteral("select 1 where ") + QStringLiteral("exists (select 1 where ").repeated(depth) + "1 = 1"
             + QString(depth, u')'),
-        QStringLiteral("select 1 where 1 in ") + QStringLiteral("(select 1 where 1 in ").repeated(depth) + "(1)"
+        QStringLiteral("select 1 where 1 in ") + QStringLiteral("(select 1 where 1 in ").repeated(depth - 1) + "(1"
             + QString(depth, u')'),
         QStringLiteral("select ") + QStringLiteral("case when 1 = 1 then ").repeated(depth) + "1"
             + QStringLiteral(" end").repeated(depth),
@@ -255,6 +328,23 @@ TEST_F(StatementErrorTest, DeeplyNestedTextIsRefusedNotFollowed)
         EXPECT_EQ(result.errors.first().description,
                   "Some part of your SQL statement is nested too deeply. Rewrite the query or break it up into "
                   "smaller queries.");
+    }
+}
+
+// The reader's limit, on every path that reads itself again: 100 levels are read, 101 refused.
+TEST(TsqlParserTest, ReadsOneHundredLevelsOfNestingAndRefusesTheHundredAndFirst)
+{
+    const QStringList deepest = deeplyNested(100);
+    const QStringList tooDeep = deeplyNested(101);
+    for (qsizetype shape = 0; shape < deepest.size(); ++shape) {
+        SCOPED_TRACE(deepest.at(shape).left(60).toStdString());
+        EXPECT_NO_THROW(TsqlParser::parse(deepest.at(shape)));
+        try {
+            TsqlParser::parse(tooDeep.at(shape));
+            ADD_FAILURE() << "101 levels were read";
+        } catch (const SqlError& e) {
+            EXPECT_EQ(e.number, 191);
+        }
     }
 }
 

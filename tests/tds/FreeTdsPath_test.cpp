@@ -4,6 +4,7 @@
 #include "db/OdbcHandle.h"
 #include "db/dbModule.h"
 #include "support/OdbcClient.h"
+#include "support/RawTdsClient.h"
 #include "tds/ServerErrors.h"
 #include "support/ScriptedDialogs.h"
 
@@ -559,6 +560,119 @@ TEST_F(FreeTdsTest, StatementsOfABatchRunInOrderAndAnErrorIsSaid)
                   .value(0)
                   .toInt(),
               22);
+}
+
+// The demo sample's component code, as another station reads it.
+QVariant componentCode(ServedLab& served, int labId)
+{
+    return served.lab->sql()
+        .query(QStringLiteral("SELECT COMPONENT_CODE FROM lab_samples WHERE LAB_ID = ?"), {labId})
+        .rows.value(0)
+        .value(0);
+}
+
+QString componentWrite(const QString& code, int labId)
+{
+    return QStringLiteral("update lab.dbo.samples set COMPONENT_CODE = '%1' where LAB_ID = %2").arg(code).arg(labId);
+}
+
+TEST_F(FreeTdsTest, ABatchThatBeginsWithASettingRunsWholeOrIsRefused)
+{
+    const struct {
+        const char* name;
+        QString batch;
+        qint32 refusedWith; // 0: runs
+        QString stored;
+    } cases[] = {
+        {"nocount", QStringLiteral("SET NOCOUNT ON; ") + componentWrite(QStringLiteral("NOCOUNT"), 5001), 0,
+         QStringLiteral("NOCOUNT")},
+        {"what_tools_send",
+         QStringLiteral("set ansi_nulls, quoted_identifier, ansi_warnings on set transaction isolation level read "
+                        "committed set textsize 2147483647 ")
+             + componentWrite(QStringLiteral("DEFAULTS"), 5001),
+         0, QStringLiteral("DEFAULTS")},
+        {"noexec", QStringLiteral("SET NOEXEC ON; ") + componentWrite(QStringLiteral("NOEXEC"), 5001), 40510,
+         QStringLiteral("BEFORE")},
+        {"implicit_transactions",
+         QStringLiteral("SET IMPLICIT_TRANSACTIONS ON; ") + componentWrite(QStringLiteral("IMPLICIT"), 5001), 40510,
+         QStringLiteral("BEFORE")},
+        {"unknown", QStringLiteral("SET bogus_option on; ") + componentWrite(QStringLiteral("BOGUS"), 5001), 195,
+         QStringLiteral("BEFORE")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        served.lab->sql().exec(QStringLiteral("UPDATE lab_samples SET COMPONENT_CODE = 'BEFORE' WHERE LAB_ID = 5001"));
+        auto connection = opened();
+        const std::unique_ptr<Cursor> cursor = connection->execute(c.batch);
+        if (c.refusedWith == 0) {
+            EXPECT_NE(cursor, nullptr) << shown(connection->errors()).toStdString();
+        } else {
+            EXPECT_EQ(cursor, nullptr);
+            ASSERT_FALSE(connection->errors().isEmpty());
+            EXPECT_EQ(connection->errors().first().number, c.refusedWith) << shown(connection->errors()).toStdString();
+        }
+        EXPECT_EQ(componentCode(served, 5001), QVariant(c.stored));
+    }
+}
+
+TEST_F(FreeTdsTest, AClientsOpenTransactionStopsNoOtherStation)
+{
+    // Autocommit off and one read, then nothing: what Python's ODBC module does by default.
+    support::OdbcClient idle(served.connectString());
+    ASSERT_TRUE(idle.isConnected());
+    ASSERT_TRUE(idle.setAutocommit(false));
+    ASSERT_TRUE(idle.execute(RackQuery));
+    auto station = opened();
+    const QString write = componentWrite(QStringLiteral("DURING"), 5002);
+    EXPECT_NE(station->execute(RackQuery), nullptr) << shown(station->errors()).toStdString();
+    EXPECT_NE(station->execute(write), nullptr) << shown(station->errors()).toStdString();
+    EXPECT_EQ(componentCode(served, 5002), QVariant(QStringLiteral("DURING")));
+    // Both stations' statements are journaled.
+    EXPECT_EQ(received(RackQuery), 2);
+    EXPECT_EQ(received(write), 1);
+}
+
+TEST_F(FreeTdsTest, ALockWaitEndsWithTheServersErrorAfterTheClientsLockTimeout)
+{
+    support::OdbcClient holder(served.connectString());
+    ASSERT_TRUE(holder.isConnected());
+    ASSERT_TRUE(holder.setAutocommit(false));
+    ASSERT_TRUE(holder.execute(componentWrite(QStringLiteral("HELD"), 5003)));
+    auto waiting = opened();
+    const QString write = componentWrite(QStringLiteral("WAITED"), 5004);
+    EXPECT_EQ(waiting->execute(QStringLiteral("SET LOCK_TIMEOUT 100; ") + write), nullptr);
+    EXPECT_TRUE(hasError(waiting->errors(), 1222, QStringLiteral("Lock request time out period exceeded.")))
+        << shown(waiting->errors()).toStdString();
+    ASSERT_TRUE(holder.endTransaction(SQL_ROLLBACK));
+    EXPECT_NE(waiting->execute(write), nullptr) << shown(waiting->errors()).toStdString();
+    EXPECT_EQ(componentCode(served, 5004), QVariant(QStringLiteral("WAITED")));
+}
+
+TEST_F(FreeTdsTest, ACancelStopsABatchBetweenItsStatements)
+{
+    const auto position = [this] {
+        return served.lab->sql().query(QStringLiteral("SELECT POSITION FROM lab_samples WHERE LAB_ID = 5001")).rows
+            .value(0)
+            .value(0)
+            .toLongLong();
+    };
+    const qlonglong before = position();
+    const int statements = 40000;
+    // Each statement's answer comes as it runs, so a driver's time-out never fires: the client
+    // cancels half a second in by itself.
+    support::RawTdsClient client(served.serverPort());
+    ASSERT_TRUE(client.logIn(QStringLiteral("station"), served.password()));
+    client.sendBatch(
+        QStringLiteral("update lab.dbo.samples set POSITION = POSITION + 1 where LAB_ID = 5001;").repeated(statements));
+    QThread::msleep(500);
+    client.sendAttention();
+    EXPECT_TRUE(client.readUntilAttentionAcknowledged(60000));
+    EXPECT_LT(position(), before + statements);
+    // The connection goes on.
+    client.sendBatch(RackQuery);
+    const std::optional<QByteArray> answer = client.readMessage(20000);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(support::RawTdsClient::firstError(*answer), 0);
 }
 
 } // namespace

@@ -10,6 +10,9 @@
 #include <QDateTime>
 #include <QHostAddress>
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace ws::labdb {
 
 namespace {
@@ -87,32 +90,54 @@ QString LabdbTool::usage()
         "  labdb fault PATH list\n"
         "  labdb fault PATH clear [ID]\n"
         "      Removes one fault, or all of them.\n"
-        "  labdb rack PATH release RACK\n"
+        "  labdb rack PATH release RACK --reason TEXT\n"
         "      Frees a rack (by id or description) that a station holds, for a station that\n"
-        "      ended without giving it back. Exit status 1 when there is no such rack.\n"
+        "      ended without giving it back. The statement journal keeps who did it (the\n"
+        "      system user), the rack, its holder and the reason. Exit status 1 when there\n"
+        "      is no such rack.\n"
         "  labdb account PATH add NAME\n"
         "      Adds an account that may log in over the network (or gives it a new password).\n"
         "      The password is read from the standard input; only a hash of it is kept.\n"
         "  labdb account PATH list\n"
         "  labdb account PATH remove NAME\n"
         "  labdb serve PATH [--listen ADDRESS] [--port N] [--max-connections N]\n"
-        "                   [--login-timeout S] [--statement-timeout S] [--write-timeout S]\n"
+        "                   [--max-connections-per-address N] [--login-timeout S]\n"
+        "                   [--statement-timeout S] [--write-timeout S]\n"
+        "                   [--idle-transaction-timeout S] [--memory-budget MB]\n"
         "      Answers over TDS 7.4, so that a station connects through unixODBC and FreeTDS\n"
         "      (Driver=FreeTDS;Server=...;Port=...;TDS_Version=7.4;UID=...;PWD=...) as to the\n"
         "      laboratory's server. Listens on 127.0.0.1, port 1433, unless told otherwise\n"
         "      (port 0: any free port, printed). The traffic is not encrypted: this is a\n"
         "      training and test stand-in, never a laboratory's database.\n"
         "      --max-connections N  clients served at once (default 256); one more is told\n"
-        "                           so at its login (error 17809) and the connection closed\n"
+        "                           so at its login (error 17809) and the connection closed;\n"
+        "                           the last quarter of the places is kept for addresses\n"
+        "                           that have logged in before\n"
+        "      --max-connections-per-address N  clients from one address at once\n"
+        "                           (default 16); one more is closed at once\n"
         "      --login-timeout S    a connection not logged in after S seconds is closed\n"
-        "                           (default 10); a logged-in connection may stay idle\n"
-        "      --statement-timeout S  a statement running longer than S seconds ends with\n"
-        "                           an error, and the connection goes on (default 60)\n"
+        "                           (default 10), and so is one whose message, once begun,\n"
+        "                           has not arrived whole after S seconds; a logged-in\n"
+        "                           connection may stay idle\n"
+        "      --statement-timeout S  a batch still running S seconds after it arrived\n"
+        "                           ends with an error, and the connection goes on\n"
+        "                           (default 60)\n"
         "      --write-timeout S    a client that takes nothing of an answer for S seconds\n"
         "                           is dropped (default 30)\n"
-        "      Failed logins are noted on the standard error (time, address, name); after 5\n"
-        "      failures within a minute from one address each refusal comes a second later\n"
-        "      than the one before (at most 30 seconds).\n"
+        "      --idle-transaction-timeout S  a client's transaction left idle for S\n"
+        "                           seconds is rolled back and its connection closed\n"
+        "                           (default 60)\n"
+        "      --memory-budget MB   memory for the clients (default 256): half for what\n"
+        "                           they send and the reading of their batches, half for\n"
+        "                           the database engine; a batch beyond it is refused\n"
+        "                           (error 701)\n"
+        "      A statement waits for another client's lock as long as it may run (after\n"
+        "      SET LOCK_TIMEOUT N: N milliseconds, then error 1222). Failed logins are\n"
+        "      noted on the standard error (time, address, name); an address that fails\n"
+        "      more than 5 times within a minute is refused at once for a second, a second\n"
+        "      longer with each further failure (at most 30 seconds). Other refused\n"
+        "      connections are noted once a minute per address, and so is a transaction\n"
+        "      rolled back for being idle.\n"
         "\n"
         "A running station sees faults at its next statement: they are kept in the database file.\n");
 }
@@ -355,14 +380,21 @@ int LabdbTool::account(const QStringList& args)
     return 0;
 }
 
-int LabdbTool::rack(const QStringList& args)
+int LabdbTool::rack(const QStringList& given)
 {
+    QStringList args = given;
+    const QString reason = takeOption(args, QStringLiteral("--reason")).value_or(QString()).trimmed();
     if (args.size() != 3 || args.at(1) != QLatin1String("release"))
         return wrongUsage(QStringLiteral("rack needs a database path, release and a rack id or description."));
+    if (reason.isEmpty())
+        return wrongUsage(QStringLiteral("rack release needs --reason TEXT: why the rack is freed. It goes into the "
+                                         "statement journal with the rack, its holder and who freed it."));
     std::unique_ptr<LabDatabase> db = openDatabase(args.at(0));
     if (!db)
         return 1;
-    const RackRelease released = RackProcedures::release(*db, args.at(2));
+    const passwd* user = ::getpwuid(::geteuid());
+    const QString by = user ? QString::fromLocal8Bit(user->pw_name) : QString::number(::geteuid());
+    const RackRelease released = RackProcedures::release(*db, args.at(2), by, reason);
     (released.found ? out : err) << released.message << "\n";
     return released.found ? 0 : 1;
 }
@@ -380,8 +412,15 @@ int LabdbTool::serve(const QStringList& given)
     const std::optional<int> statementTimeout
         = takeCount(args, QStringLiteral("--statement-timeout"), defaults.statementTimeoutSeconds);
     const std::optional<int> writeTimeout = takeCount(args, QStringLiteral("--write-timeout"), defaults.writeTimeoutSeconds);
-    if (!maxConnections || !loginTimeout || !statementTimeout || !writeTimeout)
-        return wrongUsage(QStringLiteral("--max-connections and the time-outs need a whole number above 0."));
+    const std::optional<int> perAddress
+        = takeCount(args, QStringLiteral("--max-connections-per-address"), defaults.maxConnectionsPerAddress);
+    const std::optional<int> idleTransaction
+        = takeCount(args, QStringLiteral("--idle-transaction-timeout"), defaults.idleTransactionTimeoutSeconds);
+    const std::optional<int> memoryBudget = takeCount(args, QStringLiteral("--memory-budget"), defaults.memoryBudgetMb);
+    if (!maxConnections || !loginTimeout || !statementTimeout || !writeTimeout || !perAddress || !idleTransaction
+        || !memoryBudget)
+        return wrongUsage(QStringLiteral("--max-connections, --max-connections-per-address, --memory-budget and the "
+                                         "time-outs need a whole number above 0."));
     if (args.size() != 1 || !numeric || port < 0 || port > 65535)
         return wrongUsage(QStringLiteral("serve needs one database path (and --port N with N from 0 to 65535)."));
     const QHostAddress address(listen);
@@ -402,6 +441,9 @@ int LabdbTool::serve(const QStringList& given)
     limits.loginTimeoutSeconds = *loginTimeout;
     limits.statementTimeoutSeconds = *statementTimeout;
     limits.writeTimeoutSeconds = *writeTimeout;
+    limits.maxConnectionsPerAddress = *perAddress;
+    limits.idleTransactionTimeoutSeconds = *idleTransaction;
+    limits.memoryBudgetMb = *memoryBudget;
     tds::TdsServer server(args.first(), limits, [this](const QString& line) {
         err << line << "\n";
         err.flush();
