@@ -15,6 +15,8 @@
 #   --port N                                 the served database's TCP port (default 1433)
 #   --no-panel                               no balance control window
 #
+# Beside the stations runs the supervisor's overview page (ws-overview); its address is printed.
+#
 # Each home keeps its settings (made on first run, left alone afterwards). Whichever way the demo
 # ends (Exit, the window closed, Ctrl-C, the terminal closed), it stops everything it started,
 # the stations first so that they give their racks back while the database still answers.
@@ -204,6 +206,24 @@ start_station() {
   station_homes+=("$1")
 }
 
+# The supervisor's overview page of the stations' journals (folders $@) and the database, on port
+# 8080 or, when that is taken, a free one; its address is printed.
+start_overview() {
+  local log="$home/overview.log" address="" port_choice
+  for port_choice in 8080 0; do
+    setsid "$build/tools/ws-overview/ws-overview" --site "$home/site.ini" --port "$port_choice" \
+      "${@/#/--journals=}" > "$log" 2>&1 &
+    helpers+=($!)
+    for _ in $(seq 50); do
+      address=$(sed -n 's/^The overview page is at //p' "$log")
+      [ -n "$address" ] && { echo "The laboratory at a glance: open $address in a browser."; return; }
+      kill -0 "${helpers[-1]}" 2>/dev/null || break
+      sleep 0.1
+    done
+  done
+  echo "The overview page did not start: $(cat "$log")" >&2
+}
+
 # The screen's size as WIDTHxHEIGHT: WS_DEMO_SCREEN when set, else what the X server says, else
 # the most common screen.
 screen_size() {
@@ -243,9 +263,13 @@ if [ "$two" = 1 ]; then
   start_station "$home" --windowed "${half}x${tall}+0+0" "${station_args[@]}"
   start_station "$home/second" --windowed "${half}x${tall}+${half}+0" "${station_args[@]}"
   echo "Two stations share one database: a rack that one of them holds is refused to the other."
+  mkdir -p "$home/journal" "$home/second/journal"
+  start_overview "$home/journal" "$home/second/journal"
 else
   start_balance 1 "Balance control"
   start_station "$home" "${station_args[@]}"
+  mkdir -p "$home/journal"
+  start_overview "$home/journal"
 fi
 if [ "$site" = 1 ] && [ -z "$server" ]; then
   echo "The demo database is served on $listen port $port. Another machine's station can share it when this one runs with --listen ADDRESS, and the other with --site --server THIS-HOST (password in $home/site.ini)."

@@ -7,6 +7,9 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config mold
   qt6-base-dev qt6-svg-dev qt6-serialport-dev libqt6svg6
+  # The overview page: Qt HTTP Server (whose CMake files ask for Qt WebSockets), and the browser
+  # its test drives.
+  qt6-httpserver-dev qt6-websockets-dev chromium chromium-driver python3-selenium
   unixodbc unixodbc-dev tdsodbc libsqliteodbc
   libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev libbenchmark-dev

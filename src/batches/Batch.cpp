@@ -58,23 +58,6 @@ QVariant trimmedVariant(const QVariant& value)
     return value.isNull() ? QVariant() : QVariant(core::trimBlanks(value.toString()));
 }
 
-// Reads a date column: a date value, or a text such as "2026-12-01 08:00:00.000".
-QDateTime dateOf(const QVariant& value)
-{
-    if (value.typeId() == QMetaType::QDateTime)
-        return value.toDateTime();
-    if (value.typeId() == QMetaType::QDate)
-        return value.toDate().startOfDay();
-    QString text = value.toString().trimmed().replace(QLatin1Char('T'), QLatin1Char(' '));
-    text = text.section(QLatin1Char('.'), 0, 0);
-    for (const char* format : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd"}) {
-        const QDateTime when = QDateTime::fromString(text, QLatin1String(format));
-        if (when.isValid())
-            return when;
-    }
-    return {};
-}
-
 // The four comma lists of a batch save, one slot per position in every list.
 struct PositionLists {
     QString ids;
@@ -175,7 +158,7 @@ void Batch::Check_Required(const QString& vInstrumentId)
     if (rows.eof())
         return;
     session.StdCheck_Required = rows.text(QStringLiteral("CHECK_REQUIRED")) == QLatin1String("Y");
-    const QDateTime last = dateOf(rows.field(QStringLiteral("LAST_VERIFICATION_DATE")));
+    const QDateTime last = rows.date(QStringLiteral("LAST_VERIFICATION_DATE"));
     if (last.isValid())
         session.Last_Verification_Date = last;
     const QDateTime lastCheck = session.Last_Verification_Date.toDateTime();

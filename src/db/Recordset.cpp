@@ -49,6 +49,23 @@ QString Recordset::text(const QString& name) const
     return value.isNull() ? QString() : value.toString();
 }
 
+QDateTime Recordset::date(const QString& name) const
+{
+    const QVariant value = field(name);
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime();
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate().startOfDay();
+    QString text = value.toString().trimmed().replace(QLatin1Char('T'), QLatin1Char(' '));
+    text = text.section(QLatin1Char('.'), 0, 0);
+    for (const char* format : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd"}) {
+        const QDateTime when = QDateTime::fromString(text, QLatin1String(format));
+        if (when.isValid())
+            return when;
+    }
+    return {};
+}
+
 int Recordset::indexOf(const QString& name) const
 {
     for (int i = 0; i < names.size(); ++i) {

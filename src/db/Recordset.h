@@ -2,6 +2,7 @@
 
 #include "db/Connection.h"
 
+#include <QDateTime>
 #include <QStringList>
 #include <QVariant>
 
@@ -33,6 +34,9 @@ public:
     QVariant field(const QString& name) const;
     // The column's value as text; a null value reads as "".
     QString text(const QString& name) const;
+    // The column's value as a date and time: a date value, or a text such as
+    // "2026-12-01 08:00:00.000"; invalid when null or not a date.
+    QDateTime date(const QString& name) const;
 
 private:
     int indexOf(const QString& name) const;

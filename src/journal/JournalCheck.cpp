@@ -10,13 +10,13 @@
 
 namespace ws::journal {
 
-namespace {
+const QString JournalCheck::CutOff = QStringLiteral("it is cut off (the file does not end with a whole line)");
 
-// What is wrong with one line, given the line before's number and hash; "" when nothing is.
-QString lineFault(const QByteArray& line, qint64 seq, const QByteArray& prevHash, QByteArray& hash)
+QString JournalCheck::lineFault(const QByteArray& line, qint64 seq, const QByteArray& prevHash, QByteArray& hash,
+                               QJsonObject& record)
 {
     const qsizetype at = line.lastIndexOf(JournalRecord::HashKey);
-    const QJsonObject record = QJsonDocument::fromJson(line).object();
+    record = QJsonDocument::fromJson(line).object();
     if (at < 0 || record.isEmpty() || !line.endsWith("\"}"))
         return QStringLiteral("it is not a whole journal record");
     const QByteArray body = line.left(at);
@@ -32,8 +32,6 @@ QString lineFault(const QByteArray& line, qint64 seq, const QByteArray& prevHash
     return QString();
 }
 
-} // namespace
-
 JournalCheck::Outcome JournalCheck::checkText(const QByteArray& content)
 {
     Outcome outcome;
@@ -44,7 +42,8 @@ JournalCheck::Outcome JournalCheck::checkText(const QByteArray& content)
     for (qsizetype i = 0; i < lines.size(); ++i) {
         outcome.lines = int(i + 1);
         QByteArray hash;
-        const QString fault = lineFault(lines[i], i + 1, prevHash, hash);
+        QJsonObject record;
+        const QString fault = lineFault(lines[i], i + 1, prevHash, hash, record);
         if (!fault.isEmpty()) {
             outcome.brokenLine = outcome.lines;
             outcome.reason = fault;
@@ -55,7 +54,7 @@ JournalCheck::Outcome JournalCheck::checkText(const QByteArray& content)
     if (!last.isEmpty()) {
         outcome.lines += 1;
         outcome.brokenLine = outcome.lines;
-        outcome.reason = QStringLiteral("it is cut off (the file does not end with a whole line)");
+        outcome.reason = CutOff;
         return outcome;
     }
     outcome.intact = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +19,13 @@ public:
     };
 
     static Outcome checkText(const QByteArray& content);
+    // What is wrong with one line (without its newline), given the number it must carry and the
+    // hash of the line before; "" when nothing is. hash and record receive the line's own hash
+    // and its fields.
+    static QString lineFault(const QByteArray& line, qint64 seq, const QByteArray& prevHash, QByteArray& hash,
+                             QJsonObject& record);
+    // Why a file whose last line has no newline is not whole.
+    static const QString CutOff;
     static Outcome checkFile(const QString& path);
     // The sentence the command line prints for an outcome.
     static QString describe(const QString& path, const Outcome& outcome);

@@ -12,9 +12,7 @@
 
 namespace ws::journal {
 
-namespace {
-
-VerificationHistory::Check checkOf(const QJsonObject& record)
+VerificationHistory::Check VerificationHistory::checkOf(const QJsonObject& record)
 {
     const auto text = [&record](const QString& name) { return record.value(name).toString(); };
     VerificationHistory::Check check;
@@ -35,8 +33,6 @@ VerificationHistory::Check checkOf(const QJsonObject& record)
     }
     return check;
 }
-
-} // namespace
 
 void VerificationHistory::readText(const QByteArray& content)
 {

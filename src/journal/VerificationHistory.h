@@ -7,6 +7,8 @@
 
 #include <array>
 
+class QJsonObject;
+
 namespace ws::journal {
 
 // The balance verifications a journal holds: each check with its three readings.
@@ -28,6 +30,9 @@ public:
         QString recorded; // "yes", "no" or "failed"
         std::array<Reading, 3> readings;
     };
+
+    // The check a "verification" record holds.
+    static Check checkOf(const QJsonObject& record);
 
     // Reads the "verification" records of journal lines; lines that are not records are passed over.
     void readText(const QByteArray& content);

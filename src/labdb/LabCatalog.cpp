@@ -22,6 +22,8 @@ const QHash<QString, LabObject>& objects()
         {"kavro.view_employees", {LabObject::View, "kavro_view_employees"}},
         {"sop.documents", {LabObject::Table, "sop_documents"}},
         {"labrack.racks", {LabObject::Table, "labrack_racks"}},
+        // The overview page's optional view of the racks and who holds them: here the table itself.
+        {"labrack.rack_status", {LabObject::Table, "labrack_racks"}},
         {"labrack.instrument_checkstd", {LabObject::Table, "labrack_instrument_checkStd"}},
         {"labrack.instrument_batch_log", {LabObject::Table, "labrack_instrument_batch_log"}},
         {"labrack.batch_samples", {LabObject::Table, "labrack_batch_samples"}},

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "station/BatchInstrument.h"
+#include "batches/BatchInstrument.h"
 
 #include <QColor>
 #include <QDialog>
@@ -16,6 +16,8 @@ class QLabel;
 namespace ws::ui { class Shape; class TouchLabel; }
 
 namespace ws::station {
+
+using batches::BatchInstrument;
 
 class Station;
 

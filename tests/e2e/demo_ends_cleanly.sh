@@ -66,6 +66,8 @@ wait "$demo_pid" || status=$?
 [ "$status" = 0 ] || cat "$work/demo.out" >&2
 expect_eq "demo ended by its station: exit status" "$status" 0
 grep -q "ann-scale-1" "$work/demo.out" || { echo "no demo log-ins in the welcome:" >&2; cat "$work/demo.out" >&2; exit 1; }
+grep -q "^The laboratory at a glance: open http://127.0.0.1:[0-9]*/ in a browser.$" "$work/demo.out" \
+  || { echo "no address of the overview page:" >&2; cat "$work/demo.out" >&2; exit 1; }
 expect_all_stopped "station's end" "$homes/demo-home"
 
 # A served database: Ctrl-C and a closed terminal while a rack is held.
@@ -79,10 +81,14 @@ for signal in INT HUP TERM; do
   expect_all_stopped "SIG$signal" "$homes/demo-site-home"
 done
 
-# Two stations on one served database, each with its own balance and control window.
+# Two stations on one served database, each with its own balance and control window, and the
+# overview page of both.
 start_demo --two --script "$work/log_in.script"
-for _ in $(seq 100); do [ "$(started | wc -l)" -ge 7 ] && break; sleep 0.1; done
-expect_eq "two stations, two balances, two control windows and the server" "$(started | wc -l)" 7
+for _ in $(seq 100); do [ "$(started | wc -l)" -ge 8 ] && break; sleep 0.1; done
+expect_eq "two stations, two balances, two control windows, the server and the overview page" "$(started | wc -l)" 8
+expect_eq "the overview page of both stations" \
+  "$(pgrep -af -- "$homes/demo-two-home" | grep -o -- '--journals=[^ ]*' | sort)" \
+  "$(printf '%s\n' "--journals=$homes/demo-two-home/journal" "--journals=$homes/demo-two-home/second/journal")"
 expect_eq "the two stations side by side" \
   "$(pgrep -af -- "$homes/demo-two-home" | grep -o -- '--windowed [^ ]*' | sort)" \
   "$(printf '%s\n' '--windowed 960x1000+0+0' '--windowed 960x1000+960+0')"

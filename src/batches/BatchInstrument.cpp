@@ -1,6 +1,6 @@
-#include "station/BatchInstrument.h"
+#include "batches/BatchInstrument.h"
 
-namespace ws::station {
+namespace ws::batches {
 
 const BatchInstrument& BatchInstrument::Tan()
 {
@@ -75,4 +75,18 @@ const BatchInstrument* BatchInstrument::forTestGroup(const QString& group, const
     return nullptr;
 }
 
-} // namespace ws::station
+QList<const BatchInstrument*> BatchInstrument::all()
+{
+    return {&Tan(), &Tbn(), &Tbn2(), &Kf()};
+}
+
+const BatchInstrument* BatchInstrument::forCode(const QString& code)
+{
+    for (const BatchInstrument* instrument : all()) {
+        if (instrument->code.compare(code.trimmed(), Qt::CaseInsensitive) == 0)
+            return instrument;
+    }
+    return nullptr;
+}
+
+} // namespace ws::batches

@@ -3,10 +3,10 @@
 #include <QList>
 #include <QString>
 
-namespace ws::station {
+namespace ws::batches {
 
 // What sets one instrument's batch form apart from the others: the batch forms are one form
-// shown for four instruments.
+// shown for four instruments. Also what the overview page knows of an instrument (its capacity).
 struct BatchInstrument {
     QString formName;      // the form's name, e.g. "Form_Batch_KF"
     QString code;          // instrument code, e.g. "TI006"
@@ -33,6 +33,10 @@ struct BatchInstrument {
     // The instrument of a test group (upper-cased and trimmed); for "TBN" the titrator chosen
     // ("TI002" or "TI003"). Null when the group has no batch form or no titrator is chosen.
     static const BatchInstrument* forTestGroup(const QString& group, const QString& tbnInstrument);
+    // The instrument of a code ("TI005"), or null for one the station has no batch form of.
+    static const BatchInstrument* forCode(const QString& code);
+    // Every instrument with a batch form.
+    static QList<const BatchInstrument*> all();
 };
 
-} // namespace ws::station
+} // namespace ws::batches
