@@ -60,6 +60,8 @@ public:
 
     // Makes the cells as large as the area beside the weighing form allows.
     void fitCells(const QSize& available);
+    // The panel shows whether the rack on it is held here.
+    void showHold();
 
     ui::Shape* shp_rackPanel;
     ui::Shape* shp_holder;
@@ -99,8 +101,6 @@ private:
     // The cell texts' point size: a tenth of the width a cell has in its 115:90 proportion.
     int cellPoints() const;
     void showPriorityWord(int Index, const QString& status, const QString& priority, int runNo);
-    // The panel shows whether the rack on it is held here.
-    void showHold();
     void layOutCell(int i, const QRect& cell);
     void layOutControls(const QRect& panel, int Left, int Top);
     void drawProgress(int Index, const QString& status, bool doPicture);

@@ -67,6 +67,10 @@ public:
     // Asks which TBN titrator runs the TBN batches; a cancelled choice keeps the one before.
     void chooseTbnInstrument();
 
+    // Once a run, at its first login: what an earlier run left unfinished with its batches is
+    // finished or said.
+    void finishEarlierWork();
+
 signals:
     // Emitted once the program has unloaded its forms; main() ends the event loop.
     void programEnded();
@@ -77,6 +81,7 @@ private:
     std::unique_ptr<Form_Login> loginForm;
     ModalDriver modalDriver;
     std::unique_ptr<Form_Search> searchForm;
+    bool earlierWorkFinished = false;
 };
 
 } // namespace ws::station

@@ -19,7 +19,8 @@ ThreadedCallRunner::ThreadedCallRunner(core::Session& session, const Palette& co
 {
 }
 
-void ThreadedCallRunner::run(const std::function<void()>& work, int attempt, int attempts)
+bool ThreadedCallRunner::run(const std::function<void()>& work, int attempt, int attempts,
+                             const std::function<void()>& cancel)
 {
     QEventLoop loop;
     bool finished = false;
@@ -39,16 +40,19 @@ void ThreadedCallRunner::run(const std::function<void()>& work, int attempt, int
     delay.start(panelDelayMs);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     delay.stop();
+    bool cancelled = false;
     if (!finished) {
-        DatabaseWaitPanel panel(session, colours, attempt, attempts, QApplication::activeWindow());
+        DatabaseWaitPanel panel(session, colours, attempt, attempts, cancel, QApplication::activeWindow());
         panel.setWindowModality(Qt::ApplicationModal);
         panel.show();
         loop.exec();
+        cancelled = panel.cancelled();
     }
     // An application quitting ends every loop; the attempt still finishes before the call returns.
     worker->wait();
     qApp->removeEventFilter(this);
     panelTimer = nullptr;
+    return !cancelled;
 }
 
 bool ThreadedCallRunner::eventFilter(QObject* watched, QEvent* event)

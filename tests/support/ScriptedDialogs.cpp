@@ -5,6 +5,8 @@ namespace ws::support {
 void ScriptedDialogs::alert(const QString& sMessage)
 {
     alerts.append(sMessage);
+    if (onAlert)
+        onAlert(sMessage);
 }
 
 int ScriptedDialogs::yesNo(const QString& sMessage, int, int)

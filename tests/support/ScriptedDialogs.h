@@ -32,6 +32,9 @@ public:
     // a choice.
     std::function<core::SearchResult(const core::SearchRequest&)> searchForm;
 
+    // Called as each message is shown, before the operator could close it.
+    std::function<void(const QString&)> onAlert;
+
     QStringList alerts;
     QStringList questions;
     QStringList prompts;
