@@ -1,5 +1,6 @@
 #include "ui/PanelDialog.h"
 
+#include "ui/ButtonPicture.h"
 #include "ui/FormHelpers.h"
 #include "ui/ScreenMode.h"
 #include "ui/Palette.h"
@@ -38,6 +39,14 @@ TouchLabel* PanelDialog::makeButton(const QString& name, const QString& caption)
     font.setBold(true);
     button->setFont(font);
     styleTouchButton(button, colours);
+    return button;
+}
+
+TouchLabel* PanelDialog::makeCloseButton(const QString& name)
+{
+    TouchLabel* button = makeButton(name, QString());
+    button->setFixedSize(mm(13), mm(13));
+    button->setPixmap(ButtonPicture::closeMark(button->size(), colours.clrWhite));
     return button;
 }
 

@@ -22,6 +22,8 @@ protected:
     double pixelsPerMm() const;
     // A framed touch button with the given control name and caption.
     TouchLabel* makeButton(const QString& name, const QString& caption);
+    // The framed touch button that leaves the dialog without an answer, marked with a cross.
+    TouchLabel* makeCloseButton(const QString& name);
 
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;

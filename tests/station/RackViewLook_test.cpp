@@ -63,7 +63,10 @@ protected:
     {
         SCOPED_TRACE(scene.toStdString());
         EXPECT_EQ(rack().size(), GetParam());
-        checkControls(&rack());
+        // The rack view with the weighing form and the header panel that lie on it.
+        for (QWidget* form : {static_cast<QWidget*>(&rack()), static_cast<QWidget*>(&test()),
+                              static_cast<QWidget*>(&station->header())})
+            checkControls(form);
         for (ui::Shape* cell : rack().shp_sample) {
             EXPECT_GE(millimetres(cell->geometry().width()), 20.0);
             EXPECT_GE(millimetres(cell->geometry().height()), 15.0);
@@ -95,6 +98,16 @@ TEST_P(RackViewLook, RackWithGaps)
     rack().bttn_Nav_Click(1);
     ASSERT_EQ(station->rack().Rack_Desc(), "VEL-KF-0002");
     checkRack("rack-gaps");
+}
+
+// The balance gone quiet: the weighing form says so beside the weight.
+TEST_P(RackViewLook, BalanceSilent)
+{
+    chooseGroup("KF");
+    clock->advanceMs(6000);
+    test().tmr_Reading_Timer();
+    ASSERT_EQ(test().lbl_WeightState->text(), "NO READING");
+    checkRack("rack-balance-silent");
 }
 
 TEST_P(RackViewLook, RackHeldByAnotherStation)
