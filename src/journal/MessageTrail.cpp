@@ -23,16 +23,16 @@ void MessageTrail::remember(const QString& message)
     }
 }
 
-void MessageTrail::alert(const QString& sMessage)
+void MessageTrail::alert(const QString& sMessage, core::Verdict verdict)
 {
     remember(sMessage);
-    screen.alert(sMessage);
+    screen.alert(sMessage, verdict);
 }
 
-int MessageTrail::yesNo(const QString& sMessage, int iAlignment, int iFontSize)
+int MessageTrail::yesNo(const QString& sMessage, int iAlignment, int iFontSize, core::Verdict verdict)
 {
     remember(sMessage);
-    return screen.yesNo(sMessage, iAlignment, iFontSize);
+    return screen.yesNo(sMessage, iAlignment, iFontSize, verdict);
 }
 
 core::KeyInputResult MessageTrail::keyInput(const QString& prompt, bool masked)

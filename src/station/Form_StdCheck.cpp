@@ -353,7 +353,7 @@ void Form_StdCheck::Evaluate()
             done(Rejected);
             return;
         }
-        services.dialogs.alert(PassMessage);
+        services.dialogs.alert(PassMessage, core::Verdict::Passed);
         done(Accepted);
         return;
     }
@@ -364,7 +364,9 @@ void Form_StdCheck::Evaluate()
         if (results[i] != Pass)
             failed.append(FailedWeight.arg(Nominal[i + 1]).arg(measured[i].trimmed(), tolerances[i]));
     }
-    if (services.dialogs.yesNo(FailQuestion + LineBreaks + failed.join(QStringLiteral("\r\n"))) == No) {
+    if (services.dialogs.yesNo(FailQuestion + LineBreaks + failed.join(QStringLiteral("\r\n")), 0, 0,
+                               core::Verdict::Failed)
+        == No) {
         done(Rejected);
         return;
     }
@@ -416,6 +418,14 @@ void Form_StdCheck::done(int result)
 {
     Form_Unload();
     PanelDialog::done(result);
+}
+
+QRect Form_StdCheck::keptInView() const
+{
+    QRect kept;
+    for (const QWidget* part : {static_cast<const QWidget*>(lblCaptured), static_cast<const QWidget*>(FrameTare)})
+        kept |= QRect(part->mapToGlobal(QPoint(0, 0)), part->size());
+    return kept;
 }
 
 void Form_StdCheck::showEvent(QShowEvent* event)
