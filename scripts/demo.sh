@@ -252,7 +252,7 @@ screen=$(screen_size)
 width=${screen%x*}
 tall=$((${screen#*x} - 80))
 panel_width=600
-panel_height=480
+panel_height=400
 welcome
 if [ "$two" = 1 ]; then
   half=$((width / 2))

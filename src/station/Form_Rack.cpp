@@ -240,14 +240,14 @@ int Form_Rack::cellPoints() const
 void Form_Rack::fitCells(const QSize& available)
 {
     // Room left by the labels and icons above the panel and the buttons below it. The cells are
-    // at least 115:90 and never smaller than the default (scaled down with a window smaller than
-    // the original screen); on a wide screen they take its width.
+    // at least 115:90 and as large as the room allows: on a wide screen they take its width, in
+    // a window smaller than the layout's own proportions they shrink, so that the whole rack stays
+    // in the window.
     const double mm = layoutMm();
     const int chrome = qRound((LabelsMm + IconsMm + ButtonMm) * mm) + 4 * Gap;
     const int byHeight = (available.height() - chrome - (Rows + 1) * Gap) / Rows;
     const int byWidth = (available.width() - (Columns + 1) * Gap) / Columns;
-    const int smallest = qRound(90 * qMin(1.0, station.services().colours.scale));
-    Cell_Height = qMax(smallest, qMin(byHeight, byWidth * 90 / 115));
+    Cell_Height = qMax(1, qMin(byHeight, byWidth * 90 / 115));
     Cell_Width = qMax(Cell_Height * 115 / 90, byWidth);
 }
 
@@ -325,7 +325,9 @@ void Form_Rack::layOutCell(int i, const QRect& cell)
 void Form_Rack::layOutControls(const QRect& panel, int Left, int Top)
 {
     const double mm = layoutMm();
-    const int button = qRound(ButtonMm * mm);
+    // The row under the panel (PREV, FIND, NEXT, the page, Exit) and the icons above it take
+    // about nine buttons' widths: in a narrow window the buttons are narrower.
+    const int button = std::min(qRound(ButtonMm * mm), panel.width() * 10 / 87);
     const int labelsHeight = qRound(LabelsMm * mm);
     // The description over the date on the left half; the status, which may be a whole sentence
     // about the rack's holder, on the right half.

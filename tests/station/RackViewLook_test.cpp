@@ -173,6 +173,41 @@ TEST_F(StationInHalfTheScreen, KeepsItsWindowsInItsHalf)
     EXPECT_EQ(test().mapToGlobal(QPoint(0, 0)).x(), half.left());
 }
 
+// The station in the windows the demo gives it beside or over its balance control window: every
+// control of the rack view, the weighing form and the header inside the window, however small.
+class DemoWindowLook : public StationFixture, public ::testing::WithParamInterface<QRect> {
+protected:
+    DemoWindowLook() { screenMode = ui::ScreenMode(GetParam()); }
+};
+
+TEST_P(DemoWindowLook, EveryControlInTheWindow)
+{
+    start();
+    loginVerified();
+    chooseGroup("KF");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rack().size(), GetParam().size());
+    // The weighing form and the header lie on the rack view.
+    for (QWidget* control : rack().findChildren<QWidget*>()) {
+        if (!control->isVisibleTo(&rack()) || control->size().isEmpty())
+            continue;
+        SCOPED_TRACE(control->objectName().toStdString());
+        const QRect place(control->mapTo(&rack(), QPoint(0, 0)), control->size());
+        EXPECT_TRUE(rack().rect().contains(place))
+            << place.x() << "," << place.y() << " " << place.width() << "x" << place.height();
+    }
+    ws::station::testing::saveScreenshot(rack().grab(), "demo-window");
+}
+
+// Beside the control window on a 1280 x 1024 and a 1920 x 1080 screen; over it, two stations side
+// by side, on each.
+INSTANTIATE_TEST_SUITE_P(Windows, DemoWindowLook,
+                         ::testing::Values(QRect(0, 0, 680, 944), QRect(0, 0, 1320, 1000), QRect(640, 0, 640, 544),
+                                           QRect(960, 0, 960, 600)),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
+                         });
+
 INSTANTIATE_TEST_SUITE_P(Screens, RackViewLook, ::testing::Values(QSize(1280, 1024), QSize(1920, 1080)),
                          [](const auto& info) {
                              return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
