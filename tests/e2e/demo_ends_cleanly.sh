@@ -83,9 +83,10 @@ done
 start_demo --two --script "$work/log_in.script"
 for _ in $(seq 100); do [ "$(started | wc -l)" -ge 7 ] && break; sleep 0.1; done
 expect_eq "two stations, two balances, two control windows and the server" "$(started | wc -l)" 7
-expect_eq "the two stations side by side" \
+# (Where their windows come up on a screen: demo_windows.sh.)
+expect_eq "the two stations side by side, over their control windows" \
   "$(pgrep -af -- "$homes/demo-two-home" | grep -o -- '--windowed [^ ]*' | sort)" \
-  "$(printf '%s\n' '--windowed 960x1000+0+0' '--windowed 960x1000+960+0')"
+  "$(printf '%s\n' '--windowed 960x600+0+0' '--windowed 960x600+960+0')"
 kill -s TERM "$demo_pid"
 wait "$demo_pid" || true
 expect_all_stopped "two stations" "$homes/demo-two-home"
