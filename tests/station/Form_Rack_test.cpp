@@ -347,6 +347,8 @@ TEST_P(RackViewPages, EveryPositionIsReachedPageByPageAndTheLastIsWeighed)
 TEST_P(RackViewPages, SampleFoundByItsNumberOpensOnItsPage)
 {
     const int count = GetParam();
+    ASSERT_NE(named<QLabel>("lbl_Positions"), nullptr);
+    ASSERT_NE(named<QWidget>("bttn_Page"), nullptr);
     chooseGroup("KF");
     rack().bttn_Nav_Click(1);
     ASSERT_EQ(shown(), "VEL-KF-0002");
