@@ -42,24 +42,26 @@ MessageTrail::Held::~Held()
 void MessageTrail::showHeld()
 {
     // A message may be shown while another is still up; each is taken off the list first.
-    while (!held.isEmpty())
-        screen.alert(held.takeFirst());
+    while (!held.isEmpty()) {
+        const auto [message, verdict] = held.takeFirst();
+        screen.alert(message, verdict);
+    }
 }
 
-void MessageTrail::alert(const QString& sMessage)
+void MessageTrail::alert(const QString& sMessage, core::Verdict verdict)
 {
     remember(sMessage);
     if (holding)
-        held.append(sMessage);
+        held.append({sMessage, verdict});
     else
-        screen.alert(sMessage);
+        screen.alert(sMessage, verdict);
 }
 
-int MessageTrail::yesNo(const QString& sMessage, int iAlignment, int iFontSize)
+int MessageTrail::yesNo(const QString& sMessage, int iAlignment, int iFontSize, core::Verdict verdict)
 {
     remember(sMessage);
     showHeld();
-    return screen.yesNo(sMessage, iAlignment, iFontSize);
+    return screen.yesNo(sMessage, iAlignment, iFontSize, verdict);
 }
 
 core::KeyInputResult MessageTrail::keyInput(const QString& prompt, bool masked)

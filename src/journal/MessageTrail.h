@@ -32,8 +32,9 @@ public:
         bool outer;
     };
 
-    void alert(const QString& sMessage) override;
-    int yesNo(const QString& sMessage, int iAlignment = 0, int iFontSize = 0) override;
+    void alert(const QString& sMessage, core::Verdict verdict = core::Verdict::None) override;
+    int yesNo(const QString& sMessage, int iAlignment = 0, int iFontSize = 0,
+              core::Verdict verdict = core::Verdict::None) override;
     core::KeyInputResult keyInput(const QString& prompt, bool masked) override;
     QString weightRedo(const QString& sSample) override;
     QString tbnInstrument() override;
@@ -51,7 +52,7 @@ private:
     QStringList shown;
     int dropped = 0;
     bool holding = false;
-    QStringList held;
+    QList<std::pair<QString, core::Verdict>> held;
 };
 
 } // namespace ws::journal

@@ -1020,8 +1020,13 @@ void Form_Test::Layout_Screen()
     img_Weight->setGeometry(10, 10, qRound(12 * mm), button.height());
     img_Weight->setPixmap(balancePicture(img_Weight->width(), run.colours));
     lbl_Weight->setGeometry(img_Weight->geometry().right() + 9, 10, qRound(76 * mm), button.height());
-    lbl_WeightState->setGeometry(lbl_Weight->geometry().right() + qRound(2 * mm), 10, qRound(20 * mm),
-                                 button.height());
+    // As wide as the longest word of a state, whichever font stands in for Eurostile.
+    int stateWidth = qRound(20 * mm);
+    for (const QString& state : {Stable, NotStable, NoReading}) {
+        for (const QString& word : state.split(QLatin1Char(' ')))
+            stateWidth = std::max(stateWidth, lbl_WeightState->fontMetrics().horizontalAdvance(word) + 2);
+    }
+    lbl_WeightState->setGeometry(lbl_Weight->geometry().right() + qRound(2 * mm), 10, stateWidth, button.height());
     const int rowTop = img_Weight->geometry().bottom() + qRound(4 * mm);
     const int step = qRound(button.width() * 1.05);
     int x = 10;
