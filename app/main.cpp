@@ -116,19 +116,14 @@ int main(int argc, char** argv)
     platform::ProcessBrowserLauncher browser;
     const balance::QtSerialPort::DeviceResolver resolver = [&site](int port) { return site.serialDevice(port); };
 
-    if (!siteRead)
-        core::Show_Alert(dialogs, site.error());
-    else if (session.ConnectString.isEmpty())
-        core::Show_Alert(dialogs, QStringLiteral("No database connection is set: add \"connection\" under "
-                                                  "[database] in %1.")
-                                       .arg(folder.filePath(platform::SiteConfig::FileName)));
-
     station::Station station({session, dialogs, colours, clock, db, screenMode, site, browser, journal,
                               balance::QtSerialPort::factory(resolver), folder.path(), commandLine.debug()});
     screenDialogs.setSearchForm([&station](const core::SearchRequest& request) {
         return station.search().Choose(request);
     });
     QObject::connect(&station, &station::Station::programEnded, &app, &QApplication::quit, Qt::QueuedConnection);
+    bool ended = false;
+    QObject::connect(&station, &station::Station::programEnded, [&ended] { ended = true; });
 
     std::unique_ptr<station::OperatorScript> script;
     if (!commandLine.script().isEmpty()) {
@@ -151,7 +146,17 @@ int main(int argc, char** argv)
         dialogs.leaveScreen();
         QCoreApplication::exit(128 + signalNumber);
     });
-    station.Start();
+    // What keeps the station from working is said before it starts: in the station's colours (an
+    // unfilled palette draws it black on black), and while a script can already answer it.
+    ui::Init_Colours(colours);
+    if (!siteRead)
+        core::Show_Alert(dialogs, site.error());
+    else if (session.ConnectString.isEmpty())
+        core::Show_Alert(dialogs, QStringLiteral("No database connection is set: add \"connection\" under "
+                                                  "[database] in %1.")
+                                       .arg(folder.filePath(platform::SiteConfig::FileName)));
+    if (!ended)
+        station.Start();
     const int status = app.exec();
     // However the event loop ended, the rack goes back before the program ends.
     dialogs.leaveScreen();

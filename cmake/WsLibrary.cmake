@@ -66,10 +66,12 @@ function(ws_check_layers)
   endforeach()
 endfunction()
 
-# ws_test(NAME [WIDGETS] DEPENDS lib...): one GoogleTest executable of every *.cpp in the test
-# folder. Tests of libraries below the line run on a QCoreApplication and must not link widgets.
+# ws_test(NAME [WIDGETS] [LOOKS FILTER] DEPENDS lib...): one GoogleTest executable of every *.cpp
+# in the test folder. Tests of libraries below the line run on a QCoreApplication and must not link
+# widgets. The tests that LOOKS names (a GoogleTest filter) run once under each font set-up of
+# WsLookFonts.cmake instead, named after it ("LiberationSans.Screens/Look...").
 function(ws_test name)
-  cmake_parse_arguments(ARG "WIDGETS" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS" "LOOKS" "DEPENDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(test_${name} ${sources})
   ws_moc_where_needed(test_${name})
@@ -81,6 +83,18 @@ function(ws_test name)
     ws_below_the_line(test_${name})
     ws_precompile(test_${name} TESTS)
   endif()
-  gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST
+  if(NOT ARG_LOOKS)
+    gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST
+                         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+    return()
+  endif()
+  gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "-${ARG_LOOKS}"
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+  foreach(setup IN LISTS WS_LOOK_FONT_SETUPS)
+    string(REGEX MATCH "^[^=]+" font ${setup})
+    string(REGEX REPLACE "^[^=]+=" "" config ${setup})
+    gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "${ARG_LOOKS}" TEST_PREFIX "${font}."
+                         PROPERTIES ENVIRONMENT "FONTCONFIG_FILE=${config}"
+                                    ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:offscreen" TIMEOUT 300)
+  endforeach()
 endfunction()

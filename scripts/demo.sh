@@ -13,7 +13,12 @@
 #   scripts/demo.sh --site --server HOST     a second station using the database that
 #                                            `scripts/demo.sh --site --listen ADDR` serves on HOST
 #   --port N                                 the served database's TCP port (default 1433)
-#   --no-panel                               no balance control window
+#   --no-panel                               no balance control window (the station then fills
+#                                            the screen)
+#
+# The station runs in a window with its balance control window beside it, so that both are seen
+# at once on a desktop and on a bare X server; with --two each station has its control window
+# under it.
 #
 # Beside the stations runs the supervisor's overview page (ws-overview); its address is printed.
 #
@@ -186,14 +191,15 @@ if [ "$served" = 1 ]; then
   for _ in $(seq 50); do (echo > "/dev/tcp/127.0.0.1/$port") 2>/dev/null && break; sleep 0.1; done
 fi
 
-# The simulated balance on serial port N, driven through its control socket $home/balanceN.ctl.
+# The simulated balance on serial port N, driven through its control socket $home/balanceN.ctl,
+# and its control window titled $2 with its top left corner at $3 (X,Y).
 start_balance() {
   setsid "$build/tools/balance-sim/balance-sim" --link "$home/balance$1" --control "$home/balance$1.ctl" \
     --no-stdin > /dev/null 2> "$home/balance$1.log" &
   helpers+=($!)
   for _ in $(seq 50); do [ -S "$home/balance$1.ctl" ] && [ -e "$home/balance$1" ] && break; sleep 0.1; done
   if [ "$panel" = 1 ]; then
-    setsid "$build/tools/balance-panel/balance-panel" --control "$home/balance$1.ctl" --title "$2" \
+    setsid "$build/tools/balance-panel/balance-panel" --control "$home/balance$1.ctl" --title "$2" --at "$3" \
       > /dev/null 2>&1 &
     helpers+=($!)
   fi
@@ -228,8 +234,14 @@ start_overview() {
 # the most common screen.
 screen_size() {
   local size=${WS_DEMO_SCREEN:-}
-  if [ -z "$size" ] && command -v xdpyinfo > /dev/null; then
-    size=$(xdpyinfo 2> /dev/null | sed -n 's/^ *dimensions: *\([0-9]*x[0-9]*\) pixels.*/\1/p' | head -n 1)
+  # A display that is busy starting (or a loaded machine) may refuse the first look; the fallback
+  # would place the windows for another screen.
+  if [ -z "$size" ] && [ -n "${DISPLAY:-}" ] && command -v xdpyinfo > /dev/null; then
+    for _ in 1 2 3 4 5; do
+      size=$(xdpyinfo 2> /dev/null | sed -n 's/^ *dimensions: *\([0-9]*x[0-9]*\) pixels.*/\1/p' | head -n 1)
+      [ -n "$size" ] && break
+      sleep 0.5
+    done
   fi
   echo "${size:-1920x1080}"
 }
@@ -243,30 +255,50 @@ Weighing station demo. Log in on the station's keyboard with a demo password:
   dana-super-4   Dana Marsh, supervisor
 (every log-in in docs/demo-laboratory.md)
 
-The daily balance check: answer Yes to "Weight verification is required". At each step touch the
-weight the station asks for (2 g, 10 g, 100 g) in the window "Balance control", wait until that
-window shows the reading stable, then touch the station's button. "Place sample" puts a sample
-bottle of the chosen weight on the balance; "Remove" empties the pan.
+The window "Balance control" beside the station is the balance: its buttons put the standard
+weights and sample bottles on the pan and take them off ("Remove").
+
+The daily balance check: answer Yes to "Weight verification is required". With the pan empty,
+touch Next. Then for each of 2 g, 10 g and 100 g: touch that weight in "Balance control", wait
+until the station reads it stable, and touch Next. After PASS, touch "Remove" in "Balance control"
+to take the 100 g standard off the pan.
+
+Weighing a sample: choose a test group (KF), touch a sample on the rack, touch Append in the batch
+form and then Ok, put the sample on the balance ("Place sample" in "Balance control"), and touch
+Save: the station waits for a stable reading and stores the weight.
 
 To stop: Exit on the station, or Ctrl-C here. Everything the demo started is stopped with it.
 TEXT
 }
 
+# The screen as WIDTH and HEIGHT; a desktop's own panels and the windows' title bars keep some of
+# its height. The control window takes a column of its own width beside the station (under it
+# with --two), so that neither covers the other.
+screen=$(screen_size)
+width=${screen%x*}
+tall=$((${screen#*x} - 80))
+panel_width=600
+panel_height=400
 welcome
 if [ "$two" = 1 ]; then
-  start_balance 1 "Balance control: station 1"
-  start_balance 2 "Balance control: station 2"
-  # Side by side, each in half of the screen.
-  screen=$(screen_size)
-  half=$((${screen%x*} / 2))
-  tall=$((${screen#*x} - 80))
-  start_station "$home" --windowed "${half}x${tall}+0+0" "${station_args[@]}"
-  start_station "$home/second" --windowed "${half}x${tall}+${half}+0" "${station_args[@]}"
+  half=$((width / 2))
+  high=$tall
+  [ "$panel" = 1 ] && high=$((tall - panel_height))
+  start_balance 1 "Balance control: station 1" "0,$((high + 40))"
+  start_balance 2 "Balance control: station 2" "$half,$((high + 40))"
+  start_station "$home" --windowed "${half}x${high}+0+0" "${station_args[@]}"
+  start_station "$home/second" --windowed "${half}x${high}+${half}+0" "${station_args[@]}"
   echo "Two stations share one database: a rack that one of them holds is refused to the other."
   mkdir -p "$home/journal" "$home/second/journal"
   start_overview "$home/journal" "$home/second/journal"
+elif [ "$panel" = 1 ]; then
+  wide=$((width - panel_width))
+  start_balance 1 "Balance control" "$wide,0"
+  start_station "$home" --windowed "${wide}x${tall}+0+0" "${station_args[@]}"
+  mkdir -p "$home/journal"
+  start_overview "$home/journal"
 else
-  start_balance 1 "Balance control"
+  start_balance 1 "Balance control" "0,0"
   start_station "$home" "${station_args[@]}"
   mkdir -p "$home/journal"
   start_overview "$home/journal"

@@ -13,7 +13,8 @@ packages=(
   unixodbc unixodbc-dev tdsodbc libsqliteodbc
   libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-utils fonts-dejavu-core faketime
+  xvfb xauth x11-utils faketime
+  fontconfig fonts-dejavu-core fonts-liberation fonts-urw-base35
   dpkg-dev file desktop-file-utils
 )
 if [ "${1:-}" = --fuzz ]; then

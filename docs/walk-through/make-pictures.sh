@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Plays walk-through.script on a fresh demo laboratory with a simulated balance and leaves its
-# pictures in this folder (docs/walk-through.md shows them).
+# Plays walk-through.script on a fresh demo laboratory, as the demo has it, with a simulated
+# balance and leaves its pictures in this folder (docs/walk-through.md shows them).
 #
 #   docs/walk-through/make-pictures.sh [BUILD_DIR]     (default: build)
 set -euo pipefail
@@ -17,12 +17,6 @@ trap cleanup EXIT
 
 labdb="$build/tools/labdb/labdb"
 "$labdb" create "$work/lab.db" --demo --home "$work" > /dev/null
-# The demo's open KF batch is closed, so that the walk-through starts a new one.
-open_kf="select ibl.batch_id from labrack.dbo.instrument_batch_log ibl (nolock) where ibl.Date_Completed is null \
-and ibl.[fileName] is null and test_group = 'KF' and lab_code = 'VELMOR'"
-earlier=$("$labdb" exec "$work/lab.db" "$open_kf" | sed -n 2p | cut -f1)
-"$labdb" exec "$work/lab.db" "exec labrack.dbo.Set_Batch_Closed @batch_id = $earlier, @file_name = 'earlier.csv', \
-@completedBy = 'walk-through'" > /dev/null
 
 start_balance_sim "$build" "$work" 1 --settle 0.5
 sim=$balance_pid

@@ -164,7 +164,7 @@ bool Batch::Del_Sample_Position(const QVariant& vBatch_id, const QVariant& vPosi
     if (deleted && index >= 0 && index < samples.size())
         samples[index].Reset_Values();
     if (deleted)
-        keepUnclosedFile(QVariant(), QString());
+        forgetImportFile(vBatch_id);
     return deleted;
 }
 
@@ -344,13 +344,13 @@ bool Batch::Save_Batch(const QVariant& vBatch_id, const QVariant& vBatch_Name,
             saved = true;
             forgetPending(vBatch_id);
             // A file written before this change no longer shows the batch.
-            keepUnclosedFile(QVariant(), QString());
+            forgetImportFile(vBatch_id);
             // Only a stored batch may lead to its import file.
             if (lists.weighed == samples.size())
                 session.Batch_AllWeighed = true;
         } else {
-            core::Show_Alert(dialogs, QLatin1String("Error occured during save:\r\n\r\n")
-                                           + messageOf(rows));
+            // The database's refusal, said as its errors are.
+            db.tellError(QLatin1String("Error occured during save:\r\n\r\n") + messageOf(rows));
         }
     }
     rows.close();
@@ -358,56 +358,65 @@ bool Batch::Save_Batch(const QVariant& vBatch_id, const QVariant& vBatch_Name,
     return saved;
 }
 
-void Batch::keepPending(const Samples& position)
+bool Batch::keepPending(const PendingBatchWork::Position& position)
 {
-    for (Samples& kept : pending) {
-        if (trimmedText(kept.Batch_Id()) == trimmedText(position.Batch_Id())
-            && kept.Position() == position.Position()) {
-            kept = position;
-            return;
-        }
-    }
-    pending.append(position);
+    return kept(pending.keep(position));
 }
 
 bool Batch::hasPending(const QVariant& batchId) const
 {
-    const QString id = trimmedText(batchId);
-    return std::any_of(pending.cbegin(), pending.cend(),
-                       [&](const Samples& kept) { return trimmedText(kept.Batch_Id()) == id; });
+    const QString id = PendingBatchWork::idOf(batchId);
+    return std::any_of(pending.positions().cbegin(), pending.positions().cend(),
+                       [&](const PendingBatchWork::Position& kept) {
+                           return PendingBatchWork::idOf(kept.sample.Batch_Id()) == id;
+                       });
 }
 
 QList<Samples> Batch::restorePending(const QVariant& batchId)
 {
-    const QString id = trimmedText(batchId);
+    const QString id = PendingBatchWork::idOf(batchId);
     QList<Samples> restored;
-    for (const Samples& kept : std::as_const(pending)) {
-        const qsizetype index = kept.Position() - 1;
-        if (trimmedText(kept.Batch_Id()) != id || index < 0 || index >= samples.size()
+    for (const PendingBatchWork::Position& kept : pending.positions()) {
+        const qsizetype index = kept.sample.Position() - 1;
+        if (PendingBatchWork::idOf(kept.sample.Batch_Id()) != id || index < 0 || index >= samples.size()
             || !trimmedText(samples[index].Sample_ID()).isEmpty())
             continue;
-        samples[index] = kept;
-        restored.append(kept);
+        samples[index] = kept.sample;
+        restored.append(kept.sample);
     }
     return restored;
 }
 
 void Batch::forgetPending(const QVariant& batchId)
 {
-    const QString id = trimmedText(batchId);
-    pending.removeIf([&](const Samples& kept) { return trimmedText(kept.Batch_Id()) == id; });
+    kept(pending.forgetPositions(PendingBatchWork::idOf(batchId)));
 }
 
-void Batch::keepUnclosedFile(const QVariant& batchId, const QString& path)
+bool Batch::keepImportFile(const PendingBatchWork::ImportFile& file)
 {
-    unclosedBatch = path.isEmpty() ? QString() : trimmedText(batchId);
-    unclosedPath = unclosedBatch.isEmpty() ? QString() : path;
+    return kept(pending.keep(file));
 }
 
-QString Batch::unclosedFile(const QVariant& batchId) const
+std::optional<PendingBatchWork::ImportFile> Batch::importFile(const QVariant& batchId) const
 {
-    const QString id = trimmedText(batchId);
-    return core::isWholeNumber(id) && id == unclosedBatch ? unclosedPath : QString();
+    const QString id = PendingBatchWork::idOf(batchId);
+    return core::isWholeNumber(id) ? pending.importFile(id) : std::nullopt;
+}
+
+void Batch::forgetImportFile(const QVariant& batchId)
+{
+    kept(pending.forgetImportFile(PendingBatchWork::idOf(batchId)));
+}
+
+bool Batch::kept(bool written)
+{
+    if (!written && !keepFailureTold)
+        core::Show_Alert(dialogs, QStringLiteral("The station could not write its list of unfinished batch work to "
+                                                 "\"%1\" (%2). The work is kept until the program ends; if it ends "
+                                                 "before the work is done, the work is lost.")
+                                      .arg(pending.file(), pending.error()));
+    keepFailureTold = keepFailureTold || !written;
+    return written;
 }
 
 } // namespace ws::batches

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "batches/PendingBatchWork.h"
 #include "batches/Samples.h"
 #include "db/Recordset.h"
 
@@ -8,6 +9,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 
 namespace ws::db { class dbModule; }
 namespace ws::core {
@@ -80,21 +82,28 @@ public:
                     const QVariant& vInstrument_Id, const QString& vtest_group);
 
     // Positions placed and weighed whose batch save failed: shown again when their batch is read
-    // and stored with its next save.
-    void keepPending(const Samples& position);
+    // and stored with its next save. False when they could not be kept beyond the program's end.
+    bool keepPending(const PendingBatchWork::Position& position);
     bool hasPending(const QVariant& batchId) const;
     // Puts the batch's pending positions into sample() where the read left them empty; returns
     // those put back.
     QList<Samples> restorePending(const QVariant& batchId);
 
-    // The import file written for a batch the database did not close: trying again closes the
-    // batch with it instead of writing another. An empty path forgets it.
-    void keepUnclosedFile(const QVariant& batchId, const QString& path);
-    QString unclosedFile(const QVariant& batchId) const;
+    // The import file of a batch the database did not close (or not yet): trying again closes
+    // the batch with it instead of writing another. False when it could not be kept beyond the
+    // program's end.
+    bool keepImportFile(const PendingBatchWork::ImportFile& file);
+    std::optional<PendingBatchWork::ImportFile> importFile(const QVariant& batchId) const;
+    void forgetImportFile(const QVariant& batchId);
+
+    // The work above, kept in a file once the station names one.
+    PendingBatchWork& pendingWork() { return pending; }
 
 private:
     QString empNumText() const;
     void forgetPending(const QVariant& batchId);
+    // Tells once that the pending work could not be kept in its file.
+    bool kept(bool written);
     // Appends the rows of a loaded batch to sample(); returns them all for reading again.
     QList<QVariantList> loadSamples(db::Recordset& rows);
 
@@ -115,9 +124,8 @@ private:
     QString exportDir;
     bool rackFull = false;
     QList<Samples> samples;
-    QList<Samples> pending;
-    QString unclosedBatch;
-    QString unclosedPath;
+    PendingBatchWork pending;
+    bool keepFailureTold = false;
 };
 
 } // namespace ws::batches

@@ -1,10 +1,13 @@
 #include "batches/ImportFileWriter.h"
 
 #include "batches/Batch.h"
+#include "batches/ImportContent.h"
 #include "batches/ImportFormat.h"
 #include "core/Session.h"
 #include "core/commonModule.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -15,10 +18,6 @@ namespace {
 const QString StaysOpen = QStringLiteral(" The batch stays open.");
 const QString WrittenAndClosed =
     QStringLiteral("The import file \"%1\" is written in the folder \"%2\" and batch %3 is closed.");
-const QString WrittenNotClosed =
-    QStringLiteral("The import file \"%1\" is written in the folder \"%2\", but batch %3 could not be "
-                   "closed in the database. The batch stays open; \"Save to File\" closes it with this "
-                   "file.");
 
 // A sample id or batch name that would put the file outside its folder.
 bool leavesFolder(const QString& name)
@@ -35,18 +34,21 @@ QString pathIn(const QString& folder, const QString& fileName)
     return folder + u'/' + fileName;
 }
 
-// Every line with its CR LF; false as soon as one is not taken whole.
-bool writeLines(QIODevice& file, const QStringList& lines)
+// Every line with its CR LF.
+QByteArray fileContent(const QStringList& lines)
 {
-    for (const QString& line : lines) {
-        const QByteArray bytes = (line + QStringLiteral("\r\n")).toLatin1();
-        if (file.write(bytes) != bytes.size())
-            return false;
-    }
-    return true;
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += (line + QStringLiteral("\r\n")).toLatin1();
+    return bytes;
 }
 
 } // namespace
+
+const QString ImportFileWriter::WrittenNotClosed =
+    QStringLiteral("The import file \"%1\" is written in the folder \"%2\", but batch %3 could not be "
+                   "closed in the database. The batch stays open; \"Save to File\" closes it with this "
+                   "file.");
 
 ImportFileWriter::ImportFileWriter(Batch& batch, core::Session& session, core::Dialogs& dialogs,
                                    const platform::Clock& clock, QString tbnShare)
@@ -61,10 +63,10 @@ ImportFileWriter::ImportFileWriter(Batch& batch, core::Session& session, core::D
 bool ImportFileWriter::Make_ImportFile(const ImportFormat& format, QString& Export_Folder)
 {
     // A file already written for this batch is not written again (a TAN file would differ by
-    // its time stamps): only the closing is tried again.
-    const QString written = batch.unclosedFile(session.Curr_BatchId);
-    if (!written.isEmpty() && QFileInfo::exists(written))
-        return closeBatch(written);
+    // its time stamps, and the instrument may have read it): only the closing is tried again.
+    if (const std::optional<PendingBatchWork::ImportFile> written = batch.importFile(session.Curr_BatchId);
+        written && isInPlace(*written))
+        return closeBatch(written->path);
     if (!storesPending(format))
         return false;
     const QString folder = folderOf(format, Export_Folder);
@@ -76,10 +78,23 @@ bool ImportFileWriter::Make_ImportFile(const ImportFormat& format, QString& Expo
     if (!checkName(content))
         return false;
     const QString path = pathIn(folder, content.fileName);
-    if (!save(path, content.lines) || !content.closesBatch)
+    if (!save(path, content) || !content.closesBatch)
         return false;
-    batch.keepUnclosedFile(session.Curr_BatchId, path);
     return closeBatch(path);
+}
+
+bool ImportFileWriter::isInPlace(const PendingBatchWork::ImportFile& file)
+{
+    if (file.written)
+        return true;
+    // Kept just before the file was put in place: it is there only if its content is.
+    QFile found(file.path);
+    return found.open(QIODevice::ReadOnly) && sha256Of(found.readAll()) == file.sha256;
+}
+
+QByteArray ImportFileWriter::sha256Of(const QByteArray& content)
+{
+    return QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex();
 }
 
 // Closes the batch with its written file; a batch left open keeps that file for the next try.
@@ -92,7 +107,7 @@ bool ImportFileWriter::closeBatch(const QString& path)
         core::Show_Alert(dialogs, WrittenNotClosed.arg(fileName, folder, batchName));
         return false;
     }
-    batch.keepUnclosedFile(QVariant(), QString());
+    batch.forgetImportFile(session.Curr_BatchId);
     core::Show_Alert(dialogs, WrittenAndClosed.arg(fileName, folder, batchName));
     clearBatchValues();
     return true;
@@ -157,14 +172,29 @@ bool ImportFileWriter::checkName(const ImportContent& content)
     return true;
 }
 
-bool ImportFileWriter::save(const QString& path, const QStringList& lines)
+bool ImportFileWriter::save(const QString& path, const ImportContent& content)
 {
+    const QByteArray bytes = fileContent(content.lines);
     // The buffered lines reach the disk at the flush, which is where a full disk fails (the commit
     // would not notice it). A file that fails anywhere on the way is discarded with the QSaveFile:
     // nothing is left under the final name.
     QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && writeLines(file, lines) && file.flush() && file.commit())
-        return true;
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush()) {
+        // Kept before the file takes its name, so that a program ended in between finds it.
+        PendingBatchWork::ImportFile kept{PendingBatchWork::idOf(session.Curr_BatchId),
+                                          session.Curr_BatchName.toString().trimmed(), path, sha256Of(bytes)};
+        const bool closes = content.closesBatch && !kept.batchId.isEmpty();
+        if (closes)
+            batch.keepImportFile(kept);
+        if (file.commit()) {
+            kept.written = true;
+            if (closes)
+                batch.keepImportFile(kept);
+            return true;
+        }
+        if (closes)
+            batch.forgetImportFile(session.Curr_BatchId);
+    }
     refuse(QStringLiteral("The import file \"%1\" could not be written: %2.")
                .arg(path, file.errorString()));
     return false;

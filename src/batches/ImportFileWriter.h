@@ -1,5 +1,7 @@
 #pragma once
 
+#include "batches/PendingBatchWork.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +24,10 @@ struct ImportContent;
 // write) is told to the operator and leaves the batch open.
 class ImportFileWriter {
 public:
+    // Said when the file is in place but the database did not close its batch: %1 the file's
+    // name, %2 its folder, %3 the batch.
+    static const QString WrittenNotClosed;
+
     // tbnShare: the TBN export share of the site file.
     ImportFileWriter(Batch& batch, core::Session& session, core::Dialogs& dialogs,
                      const platform::Clock& clock, QString tbnShare);
@@ -31,12 +37,17 @@ public:
     // in place and the batch closed; the session's batch values are then cleared.
     bool Make_ImportFile(const ImportFormat& format, QString& Export_Folder);
 
+    // An import file kept for a batch is in place: put there by the station (and maybe taken by
+    // the instrument since), or found with the content it was kept with.
+    static bool isInPlace(const PendingBatchWork::ImportFile& file);
+    static QByteArray sha256Of(const QByteArray& content);
+
 private:
     bool storesPending(const ImportFormat& format);
     QString folderOf(const ImportFormat& format, QString& Export_Folder);
     bool checkFolder(const ImportFormat& format, const QString& folder);
     bool checkName(const ImportContent& content);
-    bool save(const QString& path, const QStringList& lines);
+    bool save(const QString& path, const ImportContent& content);
     bool closeBatch(const QString& path);
     void refuse(const QString& reason);
     void clearBatchValues();

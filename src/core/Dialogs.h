@@ -28,6 +28,10 @@ struct SearchResult {
     int iListPlace = -1;       // the chosen rack's place in that list; -1 when it is not there
 };
 
+// What a message or question tells besides its words: the outcome of a check, passed or failed,
+// which the operator tells apart at a glance.
+enum class Verdict { None, Passed, Failed };
+
 // Every modal interaction with the operator. The real implementation shows the Qt forms;
 // tests script the answers and record what was asked.
 class Dialogs {
@@ -35,10 +39,11 @@ public:
     virtual ~Dialogs() = default;
 
     // Form_Alert: shows the message until the operator closes it.
-    virtual void alert(const QString& sMessage) = 0;
+    virtual void alert(const QString& sMessage, Verdict verdict = Verdict::None) = 0;
     // Form_AlertYesNo: 6 yes, 7 no, 2 left without an answer. iAlignment 0 left, 1 right, 2 centre;
     // iFontSize 0 means 14.
-    virtual int yesNo(const QString& sMessage, int iAlignment = 0, int iFontSize = 0) = 0;
+    virtual int yesNo(const QString& sMessage, int iAlignment = 0, int iFontSize = 0,
+                      Verdict verdict = Verdict::None) = 0;
     // Form_KeyInput: prompt in lbl_Desc; masked shows "*" for every character typed.
     virtual KeyInputResult keyInput(const QString& prompt, bool masked) = 0;
     // Form_WeightRedo: what to do with a sample that already has a weight: "APPEND", "REWEIGH",

@@ -24,6 +24,10 @@ public:
     // The error list of the last open or command.
     virtual DbErrorList errors() const = 0;
 
+    // Asks a command running on another thread to stop (the operator stopped waiting for it).
+    // It may end sooner, with an error; a connection that cannot stop one lets it run its course.
+    virtual void cancel() {}
+
     // The rows the last command inserted, updated or deleted; -1 when the database did not say
     // (a query, a procedure, or a driver that keeps the count to itself).
     virtual qint64 rowsChanged() const { return -1; }

@@ -11,6 +11,7 @@ namespace ws::db {
 namespace {
 
 const DbError NotOpen{0, QStringLiteral("The database connection is not open.")};
+const DbError Cancelled{0, QStringLiteral("The command was cancelled before it was sent.")};
 
 // The rows an executed statement changed; -1 when the driver does not say.
 qint64 rowCount(const OdbcHandle& statement, SQLRETURN executed)
@@ -70,9 +71,14 @@ std::unique_ptr<Cursor> OdbcConnection::execute(const QString& sql)
         return nullptr;
     }
     SQLSetStmtAttrW(statement->get(), SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(commandTimeout), 0);
+    if (!setRunning(statement)) {
+        lastErrors.append(Cancelled);
+        return nullptr;
+    }
     const SQLRETURN rc = SQLExecDirectW(statement->get(), const_cast<SQLWCHAR*>(toOdbc(sql)), SQL_NTS);
     collect(*statement);
     if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
+        setRunning(nullptr);
         // Only a failed call looks at the connection: after a success its records would be
         // the login's messages, not this command's.
         collect(*connection);
@@ -83,9 +89,26 @@ std::unique_ptr<Cursor> OdbcConnection::execute(const QString& sql)
     // The whole answer is read before anyone sees a row: an error or a time-out in a later row
     // or a later result makes the command fail, never a shorter result.
     OdbcResultReader reader(*statement);
-    if (!reader.readAll(rc, lastErrors))
+    const bool read = reader.readAll(rc, lastErrors);
+    setRunning(nullptr);
+    if (!read)
         return nullptr;
     return std::make_unique<BufferedCursor>(reader.columns(), reader.takeRows());
+}
+
+bool OdbcConnection::setRunning(std::shared_ptr<OdbcHandle> statement)
+{
+    const std::lock_guard<std::mutex> guard(runningLock);
+    running = std::move(statement);
+    return !cancelled;
+}
+
+void OdbcConnection::cancel()
+{
+    const std::lock_guard<std::mutex> guard(runningLock);
+    cancelled = true;
+    if (running)
+        SQLCancel(running->get());
 }
 
 void OdbcConnection::collect(const OdbcHandle& handle)

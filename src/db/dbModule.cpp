@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <utility>
+
 namespace ws::db {
 
 namespace {
@@ -24,6 +26,10 @@ QString passwordOf(const QString& connectString)
 const QString BusyText = QStringLiteral(
     "The laboratory database is still answering an earlier request, so this action was not carried "
     "out. Try again once the waiting panel has closed.");
+
+const QString CancelledText = QStringLiteral(
+    "The wait for the laboratory database was cancelled before it answered: what was sent may or may not "
+    "have been done.");
 
 QString openFailureText(const DbErrorList& errors, const QString& password)
 {
@@ -55,18 +61,27 @@ void dbModule::setFallbackFolder(const QString& folder)
 
 Recordset dbModule::Get_Recordset(const QString& SQL, bool bShowError)
 {
-    if (recordsetCounter == 0)
+    if (recordsetCounter == 0) {
         recordsetCounter = 1;
+        unanswered = false;
+    }
     Recordset result;
     Attempt tried = attempt(SQL, recordsetCounter);
-    if (tried.cursor) {
+    if (tried.cancelled) {
+        // A read is abandoned; only a caller that says its own failure hears of it.
+        unanswered = true;
+        if (held)
+            tellError(CancelledText);
+    } else if (tried.cursor) {
         DB_Errors(*tried.connection, bShowError);
         result = Recordset(std::move(tried.connection), std::move(tried.cursor));
     } else if (tried.opened) {
-        if (countTimeouts(tried.connection->errors(), recordsetCounter) && recordsetCounter <= MAX_DB_TRIES) {
+        const bool timedOut = countTimeouts(tried.connection->errors(), recordsetCounter);
+        if (timedOut && recordsetCounter <= MAX_DB_TRIES) {
             tried.connection.reset();
             result = Get_Recordset(SQL, bShowError);
         } else {
+            unanswered = timedOut;
             DB_Errors(*tried.connection, bShowError);
         }
     }
@@ -76,13 +91,19 @@ Recordset dbModule::Get_Recordset(const QString& SQL, bool bShowError)
 
 bool dbModule::Exec_SQL(const QString& SQL, bool bShowError, qint64* rowsChanged)
 {
-    if (execCounter == 0)
+    if (execCounter == 0) {
         execCounter = 1;
+        unanswered = false;
+    }
     if (rowsChanged)
         *rowsChanged = -1;
     bool result = false;
     Attempt tried = attempt(SQL, execCounter);
-    if (tried.opened) {
+    if (tried.cancelled) {
+        unanswered = true;
+        if (bShowError)
+            tellError(CancelledText);
+    } else if (tried.opened) {
         // A time-out entry fails the statement even when the driver did not raise it.
         const bool timedOut = countTimeouts(tried.connection->errors(), execCounter);
         if (tried.cursor && !timedOut) {
@@ -96,6 +117,8 @@ bool dbModule::Exec_SQL(const QString& SQL, bool bShowError, qint64* rowsChanged
             tried.connection.reset();
             result = Exec_SQL(SQL, bShowError, rowsChanged);
         } else {
+            // Every attempt timed out: the statement may have run all the same.
+            unanswered = timedOut;
             DB_Errors(*tried.connection, bShowError);
         }
     }
@@ -115,8 +138,27 @@ qint16 dbModule::DB_Errors(const Connection& connection, bool bShowError)
             + CRLF + error.description + CRLF + CRLF + CRLF;
     }
     if (!text.isEmpty() && bShowError)
-        core::Show_Alert(dialogs, text);
+        tellError(text);
     return count;
+}
+
+void dbModule::tellError(const QString& text)
+{
+    if (held)
+        held->append(text);
+    else
+        core::Show_Alert(dialogs, text);
+}
+
+dbModule::HeldErrors::HeldErrors(dbModule& db)
+    : db(db)
+    , before(std::exchange(db.held, &texts))
+{
+}
+
+dbModule::HeldErrors::~HeldErrors()
+{
+    db.held = before;
 }
 
 const QString& dbModule::connectString()
@@ -134,23 +176,31 @@ dbModule::Attempt dbModule::attempt(const QString& SQL, qint16 number)
     Attempt tried;
     if (attemptRunning) {
         // Only a timer or a balance event can get here, from the wait of another call.
-        core::Show_Alert(dialogs, BusyText);
+        tellError(BusyText);
         return tried;
     }
     const QString text = connectString();
+    // Made here, so that the operator's cancel can reach it while the work runs elsewhere.
+    tried.connection = factory.create(text);
+    Connection* connection = tried.connection.get();
     const auto work = [&] {
-        tried.connection = factory.create(text);
-        tried.opened = tried.connection && tried.connection->open(text, COMMAND_TIMEOUT, CONNECTION_TIMEOUT);
+        tried.opened = connection && connection->open(text, COMMAND_TIMEOUT, CONNECTION_TIMEOUT);
         if (tried.opened)
-            tried.cursor = tried.connection->execute(SQL);
+            tried.cursor = connection->execute(SQL);
+    };
+    const auto cancel = [connection] {
+        if (connection)
+            connection->cancel();
     };
     attemptRunning = true;
     if (runner)
-        runner->run(work, number, MAX_DB_TRIES);
+        tried.cancelled = !runner->run(work, number, MAX_DB_TRIES, cancel);
     else
         work();
     attemptRunning = false;
-    if (!tried.opened)
+    if (tried.cancelled)
+        tried.cursor.reset();
+    else if (!tried.opened)
         tellOpenFailure(tried.connection.get(), text);
     return tried;
 }
@@ -159,7 +209,7 @@ void dbModule::tellOpenFailure(const Connection* connection, const QString& conn
 {
     // The connect string itself is never shown: it holds the password.
     const DbErrorList errors = connection ? connection->errors() : DbErrorList();
-    core::Show_Alert(dialogs, openFailureText(errors, passwordOf(connectText)));
+    tellError(openFailureText(errors, passwordOf(connectText)));
 }
 
 bool dbModule::countTimeouts(const DbErrorList& errors, qint16& counter)

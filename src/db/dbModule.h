@@ -6,6 +6,8 @@
 #include "core/Dialogs.h"
 #include "core/Session.h"
 
+#include <QStringList>
+
 namespace ws::db {
 
 // Every read and write of the laboratory database: one fresh connection per call, time-outs
@@ -27,6 +29,33 @@ public:
     // Counts the entries with a number other than 0; shows their text when bShowError.
     qint16 DB_Errors(const Connection& connection, bool bShowError);
 
+    // Shows a text of the database's (its errors, a procedure's refusal), or keeps it for the
+    // HeldErrors that lives.
+    void tellError(const QString& text);
+
+    // The last Get_Recordset or Exec_SQL got no answer at all: its time-outs were used up, or the
+    // operator stopped waiting. What it sent may or may not have been done.
+    bool lastCallUnanswered() const { return unanswered; }
+
+    // While one lives, the texts the module would show (the database's errors, a connection that
+    // could not be opened, a wait that was cancelled) are kept in it instead, for a caller that
+    // says first, in its own words, what became of its work.
+    class HeldErrors {
+    public:
+        explicit HeldErrors(dbModule& db);
+        ~HeldErrors();
+        HeldErrors(const HeldErrors&) = delete;
+        HeldErrors& operator=(const HeldErrors&) = delete;
+
+        // The texts kept so far, one after the other; "" when none.
+        QString text() const { return texts.join(QString()); }
+
+    private:
+        dbModule& db;
+        QStringList* before;
+        QStringList texts;
+    };
+
     // The local folder named by the fallback connect string (site configuration).
     void setFallbackFolder(const QString& folder);
     // Where each attempt's connection work runs; nullptr runs it on the caller's thread.
@@ -44,6 +73,7 @@ private:
         std::unique_ptr<Connection> connection;
         bool opened = false;
         std::unique_ptr<Cursor> cursor;
+        bool cancelled = false; // the operator stopped waiting for it
     };
 
     // Stores the fallback connect string when none is set; returns the one to use.
@@ -61,6 +91,8 @@ private:
     QString fallbackFolder;
     core::CallRunner* runner = nullptr;
     bool attemptRunning = false;
+    bool unanswered = false;
+    QStringList* held = nullptr;
     qint16 recordsetCounter = 0;
     qint16 execCounter = 0;
 };

@@ -15,6 +15,8 @@ struct JournalEvent {
     static inline const QString ProgramEnd = QStringLiteral("program end");
     static inline const QString RackTaken = QStringLiteral("rack taken");
     static inline const QString RackGivenBack = QStringLiteral("rack given back");
+    // The rack was taken by another station in the same name: it was left to it, not given back.
+    static inline const QString RackTakenOver = QStringLiteral("rack taken over");
     static inline const QString BalanceSilent = QStringLiteral("balance silent");
     static inline const QString BalanceBack = QStringLiteral("balance back");
 

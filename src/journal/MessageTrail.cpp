@@ -1,5 +1,7 @@
 #include "journal/MessageTrail.h"
 
+#include <utility>
+
 namespace ws::journal {
 
 MessageTrail::MessageTrail(core::Dialogs& screen)
@@ -23,35 +25,66 @@ void MessageTrail::remember(const QString& message)
     }
 }
 
-void MessageTrail::alert(const QString& sMessage)
+MessageTrail::Held::Held(MessageTrail& trail)
+    : trail(trail)
+    , outer(!std::exchange(trail.holding, true))
 {
-    remember(sMessage);
-    screen.alert(sMessage);
 }
 
-int MessageTrail::yesNo(const QString& sMessage, int iAlignment, int iFontSize)
+MessageTrail::Held::~Held()
+{
+    if (!outer)
+        return;
+    trail.holding = false;
+    trail.showHeld();
+}
+
+void MessageTrail::showHeld()
+{
+    // A message may be shown while another is still up; each is taken off the list first.
+    while (!held.isEmpty()) {
+        const auto [message, verdict] = held.takeFirst();
+        screen.alert(message, verdict);
+    }
+}
+
+void MessageTrail::alert(const QString& sMessage, core::Verdict verdict)
 {
     remember(sMessage);
-    return screen.yesNo(sMessage, iAlignment, iFontSize);
+    if (holding)
+        held.append({sMessage, verdict});
+    else
+        screen.alert(sMessage, verdict);
+}
+
+int MessageTrail::yesNo(const QString& sMessage, int iAlignment, int iFontSize, core::Verdict verdict)
+{
+    remember(sMessage);
+    showHeld();
+    return screen.yesNo(sMessage, iAlignment, iFontSize, verdict);
 }
 
 core::KeyInputResult MessageTrail::keyInput(const QString& prompt, bool masked)
 {
+    showHeld();
     return screen.keyInput(prompt, masked);
 }
 
 QString MessageTrail::weightRedo(const QString& sSample)
 {
+    showHeld();
     return screen.weightRedo(sSample);
 }
 
 QString MessageTrail::tbnInstrument()
 {
+    showHeld();
     return screen.tbnInstrument();
 }
 
 core::SearchResult MessageTrail::search(const core::SearchRequest& request)
 {
+    showHeld();
     return screen.search(request);
 }
 

@@ -17,8 +17,24 @@ public:
     // The messages shown after a mark, one per line.
     QString shownSince(int mark) const;
 
-    void alert(const QString& sMessage) override;
-    int yesNo(const QString& sMessage, int iAlignment = 0, int iFontSize = 0) override;
+    // While one lives, messages are remembered at once but shown only when it ends (or before a
+    // question, keyboard or choice comes), so that what they say can be recorded before the
+    // operator reads them.
+    class Held {
+    public:
+        explicit Held(MessageTrail& trail);
+        ~Held();
+        Held(const Held&) = delete;
+        Held& operator=(const Held&) = delete;
+
+    private:
+        MessageTrail& trail;
+        bool outer;
+    };
+
+    void alert(const QString& sMessage, core::Verdict verdict = core::Verdict::None) override;
+    int yesNo(const QString& sMessage, int iAlignment = 0, int iFontSize = 0,
+              core::Verdict verdict = core::Verdict::None) override;
     core::KeyInputResult keyInput(const QString& prompt, bool masked) override;
     QString weightRedo(const QString& sSample) override;
     QString tbnInstrument() override;
@@ -29,10 +45,14 @@ private:
     static constexpr int Kept = 50;
 
     void remember(const QString& message);
+    // Shows the messages held back, in order.
+    void showHeld();
 
     core::Dialogs& screen;
     QStringList shown;
     int dropped = 0;
+    bool holding = false;
+    QList<std::pair<QString, core::Verdict>> held;
 };
 
 } // namespace ws::journal

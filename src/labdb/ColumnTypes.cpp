@@ -34,6 +34,7 @@ const QHash<QString, ColumnType>& answerColumns()
         {"STATUS_IMAGE", ColumnType::Int},
         {"RECEIVED_DATETIME", ColumnType::DateTime},
         {"LAST_VERIFICATION_DATE", ColumnType::DateTime},
+        {"DATE_ACQUIRED", ColumnType::DateTime},
     };
     return columns;
 }

@@ -4,6 +4,7 @@
 #include "labdb/LabProcedures.h"
 #include "labdb/LabSchema.h"
 #include "labdb/ProcedureCatalog.h"
+#include "labdb/SqliteDb.h"
 #include "labdb/SqliteTransaction.h"
 
 namespace ws::labdb {
@@ -23,15 +24,16 @@ QString holderText(LabDatabase& db, const QVariant& user, const QVariant& statio
 
 ResultTable acquisition(LabDatabase& db, const ProcedureArgs& args)
 {
-    const QStringList extra{"RACK_ID", "CURR_USER", "CURR_STATION", "CURRENT_RACK_STATUS"};
+    // The time of taking tells apart two stations that hold a rack in the same name and code.
+    const QStringList extra{"RACK_ID", "CURR_USER", "CURR_STATION", "CURRENT_RACK_STATUS", "DATE_ACQUIRED"};
     const qlonglong rackId = args.number("rack_id").value_or(0);
     const qlonglong employee = args.number("emp_num").value_or(0);
     const QString station = args.text("station");
     const QString action = args.text("action").toUpper();
     SqliteTransaction transaction(db.sql());
     const ResultTable rack = db.sql().query(
-        QStringLiteral("SELECT RACK_DESC, CURR_USER, CURR_STATION, CURRENT_RACK_STATUS FROM labrack_racks "
-                       "WHERE RACK_ID = ?"),
+        QStringLiteral("SELECT RACK_DESC, CURR_USER, CURR_STATION, CURRENT_RACK_STATUS, DATE_ACQUIRED FROM "
+                       "labrack_racks WHERE RACK_ID = ?"),
         {rackId});
     if (rack.rows.isEmpty())
         return ResultTable::message(3, QStringLiteral("Rack %1 does not exist.").arg(rackId), extra, {rackId});
@@ -41,33 +43,36 @@ ResultTable acquisition(LabDatabase& db, const ProcedureArgs& args)
     const bool free = user.isNull();
     const bool heldByCaller = !free && user.toLongLong() == employee
         && holderStation.toString().trimmed().compare(station, Qt::CaseInsensitive) == 0;
+    const QVariant acquiredBefore = rack.rows.first().at(4);
     const auto answer = [&](int error, const QString& message, const QVariant& u, const QVariant& s,
-                            const QString& status) {
-        return ResultTable::message(error, message, extra, {rackId, u, s, status});
+                            const QString& status, const QVariant& acquired) {
+        return ResultTable::message(error, message, extra, {rackId, u, s, status, acquired});
     };
     if (action != QLatin1String("GET") && action != QLatin1String("PUT"))
         return answer(4, QStringLiteral("Unknown rack action '%1'; use GET or PUT.").arg(args.text("action")), user,
-                      holderStation, rack.rows.first().at(3).toString());
+                      holderStation, rack.rows.first().at(3).toString(), acquiredBefore);
     if (!free && !heldByCaller) {
         const QString verb = action == QLatin1String("GET") ? QStringLiteral("is in use by")
                                                             : QStringLiteral("can only be released by");
         return answer(action == QLatin1String("GET") ? 1 : 2,
                       QStringLiteral("Rack %1 %2 %3.").arg(desc, verb, holderText(db, user, holderStation)), user,
-                      holderStation, rack.rows.first().at(3).toString());
+                      holderStation, rack.rows.first().at(3).toString(), acquiredBefore);
     }
     if (action == QLatin1String("GET")) {
+        // As a read of the stored column gives it back.
+        const QVariant acquired = SqliteDb::dateFrom(SqliteDb::dateText(db.now()));
         db.sql().exec(QStringLiteral("UPDATE labrack_racks SET CURR_USER = ?, CURR_STATION = ?, "
                                      "CURRENT_RACK_STATUS = 'IN USE', DATE_ACQUIRED = ? WHERE RACK_ID = ?"),
-                      {employee, station, db.now(), rackId});
+                      {employee, station, acquired, rackId});
         transaction.commit();
         return answer(0, QStringLiteral("Rack %1 is held by %2.").arg(desc, holderText(db, employee, station)),
-                      employee, station, QStringLiteral("IN USE"));
+                      employee, station, QStringLiteral("IN USE"), acquired);
     }
     db.sql().exec(QStringLiteral("UPDATE labrack_racks SET CURR_USER = NULL, CURR_STATION = NULL, "
                                  "CURRENT_RACK_STATUS = 'AVAILABLE', DATE_ACQUIRED = NULL WHERE RACK_ID = ?"),
                   {rackId});
     transaction.commit();
-    return answer(0, QStringLiteral("Rack %1 has been released.").arg(desc), {}, {}, QStringLiteral("AVAILABLE"));
+    return answer(0, QStringLiteral("Rack %1 has been released.").arg(desc), {}, {}, QStringLiteral("AVAILABLE"), {});
 }
 
 ResultTable rackPriorities(LabDatabase& db, const ProcedureArgs& args)
@@ -146,7 +151,7 @@ ResultTable rackTests(LabDatabase& db, const ProcedureArgs& args)
 {
     return db.sql().query(
         QStringLiteral(
-            "SELECT r.RACK_ID, r.RACK_DESC, r.CURRENT_RACK_STATUS, r.CURR_USER, r.CURR_STATION, "
+            "SELECT r.RACK_ID, r.RACK_DESC, r.CURRENT_RACK_STATUS, r.CURR_USER, r.CURR_STATION, r.DATE_ACQUIRED, "
             "s.POSITION, s.LAB_ID, s.LAB_CODE, s.WORK_ORDER_NO, s.COMPONENT_CODE, s.RECEIVED_DATETIME, "
             "s.KV40_ACTUAL, s.KV40_FLUID, s.DOPICTURE, t.TEST_GROUP, t.RUN_NO, t.PRIORITY, ")
             + QLatin1String(kShownStatus)

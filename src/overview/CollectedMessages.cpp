@@ -2,12 +2,12 @@
 
 namespace ws::overview {
 
-void CollectedMessages::alert(const QString& sMessage)
+void CollectedMessages::alert(const QString& sMessage, core::Verdict)
 {
     messages.append(QString(sMessage).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).trimmed());
 }
 
-int CollectedMessages::yesNo(const QString&, int, int)
+int CollectedMessages::yesNo(const QString&, int, int, core::Verdict)
 {
     return 2;
 }

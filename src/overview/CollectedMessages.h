@@ -11,8 +11,9 @@ namespace ws::overview {
 // or a choice is left without an answer.
 class CollectedMessages : public core::Dialogs {
 public:
-    void alert(const QString& sMessage) override;
-    int yesNo(const QString& sMessage, int iAlignment = 0, int iFontSize = 0) override;
+    void alert(const QString& sMessage, core::Verdict verdict = core::Verdict::None) override;
+    int yesNo(const QString& sMessage, int iAlignment = 0, int iFontSize = 0,
+              core::Verdict verdict = core::Verdict::None) override;
     core::KeyInputResult keyInput(const QString& prompt, bool masked) override;
     QString weightRedo(const QString& sSample) override;
     QString tbnInstrument() override;

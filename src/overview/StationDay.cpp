@@ -55,7 +55,8 @@ void StationDay::add(const QJsonObject& record)
         heldSince = time;
         heldBy = employee;
         heldByName = name;
-    } else if (event == JournalEvent::RackGivenBack) {
+    } else if (event == JournalEvent::RackGivenBack || event == JournalEvent::RackTakenOver) {
+        // Taken over, the rack is the other station's from then on.
         heldRack.clear();
         heldSince = QDateTime();
         heldBy.clear();

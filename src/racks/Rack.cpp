@@ -114,10 +114,13 @@ bool Rack::Rack_Status_Update(const QString& sAction)
             m_Curr_Station = core::trimBlanks(holder.toString());
     }
     // The hold is what the last answer to GET said; a granted PUT gives it up.
-    if (sAction == QLatin1String("GET"))
+    if (sAction == QLatin1String("GET")) {
         holdsRack = granted;
-    else if (granted)
+        acquired = granted && rs.hasField(QStringLiteral("DATE_ACQUIRED")) ? rs.field(QStringLiteral("DATE_ACQUIRED"))
+                                                                           : QVariant();
+    } else if (granted) {
         holdsRack = false;
+    }
     const QVariant message = rs.field(QStringLiteral("MESSAGE"));
     if (!message.isNull())
         m_Rack_Status = message.toString();
@@ -218,15 +221,67 @@ bool Rack::weighingStation() const
     return isOneOf(oEmployee.Station, {"SCALE", "PARTICLE COUNT BATCH"});
 }
 
-void Rack::Rack_Load(const QString& sId, const QString& sTestGroup)
+QString Rack::rackTestsQuery(const QString& sId, const QString& sTestGroup) const
 {
-    Pos_Release();
     QString sql = QStringLiteral("exec labrack.dbo.outstanding_rackTests ")
         + "@rack_desc = '" + core::quoteDoubled(sId) + "', "
         + "@test_group = '" + core::quoteDoubled(core::trimBlanks(sTestGroup)) + "'";
     if (weighingStation())
         sql += QStringLiteral(", @weight_required = 1, @showWeighed = 0 ");
-    db::Recordset rs = db.Get_Recordset(sql, true);
+    return sql;
+}
+
+bool Rack::sameHolder(const db::Recordset& rs) const
+{
+    return rs.text(QStringLiteral("CURR_USER")) == QString::number(oEmployee.Emp_Num)
+        && core::trimBlanks(rs.text(QStringLiteral("CURR_STATION")))
+               .compare(core::trimBlanks(oEmployee.Station), Qt::CaseInsensitive) == 0;
+}
+
+bool Rack::takenAgain(const db::Recordset& rs) const
+{
+    return !acquired.isNull() && rs.hasField(QStringLiteral("DATE_ACQUIRED"))
+        && rs.field(QStringLiteral("DATE_ACQUIRED")) != acquired;
+}
+
+Rack::PositionNow Rack::Position_Now(int item)
+{
+    PositionNow now;
+    const std::shared_ptr<RackPositions> position = Pos(item);
+    if (!position)
+        return now;
+    db::Recordset rs = db.Get_Recordset(rackTestsQuery(m_Rack_Desc, m_loadedTestGroup), true);
+    now.read = rs.isOpen();
+    if (!rs.eof() && holdsRack && (!sameHolder(rs) || takenAgain(rs)))
+        holdsRack = false;
+    now.held = holdsRack;
+    for (; !rs.eof(); rs.moveNext()) {
+        if (core::trimBlanks(rs.text(QStringLiteral("LAB_ID"))) == core::trimBlanks(position->Lab_Id())) {
+            now.weight = core::trimBlanks(rs.text(QStringLiteral("WEIGHT")));
+            break;
+        }
+    }
+    rs.close();
+    return now;
+}
+
+bool Rack::stillHeldHere()
+{
+    if (!holdsRack || acquired.isNull())
+        return holdsRack;
+    db::Recordset rs = db.Get_Recordset(rackTestsQuery(m_Rack_Desc, m_loadedTestGroup), true);
+    // A rack that cannot be read, or that another holder has, is given back as before (that
+    // holder's hold is safe: the database refuses the give-back and says who has it).
+    if (!rs.eof() && sameHolder(rs) && takenAgain(rs))
+        holdsRack = false;
+    rs.close();
+    return holdsRack;
+}
+
+void Rack::Rack_Load(const QString& sId, const QString& sTestGroup)
+{
+    Pos_Release();
+    db::Recordset rs = db.Get_Recordset(rackTestsQuery(sId, sTestGroup), true);
 
     qint16 counter = 0;
     QDateTime rackDate = clock.now();
@@ -313,9 +368,12 @@ void Rack::Rack_Set(const db::Recordset* rRS, qint16 vPosition)
         record->setPriority(priority);
         record->setStatus(status);
         record->setIsEmpty(empty);
+        auto* weights = dynamic_cast<results::Weights*>(record.get());
+        if (weights)
+            weights->setSample_Desc(position->Sample_Desc());
         // A sample loaded as weighed holds a stored weight, so clearing it (a re-weigh) is a change
         // to write; the answer carries the weight itself where the laboratory's procedure gives it.
-        if (auto* weights = dynamic_cast<results::Weights*>(record.get()); weights && status == QLatin1String("DONE")) {
+        if (weights && status == QLatin1String("DONE")) {
             const bool given = rRS && rRS->hasField(QStringLiteral("WEIGHT"));
             weights->setDflt_Weight(given ? rRS->text(QStringLiteral("WEIGHT")) : status);
             if (given)

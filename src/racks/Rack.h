@@ -66,12 +66,25 @@ public:
         m_curr_Position = std::move(value);
     }
 
+    // What the laboratory holds now for the sample of a position, read with the rack's own query
+    // just before a weight is stored.
+    struct PositionNow {
+        bool read = false; // the rack's answer came
+        bool held = true;  // no other station has taken the rack since it was taken here
+        QString weight;    // the weight stored for the position's test, as stored; "" when none
+    };
+    PositionNow Position_Now(int item);
+
     bool Rack_Status_Update(const QString& sAction);
     // Whether this station holds the rack: granted by the last "GET", given back by "PUT".
     bool isRackLoggedOut(bool bForceLogout) const;
     // The rack as loaded is held in this employee's name under this station code, but not by
     // this station: every weighing station has the same code, so it may be another one.
     bool heldInOperatorsName() const;
+    // Reads the rack again before it is given back: false when another station has taken it in
+    // the same name and code since it was taken here (only the time of taking tells them apart),
+    // so that giving it back would free it under that station. The hold is then given up here.
+    bool stillHeldHere();
     void Initialize_pos();
     void Pos_Release();
     db::Recordset Get_Rack_Priority(const QString& sLabCode, const QString& sTestGroup);
@@ -88,6 +101,12 @@ public:
 private:
     std::unique_ptr<results::TestResult> resultRecord() const;
     bool weighingStation() const;
+    QString rackTestsQuery(const QString& sId, const QString& sTestGroup) const;
+    // Whether the rack's answer names this employee and station as its holder.
+    bool sameHolder(const db::Recordset& rs) const;
+    // Whether the rack's answer shows it taken again since it was taken here (where the answer
+    // gives the time of taking).
+    bool takenAgain(const db::Recordset& rs) const;
 
     db::dbModule& db;
     core::Session& session;
@@ -110,6 +129,8 @@ private:
     std::shared_ptr<RackPositions> m_curr_Position;
     QString m_loadedTestGroup;
     bool holdsRack = false;
+    // When the database says the hold taken here began (null when its answer does not say).
+    QVariant acquired;
 };
 
 } // namespace ws::racks

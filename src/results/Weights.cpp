@@ -65,11 +65,15 @@ QString Weights::storedText(const QString& weight)
 
 bool Weights::Save_Weight(const QVariant& Emp_Num)
 {
+    // A save that changes no row leaves a half-done one as it was.
+    const Outcome unchanged = m_Outcome == Outcome::HalfDone ? Outcome::HalfDone : Outcome::NotSaved;
+    m_Outcome = unchanged;
     if (session.DebugMode) {
         // Nothing is sent: the weight is only marked as it would be written, even when cleared.
         m_Weight = QStringLiteral(" '") + core::trimBlanks(m_Weight).left(5) + QStringLiteral("' ");
         m_dflt_Weight = m_Weight;
         setStatus(QStringLiteral("DONE"));
+        m_Outcome = Outcome::Saved;
         return true;
     }
     if (!isChanged())
@@ -96,35 +100,118 @@ bool Weights::Save_Weight(const QVariant& Emp_Num)
         + "and    run_no = " + runNo + " "
         + "and    date_completed is null ";
     qint64 changed = -1;
-    if (!db.Exec_SQL(resultUpdate, true, &changed))
-        return false;
+    {
+        const db::dbModule::HeldErrors errors(db);
+        if (!db.Exec_SQL(resultUpdate, true, &changed)) {
+            // Unanswered, it may have been stored; sent again, it does no harm.
+            if (db.lastCallUnanswered()) {
+                m_Outcome = Outcome::Unknown;
+                m_Sent_Weight = stored;
+            }
+            tellResultRowFailure(removesWeight, errors.text());
+            return false;
+        }
+        // A warning on a write that was done is shown; the write counts.
+        core::Show_Alert(dialogs, errors.text());
+    }
     // No open run of the test took the weight (completed, another run, no such test). A count
     // the database does not give is not held against the save.
     if (changed == 0) {
-        tellNotSaved(dialogs, QStringLiteral("The weight"), labId, testGroup);
+        tellNotSaved(dialogs, QStringLiteral("The weight"), sampleName(), testGroup);
         return false;
     }
 
-    // The tracking row keeps a weight already there, so changing no row is no failure.
-    const QString trackingUpdate = QStringLiteral("update lab.dbo.lab_tracking ")
-        + "set    weight = " + m_Weight + " "
-        + "where  lab_id = " + labId + " "
-        + "and    test_group = '" + core::quoteDoubled(testGroup) + "' "
-        + "and    status = 'READY' "
-        + "and    isNumeric(weight) = 0 ";
-    if (!db.Exec_SQL(trackingUpdate, true)) {
+    // From here the result row holds what was sent.
+    m_Sent_Weight = stored;
+    m_Sent_Group = testGroup;
+    m_Outcome = Outcome::HalfDone;
+    const db::dbModule::HeldErrors errors(db);
+    if (!db.Exec_SQL(trackingUpdate(testGroup), true)) {
         // Both updates may be sent again: the next save finishes what this one began.
-        core::Show_Alert(dialogs, QStringLiteral("The weight of sample %1 is in the %2 results, but the sample's "
-                                                 "tracking was not updated, so it does not count as weighed yet. "
-                                                 "Touch Save again to finish the save.")
-                                      .arg(labId, testGroup));
+        tellTrackingFailure(removesWeight, errors.text());
         return false;
     }
+    core::Show_Alert(dialogs, errors.text());
 
     setStatus(removesWeight ? QStringLiteral("READY") : QStringLiteral("DONE"));
     m_dflt_Weight = m_Weight;
     m_Stored_Weight = stored;
+    m_Sent_Weight.clear();
+    m_Outcome = Outcome::Saved;
     return true;
+}
+
+void Weights::tellResultRowFailure(bool removesWeight, const QString& databaseText)
+{
+    const QString sample = sampleName();
+    QString sentence;
+    if (db.lastCallUnanswered())
+        sentence = removesWeight
+            ? QStringLiteral("The laboratory database did not answer, so the weight stored for sample %1 may or "
+                             "may not be removed.")
+            : QStringLiteral("The laboratory database did not answer, so the weight of sample %1 may or may not "
+                             "be stored. Touch Save again to store it for certain.");
+    else
+        sentence = removesWeight ? QStringLiteral("The weight stored for sample %1 was not removed.")
+                                 : QStringLiteral("The weight of sample %1 was not stored.");
+    tellFailure(sentence.arg(sample), databaseText);
+}
+
+void Weights::tellTrackingFailure(bool removesWeight, const QString& databaseText)
+{
+    const QString state = db.lastCallUnanswered()
+        ? QStringLiteral("but the laboratory database did not answer whether the sample's tracking row was "
+                         "updated.")
+        : QStringLiteral("but the sample's tracking row was not updated.");
+    const QString sentence = removesWeight
+        ? QStringLiteral("The weight stored for sample %1 is removed from the %2 results, %3")
+        : QStringLiteral("The weight of sample %1 is stored in the %2 results, %3 Touch Save again to finish "
+                         "the save.");
+    tellFailure(sentence.arg(sampleName(), m_Sent_Group, state), databaseText);
+}
+
+// The tracking row keeps a weight already there, so changing no row is no failure.
+QString Weights::trackingUpdate(const QString& testGroup) const
+{
+    return QStringLiteral("update lab.dbo.lab_tracking ")
+        + "set    weight = " + m_Weight + " "
+        + "where  lab_id = " + core::trimBlanks(Lab_Id()) + " "
+        + "and    test_group = '" + core::quoteDoubled(testGroup) + "' "
+        + "and    status = 'READY' "
+        + "and    isNumeric(weight) = 0 ";
+}
+
+bool Weights::Finish_Save()
+{
+    if (m_Outcome != Outcome::HalfDone)
+        return m_Outcome == Outcome::Saved;
+    const db::dbModule::HeldErrors errors(db);
+    // The test group shown may have changed since: the save finishes in its own.
+    if (db.Exec_SQL(trackingUpdate(m_Sent_Group), true)) {
+        core::Show_Alert(dialogs, errors.text());
+        setStatus(m_Weight == QLatin1String(" null ") ? QStringLiteral("READY") : QStringLiteral("DONE"));
+        m_dflt_Weight = m_Weight;
+        m_Stored_Weight = m_Sent_Weight;
+        m_Sent_Weight.clear();
+        m_Outcome = Outcome::Saved;
+        return true;
+    }
+    tellFailure(QStringLiteral("Sample %1 is left half-done: its weight %2 g is stored in the %3 results, but its "
+                               "tracking row may not hold it. Open the sample again and re-weigh it to finish it.")
+                    .arg(sampleName(), m_Sent_Weight, m_Sent_Group),
+                errors.text());
+    return false;
+}
+
+QString Weights::sampleName() const
+{
+    const QString desc = core::trimBlanks(m_Sample_Desc);
+    return desc.isEmpty() ? core::trimBlanks(Lab_Id()) : desc;
+}
+
+void Weights::tellFailure(const QString& sentence, const QString& databaseText)
+{
+    core::Show_Alert(dialogs, databaseText.isEmpty() ? sentence : sentence + QStringLiteral("\r\n\r\n") + databaseText);
 }
 
 QString Weights::Rating_Strings(const QString&) const

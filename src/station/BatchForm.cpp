@@ -357,9 +357,15 @@ void BatchForm::layOutPanel(const QRect& panel)
 {
     const int x = panel.left();
     const int width = panel.width();
-    const int button = mm(14);
     const int gap = mm(3);
     const int half = (width - gap) / 2;
+    // Buttons as tall as the tallest caption needs, in whichever font stands in for Arial.
+    int button = mm(14);
+    for (const ui::TouchLabel* control : {cmd_Batch[0], cmd_Batch[1], cmd_Append, cmd_Single, cmd_save_batch, cmd_Ok,
+                                          cmd_saveFile, cmd_switch, cmd_woDel, cmd_saveNow, cmd_Exit})
+        button = std::max(button, control->heightForWidth(half));
+    // The field shows a position's caption: its number on the second line.
+    const int field = std::max(mm(16), ui::textHeight(lbl_woDel->font(), NewLine + QStringLiteral("0")));
     int y = panel.top();
     lbl_Batch->setGeometry(x, y, width, mm(12));
     fitTitle(width);
@@ -387,10 +393,10 @@ void BatchForm::layOutPanel(const QRect& panel)
     cmd_switch->setGeometry(width - half, 2 * row, half, button);
 
     lbl_EditHint->setGeometry(0, 0, width, mm(12));
-    lbl_woDel->setGeometry(0, mm(13), width, mm(16));
-    cmd_woDel->setGeometry(0, mm(13) + mm(16) + gap, half, button);
-    cmd_saveNow->setGeometry(0, mm(13) + mm(16) + gap + row, half, button);
-    cmd_Exit->setGeometry(width - half, mm(13) + mm(16) + gap + row, half, button);
+    lbl_woDel->setGeometry(0, mm(13), width, field);
+    cmd_woDel->setGeometry(0, mm(13) + field + gap, half, button);
+    cmd_saveNow->setGeometry(0, mm(13) + field + gap + row, half, button);
+    cmd_Exit->setGeometry(width - half, mm(13) + field + gap + row, half, button);
 }
 
 bool BatchForm::editing() const

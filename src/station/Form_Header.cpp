@@ -72,10 +72,12 @@ Form_Header::Metrics Form_Header::metrics() const
     m.inset = qRound(mm);
     m.pad = qRound(1.5 * mm);
     m.icon = qCeil(12 * mm);
-    m.stationHeight = lbl_Station->fontMetrics().height();
-    m.userHeight = std::max(lbl_UserDesc->fontMetrics().height(), qCeil(10 * mm));
+    // A line as its label lays it out, in whichever font stands in for Arial.
+    const QString line = QStringLiteral("0");
+    m.stationHeight = ui::textHeight(lbl_Station->font(), line);
+    m.userHeight = std::max(ui::textHeight(lbl_UserDesc->font(), line), qCeil(10 * mm));
     m.statusWidth = qRound(90 * mm); // room for the longest status at the scaled size
-    m.statusHeight = lbl_Status->fontMetrics().height();
+    m.statusHeight = ui::textHeight(lbl_Status->font(), line);
     // The logo stands over the status line and needs about the height of the status text.
     m.panelHeight = std::max({m.icon, m.stationHeight + m.userHeight, 3 * m.statusHeight}) + 2 * m.pad;
     return m;

@@ -142,6 +142,7 @@ void Form_Login::cmd_Login_Click()
         return;
     }
     JournalEvents(station.services()).event(journal::JournalEvent::Login);
+    station.finishEarlierWork();
     // A sleep emptied the working forms; the counts are read afresh for the new session.
     if (before == QLatin1String("HIBERNATE"))
         station.test().User_Login();

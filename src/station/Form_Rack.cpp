@@ -49,9 +49,12 @@ const QString RackHeldInYourName = QStringLiteral(
 const QString RackLeftToTheOtherStation = QStringLiteral(
     "Rack %1 is held in your name at another station and was not taken here. Choose it again to take it here.");
 const QString ChooseAnotherRack = QStringLiteral("\r\n\r\nChoose another rack.");
-const QString RackGivenBack = QStringLiteral(
-    "Rack %1 was given back when another rack was asked for, and is shown only until it is saved.\r\n\r\n"
-    "To weigh its samples, take it again: touch FIND and choose rack %1.");
+// The status line and the refusal of a touch on a rack given back tell the same.
+const QString RackGivenBack = QStringLiteral("Rack %1 was given back and is not held here.");
+const QString TakeItAgain = QStringLiteral("\r\n\r\nTo weigh its samples, take it again: touch FIND and choose rack %1.");
+const QString PositionCount = QStringLiteral("%1 positions");
+const QString NextPage = QStringLiteral("%1\u2013%2 \u25BA");
+const QString FirstPage = QStringLiteral("\u25C4 %1\u2013%2");
 const QString SaveQuestion = QStringLiteral("One or more records have been modified.  Do you want to save the results?");
 
 void setTextColour(QWidget* control, const QColor& colour)
@@ -85,6 +88,11 @@ void Form_Rack::createControls()
     shp_holder->lower();
     for (int i = 0; i < Positions; ++i)
         createCell(i);
+    lbl_Positions = new QLabel(this);
+    lbl_Positions->setObjectName(QStringLiteral("lbl_Positions"));
+    bttn_Page = new ui::TouchLabel(QStringLiteral("bttn_Page"), this);
+    bttn_Page->hide();
+    connect(bttn_Page, &ui::TouchLabel::clicked, this, &Form_Rack::bttn_Page_Click);
     lbl_rackDesc = new QLabel(this);
     lbl_rackDesc->setObjectName(QStringLiteral("lbl_rackDesc"));
     lbl_RackDate = new QLabel(this);
@@ -128,21 +136,29 @@ void Form_Rack::createControls()
 
 void Form_Rack::createCell(int i)
 {
-    shp_sample[i] = new ui::Shape(ui::controlName("shp_sample", i), this);
+    shp_sample.push_back(new ui::Shape(ui::controlName("shp_sample", i), this));
     connect(shp_sample[i], &ui::Shape::clicked, this, [this, i] { lbl_Sample_Click(i); });
-    lbl_sample[i] = new ui::TouchLabel(ui::controlName("lbl_sample", i), this);
-    lbl_Info[i] = new ui::TouchLabel(ui::controlName("lbl_Info", i), this);
-    lbl_Result[i] = new ui::TouchLabel(ui::controlName("lbl_Result", i), this);
-    img_sample_status_screen[i] = new ui::TouchLabel(ui::controlName("img_sample_status_screen", i), this);
-    img_sample_status_water[i] = new ui::TouchLabel(ui::controlName("img_sample_status_water", i), this);
-    img_sample_status_picture[i] = new ui::TouchLabel(ui::controlName("img_sample_status_picture", i), this);
-    for (ui::TouchLabel* part : {lbl_sample[i], lbl_Info[i], lbl_Result[i], img_sample_status_screen[i],
-                                 img_sample_status_water[i], img_sample_status_picture[i]})
-        connect(part, &ui::TouchLabel::clicked, this, [this, i] { lbl_Sample_Click(i); });
-    lbl_Priority[i] = new ui::TouchLabel(ui::controlName("lbl_Priority", i), this);
-    connect(lbl_Priority[i], &ui::TouchLabel::clicked, this, [this, i] { lbl_Sample_Click(i); });
+    const auto part = [this, i](std::vector<ui::TouchLabel*>& parts, const char* name) {
+        parts.push_back(new ui::TouchLabel(ui::controlName(name, i), this));
+        connect(parts.back(), &ui::TouchLabel::clicked, this, [this, i] { lbl_Sample_Click(i); });
+    };
+    part(lbl_sample, "lbl_sample");
+    part(lbl_Info, "lbl_Info");
+    part(lbl_Result, "lbl_Result");
+    part(img_sample_status_screen, "img_sample_status_screen");
+    part(img_sample_status_water, "img_sample_status_water");
+    part(img_sample_status_picture, "img_sample_status_picture");
+    part(lbl_Priority, "lbl_Priority");
     lbl_Info[i]->setText(QStringLiteral("INFO"));
     lbl_Result[i]->setText(QStringLiteral("RESULT"));
+}
+
+void Form_Rack::addCells(int count)
+{
+    for (int i = int(shp_sample.size()); i < count; ++i) {
+        createCell(i);
+        layOutCell(i, cellPlace(i));
+    }
 }
 
 void Form_Rack::Form_Load()
@@ -160,9 +176,6 @@ void Form_Rack::Form_Load()
     run.session.Priority_Filter.clear();
     run.session.Curr_PosIndex = -1;
     Resize_Rack();
-    // Every cell starts as an empty position until a rack is loaded.
-    for (int i = 0; i < Positions; ++i)
-        Init_Rack_Position(i);
     Show_Rack();
 
     shp_rackPanel->setFillColor(run.colours.clrMidnight);
@@ -193,8 +206,9 @@ void Form_Rack::Form_Load()
     const ui::Palette& colours = run.colours;
     ui::Set_Font(lbl_RackStatus, QString(), QStringLiteral("Eurostile"), colours.points(12), false, colours.clrWhite);
     ui::Set_Font(lbl_rackDesc, QString(), QStringLiteral("Arial Black"), colours.points(20), false, colours.clrWhite);
-    ui::Set_Font(lbl_RackDate, QString(), QStringLiteral("Eurostile"), colours.points(11), true,
-                 ui::readableOn(DateColour, colours.clrSlate));
+    for (QLabel* line : {lbl_RackDate, lbl_Positions})
+        ui::Set_Font(line, QString(), QStringLiteral("Eurostile"), colours.points(11), true,
+                     ui::readableOn(DateColour, colours.clrSlate));
     ui::Set_Font(lbl_Exit, QString(), QStringLiteral("Eurostile"), colours.points(14), true,
                  ui::readableOn(colours.clrGold, colours.clrSlate));
 
@@ -226,14 +240,14 @@ int Form_Rack::cellPoints() const
 void Form_Rack::fitCells(const QSize& available)
 {
     // Room left by the labels and icons above the panel and the buttons below it. The cells are
-    // at least 115:90 and never smaller than the default (scaled down with a window smaller than
-    // the original screen); on a wide screen they take its width.
+    // at least 115:90 and as large as the room allows: on a wide screen they take its width, in
+    // a window smaller than the layout's own proportions they shrink, so that the whole rack stays
+    // in the window.
     const double mm = layoutMm();
     const int chrome = qRound((LabelsMm + IconsMm + ButtonMm) * mm) + 4 * Gap;
     const int byHeight = (available.height() - chrome - (Rows + 1) * Gap) / Rows;
     const int byWidth = (available.width() - (Columns + 1) * Gap) / Columns;
-    const int smallest = qRound(90 * qMin(1.0, station.services().colours.scale));
-    Cell_Height = qMax(smallest, qMin(byHeight, byWidth * 90 / 115));
+    Cell_Height = qMax(1, qMin(byHeight, byWidth * 90 / 115));
     Cell_Width = qMax(Cell_Height * 115 / 90, byWidth);
 }
 
@@ -247,15 +261,34 @@ void Form_Rack::Resize_Rack(int Left, int Top)
     shp_rackPanel->setGeometry(panel);
     shp_holder->setGeometry(panel.adjusted(-Gap / 2, -Gap / 2, Gap / 2, Gap / 2));
     shp_holder->lower();
-    for (int row = 1; row <= Rows; ++row) {
-        for (int column = 1; column <= Columns; ++column) {
-            const int index = (row - 1) * Columns + (column - 1);
-            const QRect cell(panel.left() + Gap + (column - 1) * (Cell_Width + Gap),
-                             panel.top() + row * Gap + (row - 1) * Cell_Height, Cell_Width, Cell_Height);
-            layOutCell(index, cell);
-        }
-    }
+    fitCellFonts(cellPlace(0));
+    for (int index = 0; index < int(shp_sample.size()); ++index)
+        layOutCell(index, cellPlace(index));
     layOutControls(panel, Left, Top);
+}
+
+QRect Form_Rack::cellPlace(int Index) const
+{
+    // Row and column counted from 1, as the grid rule counts them, on the page of the position.
+    const int slot = Index % Positions;
+    const int row = slot / Columns + 1;
+    const int column = slot % Columns + 1;
+    const QRect panel = shp_rackPanel->geometry();
+    return QRect(panel.left() + Gap + (column - 1) * (Cell_Width + Gap), panel.top() + row * Gap + (row - 1) * Cell_Height,
+                 Cell_Width, Cell_Height);
+}
+
+void Form_Rack::fitCellFonts(const QRect& cell)
+{
+    const int line = cell.height() / 4;
+    sampleFont = QFont(QStringLiteral("Arial"));
+    sampleFont.setBold(true);
+    // The number stands on the second of the label's two lines.
+    sampleFont.setPointSize(ui::pointsToFit(sampleFont, cellPoints(), QStringLiteral("\r\n00000000"), line * 2));
+    cellTextFont = QFont(QStringLiteral("Arial"));
+    cellTextFont.setBold(true);
+    cellTextFont.setPointSize(
+        ui::pointsToFit(cellTextFont, station.services().colours.points(11), QStringLiteral("0.0000"), line));
 }
 
 void Form_Rack::layOutCell(int i, const QRect& cell)
@@ -284,26 +317,28 @@ void Form_Rack::layOutCell(int i, const QRect& cell)
     lbl_sample[i]->setAlignment(Qt::AlignCenter);
     lbl_Info[i]->setAlignment(Qt::AlignCenter);
     lbl_Result[i]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    QFont result(QStringLiteral("Arial"), station.services().colours.points(11));
-    result.setBold(true);
     for (QLabel* part : {lbl_Result[i], lbl_Info[i], lbl_Priority[i]})
-        part->setFont(result);
+        part->setFont(cellTextFont);
     lbl_Priority[i]->clear();
 }
 
 void Form_Rack::layOutControls(const QRect& panel, int Left, int Top)
 {
     const double mm = layoutMm();
-    const int button = qRound(ButtonMm * mm);
+    // The row under the panel (PREV, FIND, NEXT, the page, Exit) and the icons above it take
+    // about nine buttons' widths: in a narrow window the buttons are narrower.
+    const int button = std::min(qRound(ButtonMm * mm), panel.width() * 10 / 87);
     const int labelsHeight = qRound(LabelsMm * mm);
     // The description over the date on the left half; the status, which may be a whole sentence
     // about the rack's holder, on the right half.
     const int descHeight = labelsHeight * 5 / 8;
     lbl_rackDesc->setGeometry(Left + Gap, Top + 2, panel.width() / 2, descHeight);
     lbl_RackDate->setGeometry(Left + Gap, Top + 2 + descHeight, panel.width() / 2, labelsHeight - descHeight);
+    placeDateLine();
     lbl_RackStatus->setGeometry(Left + Gap + panel.width() / 2, Top + 2, panel.width() / 2, labelsHeight);
     lbl_RackStatus->setWordWrap(true);
     lbl_RackStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lbl_RackStatus->setContentsMargins(qRound(mm), 0, qRound(mm), 0);
 
     // Priority icons in a row above the panel; the four slots are fixed, the icons fill them.
     const int iconTop = Top + labelsHeight + 2;
@@ -322,6 +357,7 @@ void Form_Rack::layOutControls(const QRect& panel, int Left, int Top)
     img_save->setGeometry(x + button / 2, belowPanel, qRound(button * 1.4), button);
     img_Exit->setGeometry(panel.right() - button, belowPanel, button, button);
     lbl_Exit->setGeometry(img_Exit->x() - qRound(button * 1.2), belowPanel, qRound(button * 1.1), button);
+    bttn_Page->setGeometry(lbl_Exit->x() - qRound(button * 1.9), belowPanel, qRound(button * 1.7), button);
     img_ptr->setGeometry(panel.left() - Gap, panel.top(), Gap, Gap);
     shp_ActiveWO->setGeometry(img_save->geometry().right() + button / 2, belowPanel, qRound(button * 2.4), button);
     lbl_ActiveWo->setGeometry(shp_ActiveWO->geometry());
@@ -332,8 +368,19 @@ void Form_Rack::layOutControls(const QRect& panel, int Left, int Top)
     setIconLook(img_Priority, station.services().session.Priority_Filter.isEmpty());
     for (ui::TouchLabel* icon : {img_retest, img_rush, img_urgent, img_critical})
         setIconLook(icon, icon == priorityOn);
-    img_Exit->setPixmap(ui::ButtonPicture::paint(img_Exit->size(), QStringLiteral("\u2715"), 0, colours));
+    img_Exit->setPixmap(ui::ButtonPicture::paintClose(img_Exit->size(), colours));
     setSaveLook(false);
+    showPositionCount();
+}
+
+void Form_Rack::placeDateLine()
+{
+    // The date takes what it needs; beside it, how many positions the rack has and which are shown.
+    const QRect line(lbl_RackDate->pos(), QSize(lbl_rackDesc->width(), lbl_RackDate->height()));
+    const int dateWidth = lbl_RackDate->text().isEmpty() ? 0 : lbl_RackDate->sizeHint().width();
+    lbl_RackDate->resize(dateWidth, line.height());
+    const int gap = dateWidth > 0 ? qRound(3 * layoutMm()) : 0;
+    lbl_Positions->setGeometry(line.left() + dateWidth + gap, line.top(), line.width() - dateWidth - gap, line.height());
 }
 
 void Form_Rack::setIconLook(ui::TouchLabel* icon, bool on)
@@ -357,18 +404,73 @@ void Form_Rack::Show_Rack()
     const QString trimmed = description.trimmed();
     lbl_rackDesc->setText(trimmed.size() > 15 ? trimmed.left(15) + QStringLiteral("...") : description);
     lbl_rackDesc->setToolTip(description);
+    addCells(positionCount());
     // Results and desired weights shown belong to the rack drawn before.
-    for (int i = 0; i < Positions; ++i) {
+    for (int i = 0; i < int(shp_sample.size()); ++i) {
         lbl_Info[i]->clear();
         lbl_Result[i]->clear();
     }
-    for (const auto& position : station.rack().Pos())
-        Init_Rack_Position(position->Pos());
+    // A page beyond a smaller rack's last starts again at the first.
+    if (page * Positions >= positionCount())
+        page = 0;
+    // Every cell: those beyond the rack's positions are put away.
+    for (int i = 0; i < int(shp_sample.size()); ++i)
+        Init_Rack_Position(i);
+    showPositionCount();
+}
+
+int Form_Rack::positionCount() const
+{
+    return std::max(Positions, int(station.rack().Pos().size()));
+}
+
+bool Form_Rack::onPageShown(int Index) const
+{
+    return Index >= 0 && Index / Positions == page && Index < positionCount();
+}
+
+void Form_Rack::hideCell(int Index)
+{
+    for (QWidget* part : std::initializer_list<QWidget*>{
+             shp_sample[Index], lbl_sample[Index], lbl_Info[Index], lbl_Result[Index], lbl_Priority[Index],
+             img_sample_status_screen[Index], img_sample_status_water[Index], img_sample_status_picture[Index]})
+        part->hide();
+}
+
+void Form_Rack::showPage(int Page)
+{
+    page = Page;
+    for (int i = 0; i < int(shp_sample.size()); ++i)
+        Init_Rack_Position(i);
+    showPositionCount();
+}
+
+void Form_Rack::bttn_Page_Click()
+{
+    Services& run = station.services();
+    run.session.LastActivity = run.clock.now();
+    const int pages = (positionCount() + Positions - 1) / Positions;
+    showPage((page + 1) % pages);
+    // The sample open stays marked on its page.
+    if (onPageShown(run.session.Curr_PosIndex))
+        Rack_Pos_Activate(run.session.Curr_PosIndex);
+}
+
+void Form_Rack::showPositionCount()
+{
+    const int count = positionCount();
+    const bool loaded = !station.rack().Rack_Desc().isEmpty();
+    lbl_Positions->setText(loaded ? PositionCount.arg(count) : QString());
+    // The page button names the positions it shows.
+    bttn_Page->setVisible(loaded && count > Positions);
+    const int next = (page + 1) * Positions < count ? (page + 1) * Positions + 1 : 1;
+    const QString caption = (next == 1 ? FirstPage : NextPage).arg(next).arg(std::min(count, next + Positions - 1));
+    bttn_Page->setPixmap(ui::ButtonPicture::paint(bttn_Page->size(), caption, 0, station.services().colours));
 }
 
 void Form_Rack::Init_Rack_Position(int Index)
 {
-    if (Index < 0 || Index >= Positions)
+    if (Index < 0 || Index >= int(shp_sample.size()))
         return;
     const Services& run = station.services();
     racks::Rack& rack = station.rack();
@@ -388,10 +490,7 @@ void Form_Rack::Init_Rack_Position(int Index)
     }
     ui::TouchLabel* label = lbl_sample[Index];
     label->setText(QStringLiteral("\r\n") + description);
-    QFont font(QStringLiteral("Arial"));
-    font.setBold(true);
-    font.setPointSize(cellPoints());
-    label->setFont(font);
+    label->setFont(sampleFont);
     setTextColour(label, run.colours.clrWhite);
     label->setVisible(!description.isEmpty());
     label->setProperty("tag", status);
@@ -418,6 +517,13 @@ void Form_Rack::Init_Rack_Position(int Index)
     }
     showPriorityWord(Index, status, priority, runNo);
     drawProgress(Index, status, doPicture);
+    if (!onPageShown(Index)) {
+        hideCell(Index);
+        return;
+    }
+    for (QWidget* part : {static_cast<QWidget*>(shp_sample[Index]), static_cast<QWidget*>(lbl_Info[Index]),
+                          static_cast<QWidget*>(lbl_Result[Index]), static_cast<QWidget*>(lbl_Priority[Index])})
+        part->show();
 }
 
 void Form_Rack::showPriorityWord(int Index, const QString& status, const QString& priority, int runNo)
@@ -438,7 +544,15 @@ void Form_Rack::showHold()
 {
     const racks::Rack& rack = station.rack();
     const bool notHeld = !rack.Rack_id().isEmpty() && !rack.isRackLoggedOut(false);
-    shp_rackPanel->setFillColor(notHeld ? NotHeldPanel : station.services().colours.clrMidnight);
+    const QColor look = notHeld ? NotHeldPanel : station.services().colours.clrMidnight;
+    shp_rackPanel->setFillColor(look);
+    if (givenBack)
+        lbl_RackStatus->setText(RackGivenBack.arg(rack.Rack_Desc()));
+    // A status about a rack not held here stands on the panel's colour.
+    QPalette status = lbl_RackStatus->palette();
+    status.setColor(QPalette::Window, look);
+    lbl_RackStatus->setPalette(status);
+    lbl_RackStatus->setAutoFillBackground(notHeld);
 }
 
 void Form_Rack::drawProgress(int Index, const QString& status, bool doPicture)
@@ -499,8 +613,11 @@ QColor Form_Rack::Get_Pos_Color(int Index, bool back, const QString& status, con
 
 void Form_Rack::Rack_Pos_Activate(int Index)
 {
-    if (Index < 0 || Index >= Positions)
+    if (Index < 0 || Index >= int(shp_sample.size()))
         return;
+    // A position opened on another page (found by its number) is shown on its own.
+    if (!onPageShown(Index))
+        showPage(Index / Positions);
     const ui::Palette& colours = station.services().colours;
     Active_BackColor = shp_sample[Index]->fillColor();
     shp_sample[Index]->setFillColor(colours.clrWhite);
@@ -513,7 +630,7 @@ void Form_Rack::Rack_Pos_Activate(int Index)
 
 void Form_Rack::Rack_Pos_DeActivate(int Index)
 {
-    if (Index < 0 || Index >= Positions)
+    if (Index < 0 || Index >= int(shp_sample.size()))
         return;
     const ui::Palette& colours = station.services().colours;
     if (Active_BackColor.isValid())
@@ -574,6 +691,7 @@ void Form_Rack::Get_Racks(int Index, const QString& sRackName)
     rack.Rack_Load(found.sRack, session.Curr_TestGroup);
     Show_Rack();
     lbl_RackDate->setText(QLocale().toString(rack.Rack_Date().date(), QLocale::ShortFormat));
+    placeDateLine();
     lbl_RackStatus->setText(rack.Rack_Status());
     if (!rack.Rack_id().isEmpty() && !takeRack())
         lbl_RackStatus->setText(rack.Rack_Status()); // the holder's message
@@ -611,11 +729,11 @@ int Form_Rack::Get_Next_Rack_Position(int LastPos) const
     if (LastPos < 0)
         return LastPos;
     const auto waiting = [this](int i) { return lbl_sample[i]->property("tag").toString() == QLatin1String("READY"); };
-    for (int i = LastPos + 1; i < Positions; ++i) {
+    for (int i = LastPos + 1; i < positionCount(); ++i) {
         if (waiting(i))
             return i;
     }
-    for (int i = 0; i < Positions; ++i) {
+    for (int i = 0; i < positionCount(); ++i) {
         if (i != LastPos && waiting(i))
             return i;
     }
@@ -626,8 +744,7 @@ void Form_Rack::Reset_Interface()
 {
     core::Session& session = station.services().session;
     station.rack().Initialize_pos();
-    for (int i = 0; i < Positions; ++i)
-        Init_Rack_Position(i);
+    showPage(0);
     for (QWidget* control : std::initializer_list<QWidget*>{bttn_Nav[0], bttn_Nav[1], bttn_Nav[2], img_Priority,
                                                             img_retest, img_rush, img_urgent, img_critical,
                                                             shp_ActiveWO, lbl_ActiveWo})
@@ -655,7 +772,7 @@ void Form_Rack::lbl_Sample_Click(int Index)
     if (!rack.isRackLoggedOut(false)) {
         QString refusal;
         if (givenBack)
-            refusal = RackGivenBack.arg(rack.Rack_Desc());
+            refusal = RackGivenBack.arg(rack.Rack_Desc()) + TakeItAgain.arg(rack.Rack_Desc());
         else if (rack.Rack_Status().trimmed().isEmpty())
             refusal = QStringLiteral("This rack is held by another station (%1). Choose another rack.").arg(rack.Curr_Station());
         else if (rack.heldInOperatorsName())
@@ -709,7 +826,7 @@ void Form_Rack::lbl_Sample_Click(int Index)
 
 void Form_Rack::Open_Sample_Position(const QString& labNumber)
 {
-    for (int i = 0; i < Positions; ++i) {
+    for (int i = 0; i < positionCount(); ++i) {
         if (lbl_sample[i]->text().mid(2, 8) == labNumber) {
             lbl_Sample_Click(i);
             return;
@@ -848,7 +965,7 @@ void Form_Rack::lbl_Exit_Click()
 void Form_Rack::lbl_status_update()
 {
     const int index = station.services().session.Curr_PosIndex;
-    if (index < 0 || index >= Positions)
+    if (index < 0 || index >= int(shp_sample.size()))
         return;
     const auto done = [](const QWidget* picture) { return picture->property("tag").toString() == QLatin1String("done"); };
     const bool screen = done(img_sample_status_screen[index]);

@@ -15,6 +15,8 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace ws::station {
 
 namespace {
@@ -101,8 +103,9 @@ Form_StableResult::Form_StableResult(Services& services, balance::ScaleObj& scal
     lbl_Wait->setMinimumHeight(lbl_Wait->fontMetrics()
                                    .boundingRect(QRect(0, 0, mm(90), 0), Qt::TextWordWrap, SilentText)
                                    .height());
-    lbl_Reading->setMinimumHeight(mm(12));
     ui::Set_Font(lbl_Reading, QString(), QStringLiteral("Eurostile"), colours.points(26), true, colours.clrGold);
+    // A line of the font, whichever font stands in for Eurostile.
+    lbl_Reading->setMinimumHeight(std::max(mm(12), ui::textHeight(lbl_Reading->font(), QStringLiteral("0 g"))));
 
     auto* text = new QVBoxLayout;
     text->setSpacing(mm(3));

@@ -61,8 +61,8 @@ Form_StdCheck::Form_StdCheck(Services& services, balance::ScaleObj& scale, weigh
     , cmdTare(makeButton(QStringLiteral("cmdTare"), QStringLiteral("Tare")))
     , lblTare(new QLabel(FrameTare))
     , FrameButtons(new QFrame(this))
-    , cmdAction{makeButton(QStringLiteral("cmdAction(0)"), QStringLiteral("\u25C0  Back")),
-                makeButton(QStringLiteral("cmdAction(1)"), QStringLiteral("Next  \u25B6"))}
+    , cmdAction{makeButton(QStringLiteral("cmdAction(0)"), QStringLiteral("\u25C4  Back")),
+                makeButton(QStringLiteral("cmdAction(1)"), QStringLiteral("Next  \u25BA"))}
     , cmdClose(makeButton(QStringLiteral("cmdClose"), QStringLiteral("Close")))
 {
     setObjectName(QStringLiteral("Form_StdCheck"));
@@ -83,9 +83,16 @@ Form_StdCheck::Form_StdCheck(Services& services, balance::ScaleObj& scale, weigh
     lblTitle->setAlignment(Qt::AlignCenter);
     lblInfo->setWordWrap(true);
     lblInfo->setFixedWidth(mm(160));
-    lblInfo->setMinimumHeight(mm(30));
     lblInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ui::Set_Font(lblInfo, QString(), QStringLiteral("Arial"), colours.points(18), true, colours.clrWhite);
+    // Room for the longest step in whichever font stands in for Arial, so the panel keeps its size.
+    int infoHeight = mm(30);
+    for (int i = 0; i < weighing::Verification::Steps; ++i)
+        infoHeight = std::max(infoHeight, lblInfo->fontMetrics()
+                                              .boundingRect(QRect(0, 0, lblInfo->width(), 0), Qt::TextWordWrap,
+                                                            weighing::Verification::stepText(i))
+                                              .height());
+    lblInfo->setMinimumHeight(infoHeight);
     // Room for two lines: what the balance reports while a capture waits.
     lblStatus->setWordWrap(true);
     lblStatus->setFixedWidth(mm(160));
@@ -228,7 +235,7 @@ void Form_StdCheck::Show_Step()
     cmdAction[0]->setVisible(standard);
     cmdAction[1]->setVisible(true);
     FrameTare->setVisible(standard);
-    lblInfo->setText(verification.stepText());
+    lblInfo->setText(weighing::Verification::stepText(verification.step()));
 }
 
 void Form_StdCheck::cmdAction_Click(int Index)
@@ -331,6 +338,14 @@ void Form_StdCheck::done(int result)
 {
     Form_Unload();
     PanelDialog::done(result);
+}
+
+QRect Form_StdCheck::keptInView() const
+{
+    QRect kept;
+    for (const QWidget* part : {static_cast<const QWidget*>(lblCaptured), static_cast<const QWidget*>(FrameTare)})
+        kept |= QRect(part->mapToGlobal(QPoint(0, 0)), part->size());
+    return kept;
 }
 
 void Form_StdCheck::showEvent(QShowEvent* event)

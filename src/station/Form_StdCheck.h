@@ -42,6 +42,8 @@ public:
     void Timer1_Timer();
 
     void done(int result) override;
+    // The values taken and the Tare button: the outcome told over the screen leaves them in view.
+    QRect keptInView() const override;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -7,7 +7,11 @@
 #include "core/SqlText.h"
 #include "core/Session.h"
 #include "core/commonModule.h"
+#include "db/dbModule.h"
 #include "instruments/Catalogue.h"
+#include "journal/Journal.h"
+#include "journal/JournalEvent.h"
+#include "journal/MessageTrail.h"
 #include "platform/Clock.h"
 #include "platform/IniFile.h"
 #include "platform/SiteConfig.h"
@@ -55,6 +59,23 @@ const QString ImportTarget = QStringLiteral("Batch %1 goes to instrument %2 (%3)
 const QString BatchNotStored =
     QStringLiteral("The weight of %1 is saved, but batch %2 could not be stored in the database. Position %3 is "
                    "kept for it and stored with the next save of the batch.");
+const QString BatchUnanswered =
+    QStringLiteral("The weight of %1 is saved, but the laboratory database did not answer whether batch %2 was "
+                   "stored. Position %3 is kept for it and stored with the next save of the batch.");
+const QString BatchKeptInMemory =
+    QStringLiteral(" If the program ends before that save, the sample is weighed but in no batch.");
+const QString NotVerifiedToday =
+    QStringLiteral("The weight of %1 was not stored: the balance has not been verified today (its last "
+                   "verification was on %2). Verify the balance, then touch Save again.");
+const QString RackNotRead =
+    QStringLiteral("The weight of %1 was not stored: the laboratory database could not say whether another "
+                   "weight was stored for it meanwhile. Touch Save again.");
+const QString RackTakenOver =
+    QStringLiteral("The weight of %1 was not stored: rack %2 has been taken by another station since it was "
+                   "taken here. Weigh its samples at the station that holds it.");
+const QString RedoStoredMeanwhile =
+    QStringLiteral("Sample %1 in position %2 has had the weight %3 g stored by another station since it was "
+                   "opened here.");
 const QString DeleteFailed = QStringLiteral("Error during deleting previous result.");
 const QString Stable = QStringLiteral("g STABLE");
 const QString NotStable = QStringLiteral("g NOT STABLE");
@@ -662,8 +683,11 @@ void Form_Test::img_save_Click()
     if (session.Curr_SampleType != core::SampleType::Standard && session.Curr_PosIndex == -1)
         return;
     if (!positionWeighable()) {
-        core::Show_Alert(station.services().dialogs, NotThisRack);
-        JournalEvents(station.services()).weighing(JournalEvents::Refused, QString(), QString(), NotThisRack);
+        {
+            const journal::MessageTrail::Held held(station.services().journal.dialogs());
+            core::Show_Alert(station.services().dialogs, NotThisRack);
+            JournalEvents(station.services()).weighing(JournalEvents::Refused, QString(), QString(), NotThisRack);
+        }
         dropSelection();
         return;
     }
@@ -699,101 +723,241 @@ void Form_Test::setFormsEnabled(bool enabled)
 void Form_Test::Save_Weight(const QString& strWeight)
 {
     finishWaiting();
-    core::Session& session = station.services().session;
-    session.AppState = QStringLiteral("ACTIVE");
-    const int index = session.Curr_PosIndex;
-    const bool selected = index != -1;
-    const bool sampleOrStandard = session.Curr_SampleType == core::SampleType::Sample
-        || session.Curr_SampleType == core::SampleType::Standard;
-    const JournalEvents journal(station.services());
-    const int shown = journal.messageMark();
+    Services& run = station.services();
+    run.session.AppState = QStringLiteral("ACTIVE");
+    const JournalEvents journal(run);
     // The line of this reading: more arrive while the database is written.
-    const QString line = scale->Weight_Line();
-    if (!positionWeighable()) {
-        core::Show_Alert(station.services().dialogs, NotThisRack);
-        journal.weighing(JournalEvents::Refused, strWeight, line, NotThisRack);
-        dropSelection();
-        setFormsEnabled(true);
-        return;
+    Weighing weighing{journal.work(), strWeight, scale->Weight_Line(), journal.messageMark(), {}, false, false};
+    {
+        // What is said about the weight is shown once its record is written.
+        const journal::MessageTrail::Held held(run.journal.dialogs());
+        const QString outcome = storeWeighing(weighing);
+        if (!outcome.isEmpty())
+            journal.weighing(weighing.work, outcome, strWeight, weighing.line,
+                             journal.messagesSince(weighing.messageMark), weighing.previous);
     }
-    if (scale->Initialized() && scale->Scale_Active() && (sampleOrStandard || selected)) {
-        bool saved = false;
-        std::shared_ptr<racks::RackPositions> position;
-        results::Weights* weights = nullptr;
-        if (selected) {
-            position = station.rack().Pos(index + 1);
-            weights = position ? dynamic_cast<results::Weights*>(position->Rec()) : nullptr;
-            saved = weights && weights->Weight_Assigned(strWeight) && weights->Save_Weight(station.employee().Emp_Num);
-        } else if (session.Curr_SampleType == core::SampleType::Standard) {
-            // A standard's weight goes into a batch and an import file: it is checked as a sample's is.
-            results::Weights standard(station.services().db, session, station.services().dialogs);
-            saved = !strWeight.trimmed().isEmpty() && standard.Weight_Assigned(strWeight);
-        }
-        if (saved) {
-            session.Rack_Saved = true;
-            weightText = strWeight;
-            session.Curr_Weight = weightText;
-            if (selected) {
-                // The label shows the weight as the laboratory keeps it.
-                station.rackView().lbl_Result[index]->setText(results::Weights::storedText(weightText));
-                position->setStatus(weights->Status());
-                position->setPriority(weights->Priority());
-            }
-            setLook(img_save, QStringLiteral("Save"), 1);
-            bool batchPosition = false;
-            const int batchPos = session.Curr_BatchPos.toString().toInt(&batchPosition);
-            if (!session.DebugMode && batchPosition && batchPos > 0)
-                saveToBatch(strWeight);
-            journal.weighing(JournalEvents::Saved, strWeight, line, journal.messagesSince(shown));
-            if (selected) {
-                station.rackView().Init_Rack_Position(index);
-                session.Curr_PosIndex = -1;
-            }
-            session.Curr_SampleId.clear();
-            session.Sel_SampleId.clear();
-            session.Curr_SampleType.clear();
-            weightText.clear();
-            // The next item placed in a batch starts without a weight.
-            session.Curr_Weight = QStringLiteral("");
-            Set_Buttons(false, session.Curr_PosIndex);
-            Load_TestGroups();
-        } else {
-            journal.weighing(JournalEvents::Refused, strWeight, line, journal.messagesSince(shown));
-        }
+    if (weighing.offerImport) {
+        offerImportFile();
+        station.rackView().lbl_ActiveWo->setText(weighing.work.sample);
     }
+    Form_Rack& rack = station.rackView();
+    if (!rack.lbl_ActiveWo->text().isEmpty()) {
+        rack.lbl_ActiveWo->show();
+        rack.shp_ActiveWO->show();
+    }
+    if (weighing.verify)
+        do_Check();
     setFormsEnabled(true);
 }
 
-void Form_Test::saveToBatch(const QString& strWeight)
+QString Form_Test::storeWeighing(Weighing& weighing)
 {
     core::Session& session = station.services().session;
+    const int index = session.Curr_PosIndex;
+    const bool sampleOrStandard = session.Curr_SampleType == core::SampleType::Sample
+        || session.Curr_SampleType == core::SampleType::Standard;
+    if (!positionWeighable()) {
+        core::Show_Alert(station.services().dialogs, NotThisRack);
+        dropSelection();
+        return JournalEvents::Refused;
+    }
+    if (!(scale->Initialized() && scale->Scale_Active() && (sampleOrStandard || index != -1)))
+        return {};
+    if (!verifiedToday()) {
+        const QDate last = session.Last_Verification_Date.toDateTime().date();
+        core::Show_Alert(station.services().dialogs,
+                         NotVerifiedToday.arg(session.Curr_SampleId.trimmed(),
+                                              QLocale().toString(last, QLocale::ShortFormat)));
+        weighing.verify = true;
+        return JournalEvents::Refused;
+    }
+    if (index != -1)
+        return storeSampleWeight(index, weighing);
+    // A standard's weight goes into a batch and an import file: it is checked as a sample's is.
+    results::Weights standard(station.services().db, session, station.services().dialogs);
+    if (weighing.reading.trimmed().isEmpty() || !standard.Weight_Assigned(weighing.reading))
+        return JournalEvents::Refused;
+    return weightStored(index, nullptr, weighing);
+}
+
+bool Form_Test::verifiedToday() const
+{
+    const core::Session& session = station.services().session;
+    return session.DebugMode
+        || (session.StdCheck_Today
+            && session.Last_Verification_Date.toDateTime().date() == station.services().clock.now().date());
+}
+
+QString Form_Test::storeSampleWeight(int index, Weighing& weighing)
+{
+    const auto position = station.rack().Pos(index + 1);
+    auto* weights = position ? dynamic_cast<results::Weights*>(position->Rec()) : nullptr;
+    if (!weights || !weights->Weight_Assigned(weighing.reading))
+        return JournalEvents::Refused;
+    if (const QString refused = checkStoredMeanwhile(index, *weights, weighing); !refused.isEmpty())
+        return refused;
+    const bool saved = weights->Save_Weight(station.employee().Emp_Num);
+    if (halfDone && halfDone->position == position)
+        halfDone.reset();
+    if (saved)
+        return weightStored(index, weights, weighing);
+    switch (weights->Save_Outcome()) {
+    case results::Weights::Outcome::Unknown:
+        return JournalEvents::Unknown;
+    case results::Weights::Outcome::HalfDone:
+        halfDone = HalfDoneSave{position, index, weighing};
+        return JournalEvents::HalfDone;
+    default:
+        return JournalEvents::Refused;
+    }
+}
+
+QString Form_Test::checkStoredMeanwhile(int index, results::Weights& weights, Weighing& weighing)
+{
+    Services& run = station.services();
+    racks::Rack& rack = station.rack();
+    const QString sample = run.session.Curr_SampleId.trimmed();
+    racks::Rack::PositionNow now;
+    QString databaseText;
+    {
+        const db::dbModule::HeldErrors errors(run.db);
+        now = rack.Position_Now(index + 1);
+        databaseText = errors.text();
+    }
+    if (!now.read) {
+        core::Show_Alert(run.dialogs, RackNotRead.arg(sample) + QStringLiteral("\r\n\r\n") + databaseText);
+        return JournalEvents::Refused;
+    }
+    core::Show_Alert(run.dialogs, databaseText); // warnings of a read that answered
+    if (!now.held) {
+        JournalEvents(run).event(journal::JournalEvent::RackTakenOver);
+        core::Show_Alert(run.dialogs, RackTakenOver.arg(sample, rack.Rack_Desc()));
+        dropSelection();
+        station.rackView().showHold();
+        return JournalEvents::Refused;
+    }
+    // Empty, or what this station itself stored or may have stored: no other weight.
+    if (now.weight.isEmpty() || now.weight == weights.Stored_Weight() || now.weight == weights.Sent_Weight())
+        return {};
+    weights.setDflt_Weight(now.weight);
+    weights.setStored_Weight(now.weight);
+    const auto position = rack.Pos(index + 1);
+    if (run.dialogs.weightRedo(RedoStoredMeanwhile.arg(sample).arg(index + 1).arg(now.weight)).isEmpty()) {
+        // The other weight stays, and the position shows it.
+        weights.setStatus(QStringLiteral("DONE"));
+        position->setStatus(QStringLiteral("DONE"));
+        station.rackView().Init_Rack_Position(index);
+        dropSelection();
+        return JournalEvents::Cancelled;
+    }
+    if (!weights.Weight_Assigned(QString()) || !weights.Save_Weight(station.employee().Emp_Num)) {
+        core::Show_Alert(run.dialogs, DeleteFailed);
+        return JournalEvents::Refused;
+    }
+    weighing.previous = now.weight;
+    weights.Weight_Assigned(weighing.reading);
+    return {};
+}
+
+QString Form_Test::weightStored(int index, results::Weights* weights, Weighing& weighing)
+{
+    core::Session& session = station.services().session;
+    Form_Rack& rack = station.rackView();
+    session.Rack_Saved = true;
+    weightText = weighing.reading;
+    session.Curr_Weight = weightText;
+    if (weights) {
+        // The label shows the weight as the laboratory keeps it.
+        rack.lbl_Result[index]->setText(results::Weights::storedText(weightText));
+        const auto position = station.rack().Pos(index + 1);
+        position->setStatus(weights->Status());
+        position->setPriority(weights->Priority());
+    }
+    setLook(img_save, QStringLiteral("Save"), 1);
+    bool batchPosition = false;
+    const int batchPos = session.Curr_BatchPos.toString().toInt(&batchPosition);
+    if (!session.DebugMode && batchPosition && batchPos > 0)
+        weighing.offerImport = saveToBatch(weighing.reading);
+    // The batch may have been created by this save.
+    weighing.work.batch = session.Curr_BatchName.toString().trimmed();
+    weighing.work.batchId = session.Curr_BatchId.toString();
+    if (weights) {
+        rack.Init_Rack_Position(index);
+        session.Curr_PosIndex = -1;
+    }
+    session.Curr_SampleId.clear();
+    session.Sel_SampleId.clear();
+    session.Curr_SampleType.clear();
+    weightText.clear();
+    // The next item placed in a batch starts without a weight.
+    session.Curr_Weight = QStringLiteral("");
+    Set_Buttons(false, session.Curr_PosIndex);
+    Load_TestGroups();
+    return JournalEvents::Saved;
+}
+
+void Form_Test::finishHalfDoneSave()
+{
+    if (!halfDone)
+        return;
+    const HalfDoneSave pending = *std::exchange(halfDone, std::nullopt);
+    auto* weights = dynamic_cast<results::Weights*>(pending.position->Rec());
+    if (!weights || weights->Save_Outcome() != results::Weights::Outcome::HalfDone)
+        return;
+    Services& run = station.services();
+    const JournalEvents journal(run);
+    const int shown = journal.messageMark();
+    {
+        const journal::MessageTrail::Held held(run.journal.dialogs());
+        const bool finished = weights->Finish_Save();
+        journal.weighing(pending.weighing.work, finished ? JournalEvents::Saved : JournalEvents::HalfDone,
+                         pending.weighing.reading, pending.weighing.line, journal.messagesSince(shown),
+                         pending.weighing.previous);
+        pending.position->setStatus(weights->Status());
+    }
+    Form_Rack& rack = station.rackView();
+    if (pending.index >= 0 && station.rack().Pos(pending.index + 1) == pending.position)
+        rack.Init_Rack_Position(pending.index);
+    // Finished, or said to be left half-done: the sample needs no save question any more.
+    if (run.session.Curr_PosIndex == pending.index) {
+        dropSelection();
+        run.session.Rack_SampleId.clear();
+    }
+}
+
+bool Form_Test::saveToBatch(const QString& strWeight)
+{
+    Services& run = station.services();
+    core::Session& session = run.session;
     batches::Batch& batch = station.batch();
     const int item = session.Curr_BatchPos.toString().toInt() - 1;
     if (item < batch.sample().size()) {
         batch.sample()[item].setWeight(strWeight);
         batch.sample()[item].setEmp_Num(station.employee().Emp_Num);
     }
-    const bool saved =
-        batch.Save_Batch(session.Curr_BatchId, session.Curr_BatchName, session.Curr_Instrument, session.Curr_TestGroup);
+    bool saved = false;
+    QString databaseText;
+    {
+        const db::dbModule::HeldErrors errors(run.db);
+        saved = batch.Save_Batch(session.Curr_BatchId, session.Curr_BatchName, session.Curr_Instrument,
+                                 session.Curr_TestGroup);
+        databaseText = errors.text();
+    }
     if (saved) {
         session.Curr_BatchId = batch.Batch_Id();
         session.Curr_BatchName = batch.Batch_Name();
+        core::Show_Alert(run.dialogs, databaseText); // warnings of a save that was done
     } else if (item >= 0 && item < batch.sample().size()) {
-        batch.keepPending(batch.sample()[item]);
-        core::Show_Alert(station.services().dialogs,
-                          BatchNotStored.arg(session.Curr_SampleId, session.Curr_BatchName.toString().trimmed())
-                              .arg(item + 1));
+        const QString name = session.Curr_BatchName.toString().trimmed();
+        const bool kept = batch.keepPending({batch.sample()[item], name, session.Curr_Instrument, session.Curr_TestGroup});
+        const QString said = (run.db.lastCallUnanswered() ? BatchUnanswered : BatchNotStored)
+                                 .arg(session.Curr_SampleId.trimmed(), name)
+                                 .arg(item + 1)
+            + (kept ? QString() : BatchKeptInMemory);
+        core::Show_Alert(run.dialogs, databaseText.isEmpty() ? said : said + QStringLiteral("\r\n\r\n") + databaseText);
     }
-    Form_Rack& rack = station.rackView();
     // Only a batch the database holds as it is in memory may go to the instrument.
-    if (saved && session.Batch_AllWeighed) {
-        offerImportFile();
-        rack.lbl_ActiveWo->setText(session.Curr_SampleId);
-    }
-    if (!rack.lbl_ActiveWo->text().isEmpty()) {
-        rack.lbl_ActiveWo->show();
-        rack.shp_ActiveWO->show();
-    }
+    return saved && session.Batch_AllWeighed;
 }
 
 void Form_Test::offerImportFile()
@@ -852,8 +1016,13 @@ void Form_Test::Layout_Screen()
     img_Weight->setGeometry(10, 10, qRound(12 * mm), button.height());
     img_Weight->setPixmap(balancePicture(img_Weight->width(), run.colours));
     lbl_Weight->setGeometry(img_Weight->geometry().right() + 9, 10, qRound(76 * mm), button.height());
-    lbl_WeightState->setGeometry(lbl_Weight->geometry().right() + qRound(2 * mm), 10, qRound(20 * mm),
-                                 button.height());
+    // As wide as the longest word of a state, whichever font stands in for Eurostile.
+    int stateWidth = qRound(20 * mm);
+    for (const QString& state : {Stable, NotStable, NoReading}) {
+        for (const QString& word : state.split(QLatin1Char(' ')))
+            stateWidth = std::max(stateWidth, lbl_WeightState->fontMetrics().horizontalAdvance(word) + 2);
+    }
+    lbl_WeightState->setGeometry(lbl_Weight->geometry().right() + qRound(2 * mm), 10, stateWidth, button.height());
     const int rowTop = img_Weight->geometry().bottom() + qRound(4 * mm);
     const int step = qRound(button.width() * 1.05);
     int x = 10;

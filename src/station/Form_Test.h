@@ -1,10 +1,13 @@
 #pragma once
 
+#include "station/JournalEvents.h"
+
 #include <QPixmap>
 #include <QTimer>
 #include <QWidget>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 class QCheckBox;
@@ -13,6 +16,8 @@ class QLabel;
 class QLineEdit;
 
 namespace ws::balance { class ScaleObj; }
+namespace ws::racks { class RackPositions; }
+namespace ws::results { class Weights; }
 namespace ws::ui { class TouchLabel; }
 
 namespace ws::station {
@@ -48,6 +53,9 @@ public:
     bool OpenBatch(const QString& Mode);
     bool Process_Sample(int Index, const QVariant& sSampleId, const QString& sStatus);
     void Save_Weight(const QString& strWeight);
+    // Before the rack is left: a save whose result row holds the weight but whose tracking row
+    // was not updated is finished, or the technician is told that the sample is left half-done.
+    void finishHalfDoneSave();
     void Nav_Start() { navigating = true; }
     void Nav_End() { navigating = false; }
     bool AllSaved() const { return false; }
@@ -116,11 +124,38 @@ private:
     void paintGroupSlot(int slot, bool chosen);
     void showReadingState();
     void showVerificationState();
+    // One weighing on its way to the database: what it is about and what the balance sent.
+    struct Weighing {
+        JournalEvents::Work work;
+        QString reading;
+        QString line;
+        int messageMark = 0;
+        QString previous;     // a weight stored before, which this one replaced
+        bool offerImport = false; // its batch is complete and stored: the import file may be made
+        bool verify = false;  // the balance is not verified today: the verification is offered
+    };
+    // A save left half-done, finished before the rack is left.
+    struct HalfDoneSave {
+        std::shared_ptr<racks::RackPositions> position;
+        int index = -1;
+        Weighing weighing;
+    };
+
     // Clears the sample or standard chosen and turns tare and save off.
     void dropSelection();
     // Whether the position chosen (if any) is on the rack shown, held here, for the test group shown.
     bool positionWeighable() const;
-    void saveToBatch(const QString& strWeight);
+    // Whether the balance has passed a verification today (the day may have turned since the
+    // sample was opened).
+    bool verifiedToday() const;
+    // Stores the weighing's weight; answers its outcome for the journal ("" when nothing was tried).
+    QString storeWeighing(Weighing& weighing);
+    QString storeSampleWeight(int index, Weighing& weighing);
+    // Whether the weight may be stored now: "" when it may, else the weighing's outcome.
+    QString checkStoredMeanwhile(int index, results::Weights& weights, Weighing& weighing);
+    // A weight is stored: the rack view, the batch and the buttons follow.
+    QString weightStored(int index, results::Weights* weights, Weighing& weighing);
+    bool saveToBatch(const QString& strWeight);
     void offerImportFile();
     void finishWaiting();
     void setFormsEnabled(bool enabled);
@@ -137,6 +172,7 @@ private:
     // For the wait: the weight a re-weigh of the chosen sample removed ("" when not known), or
     // none when the sample is weighed for the first time.
     std::optional<QString> removedWeight;
+    std::optional<HalfDoneSave> halfDone;
     QString weightText; // the form's weight text, carried into the result label and Curr_Weight
     bool navigating = false;
     qint64 scaleStartedMs = 0;

@@ -30,26 +30,52 @@ journal::JournalRecord JournalEvents::entry(const QString& event) const
     return record;
 }
 
-void JournalEvents::weighing(const QString& outcome, const QString& reading, const QString& line,
-                             const QString& message) const
+JournalEvents::Work JournalEvents::work() const
 {
     const core::Session& session = run.session;
-    journal::JournalRecord record = entry(JournalEvent::Weighing);
     const int index = session.Curr_PosIndex;
     const auto position = index >= 0 && session.Curr_Rack ? session.Curr_Rack->Pos(index + 1) : nullptr;
-    record.set(QStringLiteral("position"), index >= 0 ? QString::number(index + 1) : QString());
-    record.set(QStringLiteral("sample"), session.Curr_SampleId);
-    record.set(QStringLiteral("sample type"), session.Curr_SampleType);
-    record.set(QStringLiteral("run"), position ? QString::number(position->Run_no()) : QString());
+    Work work;
+    work.testGroup = session.Curr_TestGroup;
+    work.rack = session.Curr_Rack ? session.Curr_Rack->Rack_Desc().trimmed() : QString();
+    work.position = index >= 0 ? QString::number(index + 1) : QString();
+    work.sample = session.Curr_SampleId;
+    work.sampleType = session.Curr_SampleType;
+    work.run = position ? QString::number(position->Run_no()) : QString();
+    work.batch = session.Curr_BatchName.toString().trimmed();
+    work.batchId = session.Curr_BatchId.toString();
+    work.batchPosition = session.Curr_BatchPos.toString();
+    return work;
+}
+
+void JournalEvents::weighing(const Work& work, const QString& outcome, const QString& reading, const QString& line,
+                             const QString& message, const QString& previous) const
+{
+    journal::JournalRecord record = entry(JournalEvent::Weighing);
+    record.set(QStringLiteral("test group"), work.testGroup);
+    record.set(QStringLiteral("rack"), work.rack);
+    record.set(QStringLiteral("position"), work.position);
+    record.set(QStringLiteral("sample"), work.sample);
+    record.set(QStringLiteral("sample type"), work.sampleType);
+    record.set(QStringLiteral("run"), work.run);
     record.set(QStringLiteral("balance line"), line);
     record.set(QStringLiteral("reading"), reading);
-    record.set(QStringLiteral("weight saved"), outcome == Saved ? results::Weights::storedText(reading) : QString());
-    record.set(QStringLiteral("batch"), session.Curr_BatchName.toString().trimmed());
-    record.set(QStringLiteral("batch id"), session.Curr_BatchId.toString());
-    record.set(QStringLiteral("batch position"), session.Curr_BatchPos.toString());
+    const bool stored = outcome == Saved || outcome == HalfDone;
+    record.set(QStringLiteral("weight saved"), stored ? results::Weights::storedText(reading) : QString());
+    if (!previous.isEmpty())
+        record.set(QStringLiteral("previous weight"), previous);
+    record.set(QStringLiteral("batch"), work.batch);
+    record.set(QStringLiteral("batch id"), work.batchId);
+    record.set(QStringLiteral("batch position"), work.batchPosition);
     record.set(QStringLiteral("outcome"), outcome);
     record.set(QStringLiteral("message"), message);
     run.journal.append(record);
+}
+
+void JournalEvents::weighing(const QString& outcome, const QString& reading, const QString& line,
+                             const QString& message) const
+{
+    weighing(work(), outcome, reading, line, message);
 }
 
 void JournalEvents::verificationStep(int index, const QString& tolerance, const QString& reading,

@@ -17,11 +17,34 @@ public:
     static inline const QString Saved = QStringLiteral("saved");
     static inline const QString Refused = QStringLiteral("refused");
     static inline const QString Cancelled = QStringLiteral("cancelled");
+    // The write got no answer: the weight may or may not be stored.
+    static inline const QString Unknown = QStringLiteral("unknown");
+    // The result row holds the weight, the sample's tracking row may not.
+    static inline const QString HalfDone = QStringLiteral("half-done");
+
+    // What a weighing is about, taken from the selection when it starts, so that its record says
+    // it however the selection changes before the outcome is known.
+    struct Work {
+        QString testGroup;
+        QString rack;
+        QString position;
+        QString sample;
+        QString sampleType;
+        QString run;
+        QString batch;
+        QString batchId;
+        QString batchPosition;
+    };
 
     explicit JournalEvents(Services& run);
 
-    // A weighing ended: Saved, Refused (message says why) or Cancelled. reading is the balance's
-    // weight text and line the balance line it came from.
+    Work work() const;
+    // A weighing ended: Saved, Refused (message says why), Cancelled, Unknown or HalfDone. reading
+    // is the balance's weight text and line the balance line it came from; previous a weight stored
+    // for the sample before that this weighing replaced ("" when none).
+    void weighing(const Work& work, const QString& outcome, const QString& reading, const QString& line,
+                  const QString& message = QString(), const QString& previous = QString()) const;
+    // The same about the selection as it stands.
     void weighing(const QString& outcome, const QString& reading, const QString& line,
                   const QString& message = QString()) const;
     // One standard of a verification captured: index 0, 1, 2 for 2 g, 10 g, 100 g.

@@ -270,6 +270,10 @@ void OperatorScript::stopAtProgramEnd()
 
 int OperatorScript::exitStatus(int programStatus) const
 {
+    // A failed line stands whatever ended the program after it, and whenever it came: a quit
+    // asked for before the program's own event loop ran (a dialog open at start) is lost.
+    if (failed)
+        return 1;
     return cutShort && programStatus == 0 ? 1 : programStatus;
 }
 
@@ -279,6 +283,7 @@ void OperatorScript::finish(int exitStatus)
     if (finished)
         return;
     finished = true;
+    failed = exitStatus != 0;
     quit(exitStatus);
 }
 

@@ -41,7 +41,8 @@ public:
     // The program is ending by itself (its Exit touched, a signal): no further line is played, and
     // the lines not played are printed.
     void stopAtProgramEnd();
-    // The program's exit status: a failure when the program's end cut the script short.
+    // The program's exit status: a failure when a line failed or the program's end cut the
+    // script short.
     int exitStatus(int programStatus) const;
 
 private:
@@ -88,6 +89,7 @@ private:
     qsizetype played = -1; // the last line played: a touch once given, any other line once done
     bool finished = false;
     bool cutShort = false;
+    bool failed = false;
 };
 
 } // namespace ws::station

@@ -1,7 +1,7 @@
 #include "station/Station.h"
 
 #include "batches/Batch.h"
-#include "weighing/VerificationRecord.h"
+#include "batches/UnfinishedBatchWork.h"
 #include "core/Session.h"
 #include "racks/Rack.h"
 #include "results/Employee.h"
@@ -11,17 +11,26 @@
 #include "station/Form_Search.h"
 #include "station/Form_Test.h"
 #include "station/JournalEvents.h"
+#include "weighing/VerificationRecord.h"
 #include "core/Dialogs.h"
 #include "core/commonModule.h"
+#include "journal/Journal.h"
 #include "journal/JournalEvent.h"
 #include "ui/ScreenMode.h"
 
 #include <QDialog>
+#include <QDir>
+
+#include <utility>
 
 namespace ws::station {
 
 namespace {
 
+const QString PendingWorkFile = QStringLiteral("pending-batch-work.json");
+const QString PendingWorkUnread = QStringLiteral(
+    "The station's list of unfinished batch work, \"%1\", cannot be read (%2). Batch positions and import files "
+    "that an earlier run left unfinished are not finished now; ask IT to look at the file.");
 const QString RackNotGivenBack = QStringLiteral("Rack %1 could not be given back and may stay held in the name of "
                                                 "%2 (%3). If no station can take it, ask IT to free it.");
 
@@ -71,8 +80,19 @@ weighing::VerificationRecord& Station::verificationRecord()
 
 void Station::Start()
 {
+    // Kept beside the journal, where the station keeps what must outlive a run.
+    batches::PendingBatchWork& pending = batch().pendingWork();
+    if (!pending.setFile(QDir(run.journal.folder()).filePath(PendingWorkFile)))
+        core::Show_Alert(run.dialogs, PendingWorkUnread.arg(pending.file(), pending.error()));
     loginForm->Form_Load();
     run.screenMode.show(loginForm.get());
+}
+
+void Station::finishEarlierWork()
+{
+    if (std::exchange(earlierWorkFinished, true))
+        return;
+    batches::UnfinishedBatchWork(batch(), run.db, run.dialogs).finish();
 }
 
 void Station::exit()
@@ -85,6 +105,12 @@ bool Station::giveRackBack()
     racks::Rack& held = rack();
     if (held.Rack_id().isEmpty() || !held.isRackLoggedOut(false))
         return true;
+    test().finishHalfDoneSave();
+    // Given back, it would be freed under the other station that took it in the same name.
+    if (!held.stillHeldHere()) {
+        JournalEvents(run).event(journal::JournalEvent::RackTakenOver);
+        return true;
+    }
     // The status then holds the database's answer to this give-back, if it gave one.
     held.setRack_Status(QString());
     if (held.Rack_Status_Update(QStringLiteral("PUT"))) {

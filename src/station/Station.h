@@ -69,6 +69,10 @@ public:
     // Asks which TBN titrator runs the TBN batches; a cancelled choice keeps the one before.
     void chooseTbnInstrument();
 
+    // Once a run, at its first login: what an earlier run left unfinished with its batches is
+    // finished or said.
+    void finishEarlierWork();
+
 signals:
     // Emitted once the program has unloaded its forms; main() ends the event loop.
     void programEnded();
@@ -80,6 +84,7 @@ private:
     ModalDriver modalDriver;
     std::unique_ptr<weighing::VerificationRecord> checks;
     std::unique_ptr<Form_Search> searchForm;
+    bool earlierWorkFinished = false;
 };
 
 } // namespace ws::station

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPixmapCache>
 
+#include <algorithm>
+
 namespace ws::ui {
 
 namespace {
@@ -45,6 +47,28 @@ QPixmap ButtonPicture::paint(const QSize& size, const QString& caption, int inde
     painter.drawText(captionArea(size), CaptionFlags, caption);
     painter.end();
     QPixmapCache::insert(key, picture);
+    return picture;
+}
+
+QPixmap ButtonPicture::paintClose(const QSize& size, const Palette& colours)
+{
+    QPixmap picture = paint(size, QString(), 0, colours);
+    QPainter painter(&picture);
+    painter.drawPixmap(0, 0, closeMark(size, captionColour(0, colours)));
+    return picture;
+}
+
+QPixmap ButtonPicture::closeMark(const QSize& size, const QColor& colour)
+{
+    QPixmap picture(size);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double arm = std::min(size.width(), size.height()) * 0.18;
+    painter.setPen(QPen(colour, std::max(2.0, arm / 2.5), Qt::SolidLine, Qt::RoundCap));
+    const QPointF centre = QRectF(picture.rect()).center();
+    painter.drawLine(centre + QPointF(-arm, -arm), centre + QPointF(arm, arm));
+    painter.drawLine(centre + QPointF(-arm, arm), centre + QPointF(arm, -arm));
     return picture;
 }
 

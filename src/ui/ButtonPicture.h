@@ -17,6 +17,11 @@ public:
     static constexpr int Chosen = 2;
 
     static QPixmap paint(const QSize& size, const QString& caption, int index, const Palette& colours);
+    // The "on" button that closes or leaves, marked with a cross.
+    static QPixmap paintClose(const QSize& size, const Palette& colours);
+    // A cross in the colour over a transparent picture of this size: drawn, not a character, so
+    // that every font shows it alike.
+    static QPixmap closeMark(const QSize& size, const QColor& colour);
 
     // The button's fill and the colour of a caption on it in the given look.
     static QColor fillColour(int index, const Palette& colours);

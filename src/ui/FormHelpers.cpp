@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QWidget>
 
 #include <algorithm>
@@ -44,6 +45,21 @@ void Set_Font(QWidget* control, const QString& caption, const QString& fontName,
     control->setFont(font);
     if (!caption.isEmpty() && hasText(control))
         control->setProperty(textProperty, caption);
+}
+
+int textHeight(const QFont& font, const QString& text)
+{
+    return QFontMetrics(font).boundingRect(QRect(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX), Qt::AlignCenter, text).height();
+}
+
+int pointsToFit(QFont font, int points, const QString& text, int height)
+{
+    for (; points > 1; --points) {
+        font.setPointSize(points);
+        if (textHeight(font, text) <= height)
+            break;
+    }
+    return points;
 }
 
 void styleTouchButton(QWidget* button, const Palette& colours)

@@ -36,14 +36,13 @@ Form_AlertYesNo::Form_AlertYesNo(core::Session& session, const Palette& colours,
     , lbl_Message(new QLabel(this))
     , lbl_Yes(makeButton(QStringLiteral("lbl_Yes"), QStringLiteral("Yes")))
     , lbl_No(makeButton(QStringLiteral("lbl_No"), QStringLiteral("No")))
-    , lbl_Exit(makeButton(QStringLiteral("lbl_Exit"), QStringLiteral("\u2715")))
+    , lbl_Exit(makeCloseButton(QStringLiteral("lbl_Exit")))
 {
     setObjectName(QStringLiteral("Form_AlertYesNo"));
     lbl_Message->setObjectName(QStringLiteral("lbl_Message"));
     lbl_Message->setWordWrap(true);
     lbl_Message->setMinimumHeight(mm(30));
     lbl_Message->setFixedWidth(mm(140));
-    lbl_Exit->setFixedSize(mm(13), mm(13));
 
     auto* top = new QHBoxLayout;
     top->addStretch();

@@ -44,7 +44,7 @@ Form_WeightRedo::Form_WeightRedo(core::Session& session, const Palette& colours,
     , lbl_Append(makeButton(QStringLiteral("lbl_Append"), QStringLiteral("Append")))
     , lbl_ReWeigh(makeButton(QStringLiteral("lbl_ReWeigh"), QStringLiteral("Re-weigh")))
     , lbl_Cancel(makeButton(QStringLiteral("lbl_Cancel"), QStringLiteral("Cancel")))
-    , lbl_Exit(makeButton(QStringLiteral("lbl_Exit"), QStringLiteral("\u2715")))
+    , lbl_Exit(makeCloseButton(QStringLiteral("lbl_Exit")))
 {
     setObjectName(QStringLiteral("Form_WeightRedo"));
     img_redoWeight->setObjectName(QStringLiteral("img_redoWeight"));
@@ -60,7 +60,6 @@ Form_WeightRedo::Form_WeightRedo(core::Session& session, const Palette& colours,
                             "Append: weigh it again and keep the previous result on show.\n"
                             "Re-weigh: clear the previous result and weigh it again."),
              QStringLiteral("Arial"), colours.points(14), true, colours.clrWhite);
-    lbl_Exit->setFixedSize(mm(13), mm(13));
     for (TouchLabel* choice : {lbl_Append, lbl_ReWeigh, lbl_Cancel})
         choice->setMinimumWidth(mm(36));
 

@@ -30,7 +30,7 @@ QtDialogs::QtDialogs(core::Session& session, const Palette& colours, const platf
 {
 }
 
-void QtDialogs::alert(const QString& sMessage)
+void QtDialogs::alert(const QString& sMessage, core::Verdict verdict)
 {
     if (screenLeft) {
         toStandardError(sMessage);
@@ -38,10 +38,11 @@ void QtDialogs::alert(const QString& sMessage)
     }
     Form_Alert form(session, colours, QApplication::activeWindow());
     form.sMessage = sMessage;
+    form.verdict = verdict;
     form.exec();
 }
 
-int QtDialogs::yesNo(const QString& sMessage, int iAlignment, int iFontSize)
+int QtDialogs::yesNo(const QString& sMessage, int iAlignment, int iFontSize, core::Verdict verdict)
 {
     if (screenLeft) {
         toStandardError(sMessage);
@@ -51,6 +52,7 @@ int QtDialogs::yesNo(const QString& sMessage, int iAlignment, int iFontSize)
     form.sMessage = sMessage;
     form.iAlignment = static_cast<qint16>(iAlignment);
     form.iFontSize = static_cast<qint16>(iFontSize);
+    form.verdict = verdict;
     form.exec();
     return form.iResult;
 }

@@ -5,10 +5,10 @@
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
-#include <QThread>
+#include <QSemaphore>
 #include <QTimer>
 
-#include <memory>
+#include <algorithm>
 
 namespace ws::ui {
 
@@ -17,38 +17,52 @@ ThreadedCallRunner::ThreadedCallRunner(core::Session& session, const Palette& co
     , colours(colours)
     , panelDelayMs(panelDelayMs)
 {
+    // One thread for every attempt: a thread started and joined per call cost more than a quick
+    // call itself.
+    worker.setMaxThreadCount(1);
+    worker.setExpiryTimeout(-1);
 }
 
-void ThreadedCallRunner::run(const std::function<void()>& work, int attempt, int attempts)
+bool ThreadedCallRunner::run(const std::function<void()>& work, int attempt, int attempts,
+                             const std::function<void()>& cancel)
 {
     QEventLoop loop;
-    bool finished = false;
-    std::unique_ptr<QThread> worker(QThread::create(work));
-    connect(worker.get(), &QThread::finished, &loop, [&] {
-        finished = true;
-        loop.quit();
+    QSemaphore done;
+    worker.start([&] {
+        work();
+        // Posted before the release: the loop is still there to take it (or to drop it unread).
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        done.release();
     });
-    QTimer delay;
-    delay.setSingleShot(true);
-    connect(&delay, &QTimer::timeout, &loop, &QEventLoop::quit);
-
-    panelTimer = &delay;
-    qApp->installEventFilter(this);
-    worker->start();
-    // Touches made before the panel is up wait in the queue; once it is up, it takes them.
-    delay.start(panelDelayMs);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    delay.stop();
+    // A quick answer (most are) is taken without turning the event loop: the screen misses no
+    // frame, and nothing else runs in the middle of the caller's work.
+    bool finished = done.tryAcquire(1, std::min(panelDelayMs, QuietMs));
+    bool cancelled = false;
     if (!finished) {
-        DatabaseWaitPanel panel(session, colours, attempt, attempts, QApplication::activeWindow());
-        panel.setWindowModality(Qt::ApplicationModal);
-        panel.show();
-        loop.exec();
+        QTimer delay;
+        delay.setSingleShot(true);
+        connect(&delay, &QTimer::timeout, &loop, &QEventLoop::quit);
+        panelTimer = &delay;
+        qApp->installEventFilter(this);
+        // Touches made before the panel is up wait in the queue; once it is up, it takes them.
+        delay.start(std::max(0, panelDelayMs - QuietMs));
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        delay.stop();
+        finished = done.tryAcquire();
+        if (!finished) {
+            DatabaseWaitPanel panel(session, colours, attempt, attempts, cancel, QApplication::activeWindow());
+            panel.setWindowModality(Qt::ApplicationModal);
+            panel.show();
+            loop.exec();
+            cancelled = panel.cancelled();
+        }
+        qApp->removeEventFilter(this);
+        panelTimer = nullptr;
     }
     // An application quitting ends every loop; the attempt still finishes before the call returns.
-    worker->wait();
-    qApp->removeEventFilter(this);
-    panelTimer = nullptr;
+    if (!finished)
+        done.acquire();
+    return !cancelled;
 }
 
 bool ThreadedCallRunner::eventFilter(QObject* watched, QEvent* event)

@@ -77,9 +77,9 @@ bool Verification::askForTolerances()
     return dialogs.yesNo(ToleranceQuestion) != No;
 }
 
-QString Verification::stepText() const
+QString Verification::stepText(int step)
 {
-    return StepLines[current] + LineBreaks + Instructions[current];
+    return StepLines[step] + LineBreaks + Instructions[step];
 }
 
 int Verification::nominal(int step)
@@ -138,7 +138,7 @@ Verification::Outcome Verification::Evaluate(const QString& instrumentId)
             dialogs.alert(NotRecorded);
             return Outcome::NotRecorded;
         }
-        dialogs.alert(PassMessage);
+        dialogs.alert(PassMessage, core::Verdict::Passed);
         return Outcome::Passed;
     }
     emit evaluated(Fail, QStringLiteral("no"));
@@ -148,7 +148,8 @@ Verification::Outcome Verification::Evaluate(const QString& instrumentId)
         if (verdicts[i] != Pass)
             failed.append(FailedWeight.arg(Nominal[i + 1]).arg(readings[i].trimmed(), toleranceTexts[i]));
     }
-    if (dialogs.yesNo(FailQuestion + LineBreaks + failed.join(QStringLiteral("\r\n"))) == No)
+    if (dialogs.yesNo(FailQuestion + LineBreaks + failed.join(QStringLiteral("\r\n")), 0, 0, core::Verdict::Failed)
+        == No)
         return Outcome::Left;
     rerun();
     return Outcome::Rerun;

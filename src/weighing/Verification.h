@@ -40,8 +40,8 @@ public:
     bool askForTolerances();
 
     qint16 step() const { return current; }
-    // The instruction of the step shown: its step line, an empty line and what to do.
-    QString stepText() const;
+    // The instruction of a step: its step line, an empty line and what to do.
+    static QString stepText(int step);
     // Grams of the standard weight of a step: 0, 2, 10 or 100.
     static int nominal(int step);
     // The name of a weight ("2g", "10g", "100g") and what is known of it.

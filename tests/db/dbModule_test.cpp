@@ -201,7 +201,7 @@ TEST_F(DbModuleTest, ExecSqlHandsOnTheRowsTheStatementChanged)
 // Runs each attempt at once and notes which it was; can start another call inside the wait, as a
 // timer of the screen could.
 struct RecordingRunner : ws::core::CallRunner {
-    void run(const std::function<void()>& work, int attempt, int attempts) override
+    bool run(const std::function<void()>& work, int attempt, int attempts, const std::function<void()>&) override
     {
         seen.append(QStringLiteral("%1 of %2").arg(attempt).arg(attempts));
         if (duringWait) {
@@ -209,6 +209,7 @@ struct RecordingRunner : ws::core::CallRunner {
             call();
         }
         work();
+        return true;
     }
     QStringList seen;
     std::function<void()> duringWait;
@@ -241,6 +242,76 @@ TEST_F(DbModuleTest, ACallStartedWhileAnotherWaitsIsRefusedAndSaid)
     EXPECT_EQ(dialogs.alerts,
               QStringList{QStringLiteral("The laboratory database is still answering an earlier request, so this "
                                          "action was not carried out. Try again once the waiting panel has closed.")});
+}
+
+// A call whose answer never came: its time-outs used up, or its wait cancelled by the operator
+// after the first attempt (no attempt follows). A read is abandoned without a word; a write is
+// said as maybe done. An answer that came, even an error, is not "unanswered".
+TEST_F(DbModuleTest, ACallWithoutAnAnswerIsToldAndACancelledOneEndsItsAttempts)
+{
+    const QString cancelled = QStringLiteral("The wait for the laboratory database was cancelled before it answered: "
+                                             "what was sent may or may not have been done.");
+    struct Case {
+        const char* name;
+        bool cancels;
+        QList<ScriptedReply> replies;
+        int statements;
+        bool unanswered;
+        QStringList recordsetAlerts;
+        QStringList execAlerts;
+    };
+    const Case cases[] = {
+        {"time-outs used up", false, {timeout(), timeout(), timeout(), timeout(), timeout()}, 5, true, {TimeoutText},
+         {TimeoutText}},
+        {"cancelled at the second attempt", true, {timeout(), ScriptedReply{}}, 2, true, {}, {cancelled}},
+        {"refused", false, {ScriptedReply{false, true, {{102, QStringLiteral("Incorrect syntax")}}, {}, {}}}, 1, false,
+         {QStringLiteral("Error[102]\r\n\r\nIncorrect syntax\r\n\r\n\r\n")},
+         {QStringLiteral("Error[102]\r\n\r\nIncorrect syntax\r\n\r\n\r\n")}},
+    };
+    struct CancellingRunner : ws::core::CallRunner {
+        bool run(const std::function<void()>& work, int attempt, int, const std::function<void()>& cancel) override
+        {
+            const bool stops = cancels && attempt > 1;
+            if (stops)
+                cancel();
+            work();
+            return !stops;
+        }
+        bool cancels = false;
+    };
+    for (const Case& c : cases) {
+        for (const Procedure& procedure : Procedures) {
+            SCOPED_TRACE(std::string(c.name) + " " + procedure.name);
+            CancellingRunner runner;
+            runner.cancels = c.cancels;
+            db.setRunner(&runner);
+            factory.statements.clear();
+            dialogs.alerts.clear();
+            script = c.replies;
+            EXPECT_FALSE(procedure.call(db, QStringLiteral("update t set a = 1"), true));
+            EXPECT_EQ(factory.statements.size(), c.statements);
+            EXPECT_EQ(db.lastCallUnanswered(), c.unanswered);
+            EXPECT_EQ(dialogs.alerts, procedure.recordset ? c.recordsetAlerts : c.execAlerts);
+            db.setRunner(nullptr);
+        }
+    }
+}
+
+// A caller that says the failure in its own words holds the database's texts and shows them after.
+TEST_F(DbModuleTest, HeldErrorsAreKeptForTheCallerInsteadOfShown)
+{
+    script = {ScriptedReply{false, true, {{102, QStringLiteral("Incorrect syntax")}}, {}, {}}};
+    QString held;
+    {
+        const dbModule::HeldErrors errors(db);
+        EXPECT_FALSE(db.Exec_SQL(QStringLiteral("update t set a = 1"), true));
+        held = errors.text();
+    }
+    EXPECT_EQ(held, QStringLiteral("Error[102]\r\n\r\nIncorrect syntax\r\n\r\n\r\n"));
+    EXPECT_TRUE(dialogs.alerts.isEmpty());
+    script = {ScriptedReply{false, true, {{102, QStringLiteral("Incorrect syntax")}}, {}, {}}};
+    EXPECT_FALSE(db.Exec_SQL(QStringLiteral("update t set a = 1"), true));
+    EXPECT_EQ(dialogs.alerts.size(), 1);
 }
 
 TEST_F(DbModuleTest, ErrorListBecomesOneTextWithABlockPerNonZeroEntry)

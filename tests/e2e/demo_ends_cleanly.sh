@@ -89,9 +89,10 @@ expect_eq "two stations, two balances, two control windows, the server and the o
 expect_eq "the overview page of both stations" \
   "$(pgrep -af -- "$homes/demo-two-home" | grep -o -- '--journals=[^ ]*' | sort)" \
   "$(printf '%s\n' "--journals=$homes/demo-two-home/journal" "--journals=$homes/demo-two-home/second/journal")"
-expect_eq "the two stations side by side" \
+# (Where their windows come up on a screen: demo_windows.sh.)
+expect_eq "the two stations side by side, over their control windows" \
   "$(pgrep -af -- "$homes/demo-two-home" | grep -o -- '--windowed [^ ]*' | sort)" \
-  "$(printf '%s\n' '--windowed 960x1000+0+0' '--windowed 960x1000+960+0')"
+  "$(printf '%s\n' '--windowed 960x600+0+0' '--windowed 960x600+960+0')"
 kill -s TERM "$demo_pid"
 wait "$demo_pid" || true
 expect_all_stopped "two stations" "$homes/demo-two-home"

@@ -23,3 +23,10 @@ fault error --match "update lab.dbo.lab_tracking" --number 1205 --message "$dead
 station scale half_done_save.script
 expect_eq "result row" "$(labdb_value "select weight from lab.dbo.testgroup_kf (nolock) where lab_id = 5007")" "1.70"
 expect_eq "tracking row" "$(labdb_value "select weight from lab.dbo.lab_tracking (nolock) where lab_id = 5007 and test_group = 'KF'")" "1.70"
+
+# The result update runs but none of its answers comes: the weight is said as maybe stored, and
+# saving again stores it for certain.
+fault timeout --match "update lab.dbo.testgroup_kf" --after-rows 0 --times 5
+station scale unanswered_save.script
+expect_eq "result row after saving again" "$(labdb_value "select weight from lab.dbo.testgroup_kf (nolock) where lab_id = 5008")" "1.80"
+expect_eq "tracking row after saving again" "$(labdb_value "select weight from lab.dbo.lab_tracking (nolock) where lab_id = 5008 and test_group = 'KF'")" "1.80"

@@ -44,7 +44,7 @@ TEST_F(ColumnTypesTest, FollowTheSchemaAndTheExpressionNotTheRows)
 // A procedure's answer keeps its types whether the value is there or not.
 TEST_F(ColumnTypesTest, AProceduresAnswerKeepsItsTypes)
 {
-    const QList<ColumnType> rackAnswer{T::Int, T::Text, T::Int, T::Int, T::Text, T::Text};
+    const QList<ColumnType> rackAnswer{T::Int, T::Text, T::Int, T::Int, T::Text, T::Text, T::DateTime};
     for (const char* action : {"GET", "PUT"}) {
         SCOPED_TRACE(action);
         const ExecutionResult result = lab->execute(

@@ -251,6 +251,21 @@ TEST_F(OverviewTest, WithoutTheViewTheJournalsHoldsCountAndThePageSaysWhatIsMiss
     EXPECT_TRUE(overviewAt(today(9, 0), laboratory).holds.isEmpty());
 }
 
+// A station that finds its rack taken by another in the same name leaves it there: its journal
+// holds it no more.
+TEST_F(OverviewTest, ARackTakenOverIsNoLongerHeldByTheStationThatLeftIt)
+{
+    StationJournal& first = station("one");
+    technicianMorning(first);
+    LaboratoryState laboratory;
+    laboratory.read = true;
+    laboratory.holdsMissing = "Error[208]\nInvalid object name 'labrack.dbo.rack_status'.";
+    ASSERT_EQ(overviewAt(today(9, 0), laboratory).holds.size(), 1);
+    first.at(QTime(8, 0));
+    first.rackTakenOver();
+    EXPECT_TRUE(overviewAt(today(9, 0), laboratory).holds.isEmpty());
+}
+
 TEST_F(OverviewTest, WaitingWorkIsCountedByPriorityWord)
 {
     LaboratoryState laboratory;

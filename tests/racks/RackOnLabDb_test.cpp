@@ -4,6 +4,8 @@
 #include "results/Weights.h"
 #include "support/DemoLabTest.h"
 
+#include <QThread>
+
 #include <cstdlib>
 #include <functional>
 #include <tuple>
@@ -187,6 +189,35 @@ TEST_P(RackOnBackends, ARackHeldByOneStationIsRefusedToOthersUntilTheHolderPutsI
     EXPECT_EQ(rack.Curr_User().toString(), "1002");
     EXPECT_EQ(rack.Curr_Station(), "WEIGH");
     EXPECT_EQ(rack.Rack_Status(), "IN USE");
+}
+
+// Two stations in one name and code take the same rack one after the other: only the time of
+// taking tells them apart. The first learns it before it stores a weight or gives the rack back;
+// the rack's answer also carries what is stored for a position by then.
+TEST_P(RackOnBackends, ARackTakenAgainInTheSameNameIsNoLongerHeldByTheFirstStation)
+{
+    Rack first(db, session, dialogs, *clock, ann);
+    Rack second(db, session, dialogs, *clock, ann);
+    for (Rack* station : {&first, &second}) {
+        station->setRack_Desc(QStringLiteral("VEL-KF-0001"));
+        station->Rack_Load(QStringLiteral("VEL-KF-0001"), QStringLiteral("KF"));
+        // A served laboratory keeps the system's time.
+        clock->advanceMs(1000);
+        QThread::msleep(20);
+        ASSERT_TRUE(station->Rack_Status_Update(QStringLiteral("GET")));
+    }
+    const int waiting = 4;
+    ASSERT_TRUE(weigh(second.Pos(waiting)->Lab_Id(), QStringLiteral("KF"), QStringLiteral("1.23456")));
+
+    const Rack::PositionNow seenBySecond = second.Position_Now(waiting);
+    EXPECT_TRUE(seenBySecond.read);
+    EXPECT_TRUE(seenBySecond.held);
+    EXPECT_EQ(seenBySecond.weight, "1.234");
+    EXPECT_FALSE(first.Position_Now(waiting).held);
+    EXPECT_FALSE(first.isRackLoggedOut(false));
+    EXPECT_FALSE(first.stillHeldHere());
+    EXPECT_TRUE(second.stillHeldHere());
+    EXPECT_TRUE(second.isRackLoggedOut(false));
 }
 
 TEST_P(RackOnBackends, AnUnknownRackIsRefused)

@@ -1,6 +1,9 @@
 #include "results/Weights.h"
 
 #include "support/ScriptedDb.h"
+#include "support/TimeoutAlert.h"
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -172,8 +175,11 @@ TEST_F(WeightsTest, FailedUpdateStopsTheSave)
     lab.fail();
     EXPECT_FALSE(rec.Save_Weight(42));
     EXPECT_EQ(lab.factory.statements.size(), 1);
-    EXPECT_EQ(lab.dialogs.alerts, QStringList{QStringLiteral("Error[102]\r\n\r\nIncorrect syntax\r\n\r\n\r\n")});
+    // What became of the weight comes first, then the database's own text.
+    EXPECT_EQ(lab.dialogs.alerts, QStringList{QStringLiteral("The weight of sample 77 was not stored.\r\n\r\n"
+                                                             "Error[102]\r\n\r\nIncorrect syntax\r\n\r\n\r\n")});
     EXPECT_EQ(rec.Status(), "READY");
+    EXPECT_EQ(rec.Save_Outcome(), Weights::Outcome::NotSaved);
 }
 
 TEST_F(WeightsTest, AResultUpdateThatChangesNoRowIsNoSave)
@@ -217,11 +223,11 @@ TEST_F(WeightsTest, AHalfDoneSaveIsSaidAndFinishedBySavingAgain)
     lab.fail();
     EXPECT_FALSE(rec.Save_Weight(42));
     EXPECT_EQ(lab.dialogs.alerts,
-              (QStringList{QStringLiteral("Error[102]\r\n\r\nIncorrect syntax\r\n\r\n\r\n"),
-                           QStringLiteral("The weight of sample 77 is in the KF results, but the sample's tracking "
-                                          "was not updated, so it does not count as weighed yet. Touch Save again "
-                                          "to finish the save.")}));
+              QStringList{QStringLiteral("The weight of sample 77 is stored in the KF results, but the sample's "
+                                         "tracking row was not updated. Touch Save again to finish the save.\r\n\r\n"
+                                         "Error[102]\r\n\r\nIncorrect syntax\r\n\r\n\r\n")});
     EXPECT_EQ(rec.Status(), "READY");
+    EXPECT_EQ(rec.Save_Outcome(), Weights::Outcome::HalfDone);
     EXPECT_TRUE(rec.isChanged());
 
     // Saving again sends both updates once more; the result row takes the same weight again.
@@ -233,6 +239,101 @@ TEST_F(WeightsTest, AHalfDoneSaveIsSaidAndFinishedBySavingAgain)
     EXPECT_EQ(lab.factory.statements, firstTry + firstTry);
     EXPECT_EQ(rec.Status(), "DONE");
     EXPECT_FALSE(rec.isChanged());
+}
+
+// What became of the weight is said first, in the sample's own name, then the database's text;
+// a write whose answer never came is said as unknown.
+TEST_F(WeightsTest, AFailedSaveSaysWhatBecameOfTheWeight)
+{
+    const QString timeout = ws::support::TimeoutAlert;
+    const QString syntax = QStringLiteral("Error[102]\r\n\r\nIncorrect syntax\r\n\r\n\r\n");
+    struct Case {
+        const char* name;
+        std::function<void(ws::support::ScriptedDb&)> script;
+        Weights::Outcome outcome;
+        int statements;
+        QString alert;
+        QString sent; // a weight that may be stored without its save being confirmed
+    };
+    const auto timeouts = [](ws::support::ScriptedDb& db) {
+        for (int i = 0; i < ws::db::dbModule::MAX_DB_TRIES; ++i)
+            db.timeOut();
+    };
+    const Case cases[] = {
+        {"result row refused", [](auto& db) { db.fail(); }, Weights::Outcome::NotSaved, 1,
+         QStringLiteral("The weight of sample 00101007 was not stored.\r\n\r\n") + syntax, QString()},
+        {"result row unanswered", timeouts, Weights::Outcome::Unknown, 5,
+         QStringLiteral("The laboratory database did not answer, so the weight of sample 00101007 may or may not "
+                        "be stored. Touch Save again to store it for certain.\r\n\r\n")
+             + timeout,
+         QStringLiteral("2.5")},
+        {"tracking row unanswered",
+         [&](auto& db) {
+             db.changes(1);
+             timeouts(db);
+         },
+         Weights::Outcome::HalfDone, 6,
+         QStringLiteral("The weight of sample 00101007 is stored in the KF results, but the laboratory database did "
+                        "not answer whether the sample's tracking row was updated. Touch Save again to finish the "
+                        "save.\r\n\r\n")
+             + timeout,
+         QStringLiteral("2.5")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ws::support::ScriptedDb db;
+        Weights record{db.db, db.session, db.dialogs};
+        db.session.Curr_TestGroup = QStringLiteral("KF");
+        record.setLab_Id(QStringLiteral("77"));
+        record.setRun_no(1);
+        record.setSample_Desc(QStringLiteral("00101007"));
+        ASSERT_TRUE(record.Weight_Assigned(QStringLiteral("2.5")));
+        c.script(db);
+        EXPECT_FALSE(record.Save_Weight(42));
+        EXPECT_EQ(record.Save_Outcome(), c.outcome);
+        EXPECT_EQ(db.factory.statements.size(), c.statements);
+        EXPECT_EQ(db.dialogs.alerts, QStringList{c.alert});
+        EXPECT_EQ(record.Sent_Weight(), c.sent);
+        EXPECT_EQ(record.Status(), "");
+    }
+}
+
+TEST_F(WeightsTest, AHalfDoneSaveIsFinishedByItsTrackingUpdateOrSaidToBeLeftHalfDone)
+{
+    for (const bool finishes : {true, false}) {
+        SCOPED_TRACE(finishes ? "finished" : "left half-done");
+        ws::support::ScriptedDb db;
+        Weights record{db.db, db.session, db.dialogs};
+        db.session.Curr_TestGroup = QStringLiteral("KF");
+        record.setLab_Id(QStringLiteral("77"));
+        record.setRun_no(1);
+        ASSERT_TRUE(record.Weight_Assigned(QStringLiteral("2.5")));
+        db.changes(1);
+        db.fail();
+        ASSERT_FALSE(record.Save_Weight(42));
+        const QString tracking = db.factory.statements.last();
+        db.dialogs.alerts.clear();
+        // The test group shown has changed since: the save finishes in its own.
+        db.session.Curr_TestGroup = QStringLiteral("TBN");
+        if (!finishes)
+            db.fail();
+        EXPECT_EQ(record.Finish_Save(), finishes);
+        EXPECT_EQ(db.factory.statements.last(), tracking);
+        EXPECT_EQ(db.factory.statements.size(), 3);
+        if (finishes) {
+            EXPECT_EQ(record.Save_Outcome(), Weights::Outcome::Saved);
+            EXPECT_EQ(record.Status(), "DONE");
+            EXPECT_EQ(record.Stored_Weight(), "2.5");
+            EXPECT_TRUE(db.dialogs.alerts.isEmpty());
+        } else {
+            EXPECT_EQ(record.Save_Outcome(), Weights::Outcome::HalfDone);
+            EXPECT_EQ(db.dialogs.alerts,
+                      QStringList{QStringLiteral("Sample 77 is left half-done: its weight 2.5 g is stored in the KF "
+                                                 "results, but its tracking row may not hold it. Open the sample "
+                                                 "again and re-weigh it to finish it.\r\n\r\n"
+                                                 "Error[102]\r\n\r\nIncorrect syntax\r\n\r\n\r\n")});
+        }
+    }
 }
 
 TEST_F(WeightsTest, UnquotedValuesMustBeWholeNumbers)

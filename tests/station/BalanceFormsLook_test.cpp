@@ -81,6 +81,68 @@ TEST_P(Look, VerificationSteps)
     form.cmdAction_Click(1);
 }
 
+// The outcome of the check over the verification: PASS and FAIL told apart by their colour and
+// mark, not only by their words, and neither hides the values taken or the Tare button.
+TEST_P(Look, VerificationPassAndFail)
+{
+    send(false, "0.0001");
+    Form_StdCheck form(services, scale, checks, {}, &owner);
+    form.show();
+    form.Timer1_Timer();
+    form.cmdAction_Click(1);
+    for (const char* reading : {"2.0001", "10.0000"}) {
+        sendWhileWaiting(reading);
+        form.cmdAction_Click(1);
+    }
+    ASSERT_TRUE(form.findChild<QLabel*>("lblInfo")->text().startsWith("Step 4:"));
+    QCoreApplication::processEvents();
+    const QRect kept = form.keptInView();
+    for (const char* part : {"lblCaptured", "cmdTare"}) {
+        const QWidget* control = form.findChild<QWidget*>(part);
+        EXPECT_TRUE(kept.contains(QRect(control->mapToGlobal(QPoint(0, 0)), control->size()))) << part;
+    }
+
+    ui::Form_Alert pass(session, colours, &form);
+    pass.sMessage = QStringLiteral("PASS\r\n\r\nThe scale accuracy test was successful.  The scale software is now "
+                                   "accessible");
+    pass.verdict = core::Verdict::Passed;
+    ui::Form_AlertYesNo fail(session, colours, clock, &form);
+    fail.sMessage = QStringLiteral("The test to confirm scale accuracy FAILED!\r\n\r\nDo you want to re-run the "
+                                   "test?\r\n\r\nThe 100 g weight read 99.8000 g, outside 100 \u00B1 0.02 g.");
+    fail.verdict = core::Verdict::Failed;
+    ui::Form_Alert plain(session, colours, &form);
+    plain.sMessage = QStringLiteral("PASS");
+    QImage looks[3];
+    int i = 0;
+    for (QDialog* box : {static_cast<QDialog*>(&pass), static_cast<QDialog*>(&fail), static_cast<QDialog*>(&plain)}) {
+        box->show();
+        QCoreApplication::processEvents();
+        SCOPED_TRACE(box->objectName().toStdString());
+        EXPECT_FALSE(box->frameGeometry().intersects(kept));
+        station::testing::expectFitsTheOperator(box, owner.geometry());
+        station::testing::expectLegible(box, GetParam());
+        looks[i++] = box->grab().toImage();
+        if (box != &plain) {
+            QPixmap screen = owner.grab();
+            QPainter painter(&screen);
+            painter.drawPixmap(form.geometry().topLeft() - owner.geometry().topLeft(), form.grab());
+            painter.drawPixmap(box->geometry().topLeft() - owner.geometry().topLeft(), box->grab());
+            painter.end();
+            station::testing::saveScreenshot(screen, box == &pass ? QStringLiteral("verification-passed")
+                                                                  : QStringLiteral("verification-failed"));
+        }
+        box->hide();
+    }
+    // The top of each box, where the outcome shows: three looks, each its own.
+    const auto top = [](const QImage& look) { return look.copy(0, 0, look.width(), look.height() / 8); };
+    EXPECT_NE(top(looks[0]), top(looks[1]));
+    EXPECT_NE(top(looks[0]).scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixel(0, 0),
+              top(looks[2]).scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixel(0, 0));
+    EXPECT_NE(top(looks[1]).scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixel(0, 0),
+              top(looks[2]).scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixel(0, 0));
+    form.cmdClose_Click();
+}
+
 TEST_P(Look, StableWeightWait)
 {
     send(false, "12.3400");

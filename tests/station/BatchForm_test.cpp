@@ -582,10 +582,11 @@ TEST_F(Station_Batch, AFailedBatchSaveIsToldAndTheNextSaveStoresThePositionAsPla
     timeOut("set_batch_samples");
     const QString first = openSample(&StationFixture::appendToTheBatch);
     weigh("1.2000");
-    EXPECT_EQ(dialogs.alerts, (QStringList{support::TimeoutAlert,
-                                           "The weight of " + first + " is saved, but batch " + name
-                                               + " could not be stored in the database. Position 4 is kept for it and "
-                                                 "stored with the next save of the batch."}));
+    // What became of the weight and of the batch first, then the database's text.
+    EXPECT_EQ(dialogs.alerts, QStringList{"The weight of " + first + " is saved, but the laboratory database did not "
+                                          "answer whether batch " + name + " was stored. Position 4 is kept for it "
+                                          "and stored with the next save of the batch.\r\n\r\n"
+                                          + support::TimeoutAlert});
     EXPECT_EQ(storedWeight(first, "KF").toString().trimmed(), "1.200");
     EXPECT_EQ(storedPosition("SAMPLE_ID", openBatch, 4).toString(), "");
 
@@ -598,10 +599,79 @@ TEST_F(Station_Batch, AFailedBatchSaveIsToldAndTheNextSaveStoresThePositionAsPla
         form.cmd_Ok_Click();
     });
     weigh("1.3000");
-    EXPECT_EQ(dialogs.alerts.size(), 2);
+    EXPECT_EQ(dialogs.alerts.size(), 1);
     EXPECT_EQ(storedPosition("SAMPLE_ID", openBatch, 4).toString(), first);
     EXPECT_EQ(storedPosition("WEIGHT", openBatch, 4).toString().trimmed(), "1.2000");
     EXPECT_EQ(storedPosition("SAMPLE_ID", openBatch, 5).toString(), second);
+}
+
+// The batch save gets no answer and the program ends before the next one: the position kept for
+// the weighed sample outlives the program, and the next start stores it there, or says which
+// sample is weighed but in no batch when another sample has taken the position meanwhile.
+TEST_F(Station_Batch, APositionKeptForAWeighedSampleOutlivesTheProgram)
+{
+    for (const bool takenMeanwhile : {false, true}) {
+        SCOPED_TRACE(takenMeanwhile ? "taken meanwhile" : "still free");
+        chooseKf();
+        const QString name = batchName(openBatch);
+        const int position = takenMeanwhile ? 5 : 4;
+        timeOut("set_batch_samples");
+        const QString order = openSample(&StationFixture::appendToTheBatch);
+        weigh("1.2000");
+        ASSERT_EQ(storedPosition("SAMPLE_ID", openBatch, position).toString(), "");
+        lab->faults().clear();
+        if (takenMeanwhile)
+            lab->sql().exec(QStringLiteral("INSERT INTO labrack_batch_samples (BATCH_ID, POSITION, SAMPLE_ID, "
+                                           "SAMPLE_TYPE, WEIGHT, EMP_NUM) VALUES (?, 5, '00109999', 'SAMPLE', "
+                                           "'1.1', 1002)"),
+                            {openBatch});
+        dialogs.alerts.clear();
+
+        restart();
+        loginVerified();
+        EXPECT_EQ(dialogs.alerts,
+                  QStringList{takenMeanwhile
+                                  ? "Sample " + order + " is weighed (1.2000 g) but in no batch: position 5 of batch "
+                                        + name + " now holds sample 00109999. Place it in a batch again."
+                                  : "Sample " + order + ", weighed before the program ended, is now stored at "
+                                                        "position 4 of batch " + name + "."});
+        EXPECT_EQ(storedPosition("SAMPLE_ID", openBatch, position).toString(), takenMeanwhile ? "00109999" : order);
+        EXPECT_EQ(storedPosition("WEIGHT", openBatch, position).toString().trimmed(), takenMeanwhile ? "1.1" : "1.2000");
+
+        // Said once: the next start has nothing more to do.
+        dialogs.alerts.clear();
+        restart();
+        loginVerified();
+        EXPECT_EQ(dialogs.alerts, QStringList());
+    }
+}
+
+// The import file is in place but its batch was not closed when the program ended: the next start
+// closes the batch with that file and writes none again (the instrument may have taken it away).
+TEST_F(Station_Batch, AnImportFileInPlaceClosesItsOpenBatchAtTheNextStart)
+{
+    chooseKf();
+    openSample(&StationFixture::appendToTheBatch);
+    weigh("1.2000");
+    placeStandardForExport();
+    const QString name = batchName(openBatch);
+    timeOut("Set_Batch_Closed");
+    dialogs.yesNoAnswers = {6};
+    weigh("1.0005");
+    const QString file = QDir(exportFolder()).filePath("00101001.csv");
+    ASSERT_TRUE(QFile::exists(file));
+    ASSERT_TRUE(stored("SELECT fileName FROM labrack_instrument_batch_log WHERE BATCH_ID = ?", {openBatch}).isNull());
+    lab->faults().clear();
+    ASSERT_TRUE(QFile::remove(file));
+    dialogs.alerts.clear();
+
+    restart();
+    loginVerified();
+    EXPECT_EQ(dialogs.alerts, QStringList{"Batch " + name + " is closed with its import file \"00101001.csv\", which was "
+                                          "put in place before the program ended; the file was not written again."});
+    EXPECT_EQ(stored("SELECT fileName FROM labrack_instrument_batch_log WHERE BATCH_ID = ?", {openBatch}).toString(),
+              file);
+    EXPECT_FALSE(QFile::exists(file));
 }
 
 // With the TI002 batch closed, the only open TBN batch is the other titrator's.

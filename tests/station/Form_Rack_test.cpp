@@ -207,9 +207,8 @@ TEST_P(RackViewSaving, QuestionBeforePagingWithAnOpenSample)
         dialogs.alerts.clear();
         rack().lbl_Sample_Click(index);
         EXPECT_EQ(dialogs.alerts,
-                  QStringList{"Rack VEL-KF-0001 was given back when another rack was asked for, and is shown only "
-                              "until it is saved.\r\n\r\nTo weigh its samples, take it again: touch FIND and "
-                              "choose rack VEL-KF-0001."});
+                  QStringList{"Rack VEL-KF-0001 was given back and is not held here.\r\n\r\nTo weigh its samples, "
+                              "take it again: touch FIND and choose rack VEL-KF-0001."});
         EXPECT_FALSE(station->rack().isRackLoggedOut(false));
     } else {
         EXPECT_EQ(holder(shown()).toString(), "SCALE");
@@ -237,6 +236,136 @@ TEST_F(RackView, NoSaveQuestionAfterASavedWeightNorForParticleCounts)
     EXPECT_FALSE(rack().Requires_saving());
     EXPECT_EQ(dialogs.questions, QStringList());
 }
+
+// FIND left without a choice gives the rack back: the status line says so in the words the
+// refusal of a touch on it begins with, on the colour of the panel of a rack not held here.
+TEST_F(RackView, RackGivenBackAtFindIsSaidAlikeByTheStatusLineAndByATouch)
+{
+    chooseGroup("KF");
+    rack().bttn_Nav_Click(2);
+    ASSERT_EQ(shown(), "VEL-KF-0001");
+    ASSERT_TRUE(holder("VEL-KF-0001").isNull());
+
+    const QString givenBack = "Rack VEL-KF-0001 was given back and is not held here.";
+    EXPECT_EQ(rack().lbl_RackStatus->text(), givenBack);
+    EXPECT_TRUE(rack().lbl_RackStatus->autoFillBackground());
+    EXPECT_EQ(rack().lbl_RackStatus->palette().color(QPalette::Window), rack().shp_rackPanel->fillColor());
+    EXPECT_NE(rack().shp_rackPanel->fillColor(), colours.clrMidnight);
+    dialogs.alerts.clear();
+    rack().lbl_Sample_Click(firstPosition("READY"));
+    EXPECT_EQ(dialogs.alerts, QStringList{givenBack + "\r\n\r\nTo weigh its samples, take it again: touch FIND and "
+                                                      "choose rack VEL-KF-0001."});
+}
+
+// Racks of more positions than a page: VEL-KF-0001 with its 24 samples, or filled up to 40.
+class RackViewPages : public RackView, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override
+    {
+        RackView::SetUp();
+        lab->sql().script(QStringLiteral(
+            "WITH RECURSIVE p(n) AS (SELECT 25 WHERE 25 <= %1 UNION ALL SELECT n + 1 FROM p WHERE n < %1) "
+            "INSERT INTO lab_samples (LAB_ID, LAB_CODE, WORK_ORDER_NO, RACK_ID, POSITION, RECEIVED_DATETIME) "
+            "SELECT 990000 + n, 'VELMOR', printf('%08d', 101000 + n), 101, n, '2026-11-30 08:00:00' FROM p;"
+            "INSERT INTO lab_tracking (LAB_ID, TEST_GROUP, RUN_NO, STATUS, PRIORITY) "
+            "SELECT LAB_ID, 'KF', 1, 'READY', 'NORMAL' FROM lab_samples WHERE LAB_ID > 990000;"
+            "INSERT INTO lab_testgroup_kf (LAB_ID, RUN_NO) SELECT LAB_ID, 1 FROM lab_samples WHERE LAB_ID > 990000")
+                              .arg(GetParam()));
+    }
+
+    template <class Control> Control* named(const QString& name) { return rack().findChild<Control*>(name); }
+
+    // The positions whose cells are on the screen.
+    QList<int> positionsShown()
+    {
+        QList<int> shown;
+        for (int i = 0;; ++i) {
+            auto* cell = named<ui::Shape>(QStringLiteral("shp_sample(%1)").arg(i));
+            if (!cell)
+                return shown;
+            if (cell->isVisibleTo(&rack()))
+                shown.append(i);
+        }
+    }
+
+    // Each position shown on VEL-KF-0001 is its own sample.
+    void expectOwnSamples(const QList<int>& positions)
+    {
+        for (int i : positions) {
+            auto* label = named<QLabel>(QStringLiteral("lbl_sample(%1)").arg(i));
+            EXPECT_TRUE(label->isVisibleTo(&rack())) << i;
+            EXPECT_EQ(label->text(), QStringLiteral("\r\n%1").arg(101001 + i, 8, 10, QLatin1Char('0')));
+        }
+    }
+
+    void touch(QWidget* control) { QTest::mouseClick(control, Qt::LeftButton); }
+
+    static QList<int> range(int first, int last)
+    {
+        QList<int> numbers;
+        for (int i = first; i <= last; ++i)
+            numbers.append(i);
+        return numbers;
+    }
+};
+
+TEST_P(RackViewPages, EveryPositionIsReachedPageByPageAndTheLastIsWeighed)
+{
+    const int count = GetParam();
+    chooseGroup("KF");
+    ASSERT_EQ(shown(), "VEL-KF-0001");
+    auto* page = named<ui::TouchLabel>("bttn_Page");
+    auto* said = named<QLabel>("lbl_Positions");
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(said, nullptr);
+    ASSERT_TRUE(page->isVisibleTo(&rack()));
+
+    EXPECT_EQ(said->text(), QStringLiteral("%1 positions").arg(count));
+    EXPECT_EQ(positionsShown(), range(0, 19));
+    expectOwnSamples(range(0, 19));
+    touch(page);
+    EXPECT_EQ(positionsShown(), range(20, count - 1));
+    expectOwnSamples(range(20, count - 1));
+    // After the last page, the first again.
+    touch(page);
+    EXPECT_EQ(positionsShown(), range(0, 19));
+    touch(page);
+
+    const int last = count - 1;
+    onBatchForm = {weighOutsideTheBatch};
+    touch(named<ui::TouchLabel>(QStringLiteral("lbl_sample(%1)").arg(last)));
+    ASSERT_EQ(session.Curr_PosIndex, last);
+    weigh("1.234");
+    const QString workOrder = QStringLiteral("%1").arg(101001 + last, 8, 10, QLatin1Char('0'));
+    EXPECT_EQ(storedWeight(workOrder, "KF").toString(), "1.234");
+    EXPECT_EQ(named<QLabel>(QStringLiteral("lbl_Result(%1)").arg(last))->text(), "1.234");
+    EXPECT_EQ(named<QLabel>(QStringLiteral("lbl_sample(%1)").arg(last))->property("tag").toString(), "DONE");
+}
+
+// A sample found by its number, from another rack, opens on its page; a rack of twenty positions
+// shows its twenty without a second page.
+TEST_P(RackViewPages, SampleFoundByItsNumberOpensOnItsPage)
+{
+    const int count = GetParam();
+    ASSERT_NE(named<QLabel>("lbl_Positions"), nullptr);
+    ASSERT_NE(named<QWidget>("bttn_Page"), nullptr);
+    chooseGroup("KF");
+    rack().bttn_Nav_Click(1);
+    ASSERT_EQ(shown(), "VEL-KF-0002");
+    EXPECT_EQ(positionsShown(), range(0, 19));
+    EXPECT_EQ(named<QLabel>("lbl_Positions")->text(), "20 positions");
+    EXPECT_FALSE(named<QWidget>("bttn_Page")->isVisibleTo(&rack()));
+
+    searchNumber(QString::number(101000 + count));
+    onBatchForm = {weighOutsideTheBatch};
+    rack().bttn_Nav_Click(2);
+    ASSERT_EQ(shown(), "VEL-KF-0001");
+    EXPECT_EQ(session.Curr_PosIndex, count - 1);
+    EXPECT_EQ(positionsShown(), range(20, count - 1));
+    EXPECT_EQ(rack().shp_sample[count - 1]->fillColor(), colours.clrWhite);
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, RackViewPages, ::testing::Values(24, 40));
 
 TEST_F(RackView, PrevAndNextAtBothEndsOfTheList)
 {

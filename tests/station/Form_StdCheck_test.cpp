@@ -155,6 +155,8 @@ TEST_F(StdCheck, APassIsRecordedThenAnnouncedAndTheScreenCloses)
     runCheck("2.0004", "9.9990", "100.0050");
 
     EXPECT_EQ(dialogs.alerts, QStringList{PassMessage});
+    // Told as a pass by its look as well as by its words.
+    EXPECT_EQ(dialogs.alertVerdicts, QList<core::Verdict>{core::Verdict::Passed});
     EXPECT_EQ(alertsAtInsert, 0);
     ASSERT_EQ(factory.statements.size(), 2);
     EXPECT_EQ(factory.statements[0],
@@ -265,6 +267,7 @@ TEST_P(FailAnswer, ClosesOnNoAndRunsAgainOtherwise)
     runCheck("2.0000", "10.9000", "100.0000");
     EXPECT_EQ(dialogs.questions,
               QStringList{FailQuestion + "\r\n\r\nThe 10 g weight read 10.9000 g, outside 10 \u00B1 0.5 g."});
+    EXPECT_EQ(dialogs.questionVerdicts, QList<core::Verdict>{core::Verdict::Failed});
     EXPECT_TRUE(factory.statements.isEmpty());
     if (GetParam() == 7) {
         EXPECT_FALSE(form->isVisible());

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
@@ -17,10 +18,17 @@
 
 namespace ws::station::testing {
 
-// A caption the operator can read: at least this many points, and all of it inside its label.
+// A caption the operator can read: at least this many points, every character one its font has
+// (with one font family on the machine, another is drawn as a blank or a box), and all of it
+// inside its label.
 inline void expectCaptionFits(const QLabel* label, int smallestPoints = 12)
 {
     EXPECT_GE(QFontInfo(label->font()).pointSize(), smallestPoints);
+    const QFontMetrics metrics(label->font());
+    for (const char32_t character : label->text().toUcs4()) {
+        if (!QChar::isSpace(character))
+            EXPECT_TRUE(metrics.inFontUcs4(character)) << "U+" << std::hex << unsigned(character);
+    }
     if (label->wordWrap()) {
         EXPECT_LE(label->heightForWidth(label->width()), label->height());
     } else {

@@ -63,7 +63,10 @@ protected:
     {
         SCOPED_TRACE(scene.toStdString());
         EXPECT_EQ(rack().size(), GetParam());
-        checkControls(&rack());
+        // The rack view with the weighing form and the header panel that lie on it.
+        for (QWidget* form : {static_cast<QWidget*>(&rack()), static_cast<QWidget*>(&test()),
+                              static_cast<QWidget*>(&station->header())})
+            checkControls(form);
         for (ui::Shape* cell : rack().shp_sample) {
             EXPECT_GE(millimetres(cell->geometry().width()), 20.0);
             EXPECT_GE(millimetres(cell->geometry().height()), 15.0);
@@ -95,6 +98,16 @@ TEST_P(RackViewLook, RackWithGaps)
     rack().bttn_Nav_Click(1);
     ASSERT_EQ(station->rack().Rack_Desc(), "VEL-KF-0002");
     checkRack("rack-gaps");
+}
+
+// The balance gone quiet: the weighing form says so beside the weight.
+TEST_P(RackViewLook, BalanceSilent)
+{
+    chooseGroup("KF");
+    clock->advanceMs(6000);
+    test().tmr_Reading_Timer();
+    ASSERT_EQ(test().lbl_WeightState->text(), "NO READING");
+    checkRack("rack-balance-silent");
 }
 
 TEST_P(RackViewLook, RackHeldByAnotherStation)
@@ -159,6 +172,41 @@ TEST_F(StationInHalfTheScreen, KeepsItsWindowsInItsHalf)
     EXPECT_EQ(station->header().mapToGlobal(QPoint(0, 0)).x(), half.left());
     EXPECT_EQ(test().mapToGlobal(QPoint(0, 0)).x(), half.left());
 }
+
+// The station in the windows the demo gives it beside or over its balance control window: every
+// control of the rack view, the weighing form and the header inside the window, however small.
+class DemoWindowLook : public StationFixture, public ::testing::WithParamInterface<QRect> {
+protected:
+    DemoWindowLook() { screenMode = ui::ScreenMode(GetParam()); }
+};
+
+TEST_P(DemoWindowLook, EveryControlInTheWindow)
+{
+    start();
+    loginVerified();
+    chooseGroup("KF");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rack().size(), GetParam().size());
+    // The weighing form and the header lie on the rack view.
+    for (QWidget* control : rack().findChildren<QWidget*>()) {
+        if (!control->isVisibleTo(&rack()) || control->size().isEmpty())
+            continue;
+        SCOPED_TRACE(control->objectName().toStdString());
+        const QRect place(control->mapTo(&rack(), QPoint(0, 0)), control->size());
+        EXPECT_TRUE(rack().rect().contains(place))
+            << place.x() << "," << place.y() << " " << place.width() << "x" << place.height();
+    }
+    ws::station::testing::saveScreenshot(rack().grab(), "demo-window");
+}
+
+// Beside the control window on a 1280 x 1024 and a 1920 x 1080 screen; over it, two stations side
+// by side, on each.
+INSTANTIATE_TEST_SUITE_P(Windows, DemoWindowLook,
+                         ::testing::Values(QRect(0, 0, 680, 944), QRect(0, 0, 1320, 1000), QRect(640, 0, 640, 544),
+                                           QRect(960, 0, 960, 600)),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Screens, RackViewLook, ::testing::Values(QSize(1280, 1024), QSize(1920, 1080)),
                          [](const auto& info) {

@@ -3,6 +3,7 @@
 #include "balance/MemorySerialPort.h"
 #include "balance/ScaleObj.h"
 #include "batches/Batch.h"
+#include "core/commonModule.h"
 #include "journal/Journal.h"
 #include "platform/ManualClock.h"
 #include "platform/SiteConfig.h"
@@ -48,6 +49,12 @@ protected:
         ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("journal")));
         journal = std::make_unique<journal::Journal>(home.filePath(QStringLiteral("journal")), *clock,
                                                      QStringLiteral("test-station"), dialogs);
+        makeStation();
+        dialogs.searchForm = [this](const core::SearchRequest& request) { return playSearch(request); };
+    }
+
+    void makeStation()
+    {
         station = std::make_unique<Station>(Services{session, journal->dialogs(), colours, *clock, db, screenMode, site,
                                                      browser, *journal,
                                                      [this] {
@@ -58,7 +65,19 @@ protected:
                                                      },
                                                      home.path(), debug});
         station->setModalDriver([this](QDialog& form) { workModal(form); });
-        dialogs.searchForm = [this](const core::SearchRequest& request) { return playSearch(request); };
+    }
+
+    // The program ends as its Exit control ends it, and starts again on the same program folder
+    // and laboratory: what it keeps on the disk is all that is left of the run before.
+    void restart()
+    {
+        station->exit();
+        station.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        core::Clear_Selection(session);
+        session.Curr_PosIndex = -1;
+        makeStation();
+        start();
     }
 
     void TearDown() override

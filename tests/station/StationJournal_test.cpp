@@ -84,7 +84,8 @@ TEST_F(Station_Journal, AWeightTheDatabaseRefusesIsJournaledWithWhatTheOperatorW
     EXPECT_EQ(weighings[0].value("outcome").toString(), "refused");
     EXPECT_EQ(weighings[0].value("weight saved").toString(), "");
     EXPECT_EQ(weighings[0].value("message").toString(), dialogs.alerts.last());
-    EXPECT_TRUE(dialogs.alerts.last().startsWith("The weight of sample " + labId + " was not saved: "));
+    // The sample is named as the technician sees it on the rack.
+    EXPECT_TRUE(dialogs.alerts.last().startsWith("The weight of sample " + workOrder(index) + " was not saved: "));
 }
 
 TEST_F(Station_Journal, TheEndOfASessionAndOfTheProgramAreJournaled)

@@ -17,6 +17,12 @@ void ScriptedDb::fail()
     factory.replies.append(db::ScriptedReply{false, true, {{102, QStringLiteral("Incorrect syntax")}}, {}, {}});
 }
 
+void ScriptedDb::timeOut()
+{
+    factory.replies.append(
+        db::ScriptedReply{false, true, {{db::DB_TIMEOUT_ERROR, QStringLiteral("Query timeout expired")}}, {}, {}});
+}
+
 void ScriptedDb::changes(qint64 rows)
 {
     db::ScriptedReply reply;

@@ -21,6 +21,8 @@ public:
     void answer(const QStringList& columns, const QList<QVariantList>& rows);
     // The next command raises an error.
     void fail();
+    // The next command raises the driver's time-out.
+    void timeOut();
     // The next command runs and reports this many changed rows (-1: the database does not say).
     void changes(qint64 rows);
 

@@ -2,14 +2,18 @@
 
 namespace ws::support {
 
-void ScriptedDialogs::alert(const QString& sMessage)
+void ScriptedDialogs::alert(const QString& sMessage, core::Verdict verdict)
 {
     alerts.append(sMessage);
+    alertVerdicts.append(verdict);
+    if (onAlert)
+        onAlert(sMessage);
 }
 
-int ScriptedDialogs::yesNo(const QString& sMessage, int, int)
+int ScriptedDialogs::yesNo(const QString& sMessage, int, int, core::Verdict verdict)
 {
     questions.append(sMessage);
+    questionVerdicts.append(verdict);
     return yesNoAnswers.isEmpty() ? 2 : yesNoAnswers.takeFirst();
 }
 

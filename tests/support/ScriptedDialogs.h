@@ -13,8 +13,9 @@ namespace ws::support {
 // message and question asked is recorded in order.
 class ScriptedDialogs : public core::Dialogs {
 public:
-    void alert(const QString& sMessage) override;
-    int yesNo(const QString& sMessage, int iAlignment = 0, int iFontSize = 0) override;
+    void alert(const QString& sMessage, core::Verdict verdict = core::Verdict::None) override;
+    int yesNo(const QString& sMessage, int iAlignment = 0, int iFontSize = 0,
+              core::Verdict verdict = core::Verdict::None) override;
     core::KeyInputResult keyInput(const QString& prompt, bool masked) override;
     QString weightRedo(const QString& sSample) override;
     QString tbnInstrument() override;
@@ -32,8 +33,14 @@ public:
     // a choice.
     std::function<core::SearchResult(const core::SearchRequest&)> searchForm;
 
+    // Called as each message is shown, before the operator could close it.
+    std::function<void(const QString&)> onAlert;
+
     QStringList alerts;
     QStringList questions;
+    // The verdict each message and question was shown with, in the same order.
+    QList<core::Verdict> alertVerdicts;
+    QList<core::Verdict> questionVerdicts;
     QStringList prompts;
     int weightRedoAsked = 0;
     QStringList weightRedoSamples;

@@ -70,7 +70,17 @@ void StationJournal::takeRack(const QString& held, const QString& group)
 
 void StationJournal::giveRackBack()
 {
-    write(JournalRecord(JournalEvent::RackGivenBack));
+    leaveRack(JournalEvent::RackGivenBack);
+}
+
+void StationJournal::rackTakenOver()
+{
+    leaveRack(JournalEvent::RackTakenOver);
+}
+
+void StationJournal::leaveRack(const QString& event)
+{
+    write(JournalRecord(event));
     rack.clear();
 }
 

@@ -24,6 +24,8 @@ public:
     void programEnd();
     void takeRack(const QString& rack, const QString& testGroup);
     void giveRackBack();
+    // Another station took the rack in the same name: this one left it to that station.
+    void rackTakenOver();
     // A verification with the readings of the 2 g, 10 g and 100 g standards against tolerances
     // of 0.003, 0.005 and 0.02 g; recorded "yes", "no" or "failed".
     void verify(const std::array<QString, 3>& readings, bool passed, const QString& recorded = QStringLiteral("yes"));
@@ -35,6 +37,7 @@ public:
 
 private:
     void write(journal::JournalRecord record);
+    void leaveRack(const QString& event);
 
     ScriptedDialogs dialogs;
     journal::Journal journal;

@@ -510,11 +510,12 @@ TEST_F(FreeTdsTest, ColumnTypesFollowTheSchemaNotTheRows)
         {QStringLiteral("select KV40_FLUID, COMPONENT_CODE, getdate() as now, count(*) as n from lab.dbo.samples "
                         "where LAB_ID = 5001 group by KV40_FLUID, COMPONENT_CODE"),
          {SQL_REAL, SQL_WVARCHAR, SQL_TYPE_TIMESTAMP, SQL_INTEGER}},
-        // A rack's holder is a number whether the rack is held or given back.
+        // A rack's holder is a number and its time of taking a date, whether the rack is held or
+        // given back.
         {QStringLiteral("exec labrack.dbo.rack_acquisition_upd 101, 1001, 'SCALE', 'GET'"),
-         {SQL_INTEGER, SQL_WVARCHAR, SQL_INTEGER, SQL_INTEGER, SQL_WVARCHAR, SQL_WVARCHAR}},
+         {SQL_INTEGER, SQL_WVARCHAR, SQL_INTEGER, SQL_INTEGER, SQL_WVARCHAR, SQL_WVARCHAR, SQL_TYPE_TIMESTAMP}},
         {QStringLiteral("exec labrack.dbo.rack_acquisition_upd 101, 1001, 'SCALE', 'PUT'"),
-         {SQL_INTEGER, SQL_WVARCHAR, SQL_INTEGER, SQL_INTEGER, SQL_WVARCHAR, SQL_WVARCHAR}},
+         {SQL_INTEGER, SQL_WVARCHAR, SQL_INTEGER, SQL_INTEGER, SQL_WVARCHAR, SQL_WVARCHAR, SQL_TYPE_TIMESTAMP}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sql.toStdString());

@@ -64,12 +64,13 @@ TEST_F(ThreadedCallRunnerTest, ASlowAttemptIsShownWhileTouchesAndTimersAreHeld)
         return true;
     });
     bool worked = false;
-    runner.run([&] {
+    const bool ranToItsEnd = runner.run([&] {
         answered.wait();
         worked = true;
-    }, 2, 5);
+    }, 2, 5, [] {});
 
     EXPECT_TRUE(worked);
+    EXPECT_TRUE(ranToItsEnd);
     EXPECT_EQ(shown, "waiting for the laboratory database (attempt 2 of 5)");
     EXPECT_EQ(ticksDuringWait, 0);
     EXPECT_EQ(touches, 0);
@@ -79,6 +80,47 @@ TEST_F(ThreadedCallRunnerTest, ASlowAttemptIsShownWhileTouchesAndTimersAreHeld)
     EXPECT_EQ(touches, 1);
     while (ticks == 0)
         QCoreApplication::processEvents();
+}
+
+// The first attempt may still answer in time; from the second on, the operator may stop waiting:
+// the attempt is asked to stop, the panel says so until it has, and the call is told.
+TEST_F(ThreadedCallRunnerTest, FromTheSecondAttemptOnTheWaitCanBeCancelled)
+{
+    for (const int attempt : {1, 2}) {
+        SCOPED_TRACE(attempt);
+        QSemaphore attemptMayEnd;
+        bool cancelOffered = true;
+        QString saidAfterCancel;
+        bool cancelAsked = false;
+        untilTrue([&] {
+            QWidget* panel = nullptr;
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (window->objectName() == QLatin1String("DatabaseWaitPanel") && window->isVisible())
+                    panel = window;
+            }
+            if (!panel)
+                return false;
+            auto* cancel = panel->findChild<ui::TouchLabel*>(QStringLiteral("cmd_Cancel"));
+            cancelOffered = cancel->isVisible();
+            if (!cancelOffered) {
+                attemptMayEnd.release();
+                return true;
+            }
+            QTest::mouseClick(cancel, Qt::LeftButton);
+            saidAfterCancel = panel->findChild<QLabel*>(QStringLiteral("lbl_Wait"))->text();
+            return true;
+        });
+        const bool ranToItsEnd = runner.run([&] { attemptMayEnd.acquire(); }, attempt, 5, [&] {
+            cancelAsked = true;
+            attemptMayEnd.release();
+        });
+        EXPECT_EQ(cancelOffered, attempt > 1);
+        EXPECT_EQ(cancelAsked, attempt > 1);
+        EXPECT_EQ(ranToItsEnd, attempt == 1);
+        EXPECT_EQ(saidAfterCancel,
+                  attempt > 1 ? "Cancelling: waiting for the laboratory database to stop the request" : "");
+        EXPECT_EQ(panelText(), "");
+    }
 }
 
 TEST_F(ThreadedCallRunnerTest, EveryAttemptOfACallIsShownAndItsOutcomeIsSaid)

@@ -83,7 +83,7 @@ TEST(VerificationCheck, BothLimitsIncludedAndAnythingElseFails)
 TEST_F(VerificationTest, StepsForwardCaptureTheStandardLeftAndBackCapturesNothing)
 {
     verification.start(home.path());
-    EXPECT_EQ(verification.stepText(), "Step 1:\r\n\r\nRemove all items from the scale then click the next button");
+    EXPECT_EQ(Verification::stepText(verification.step()), "Step 1:\r\n\r\nRemove all items from the scale then click the next button");
     struct Case {
         int index;        // the button: 1 next, 0 back
         int capture;      // the weight captured before the move, or -1
@@ -101,7 +101,7 @@ TEST_F(VerificationTest, StepsForwardCaptureTheStandardLeftAndBackCapturesNothin
         EXPECT_EQ(verification.move(c.index), c.move) << "at step " << verification.step();
         EXPECT_EQ(verification.step(), c.stepAfter);
     }
-    EXPECT_EQ(verification.stepText(), "Step 4:\r\n\r\nPlace the 100g weight then click the next button");
+    EXPECT_EQ(Verification::stepText(verification.step()), "Step 4:\r\n\r\nPlace the 100g weight then click the next button");
     EXPECT_EQ(Verification::nominal(verification.step()), 100);
 }
 

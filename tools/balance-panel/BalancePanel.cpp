@@ -71,12 +71,15 @@ BalancePanel::BalancePanel(const QString& socketPath, QWidget* parent)
     sendingLayout->addWidget(lbl_Sending);
     sendingLayout->addWidget(lbl_Status);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(sending);
-    layout->addWidget(standardsRow());
-    layout->addWidget(sampleBox());
-    layout->addWidget(balanceBox());
-    layout->addWidget(lbl_Reply);
+    // Two columns, so that the window fits beside or under a station's window: what the balance
+    // sends over the standards, the sample bottle over the balance's own controls.
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(sending, 0, 0);
+    layout->addWidget(standardsRow(), 1, 0);
+    layout->addWidget(sampleBox(), 0, 1);
+    layout->addWidget(balanceBox(), 1, 1);
+    layout->addWidget(lbl_Reply, 2, 0, 1, 2);
+    layout->setRowStretch(1, 1);
 
     connect(link, &BalanceLink::lost, this, [this](const QString& reason) {
         lbl_Sending->setText(QStringLiteral("-"));
@@ -127,14 +130,17 @@ QWidget* BalancePanel::sampleBox()
     connect(spn_Sample, &QDoubleSpinBox::valueChanged, this, &BalancePanel::setSampleGrams);
     QPushButton* placeSample = addButton(QStringLiteral("cmd_Sample"), QStringLiteral("Place sample"));
     connect(placeSample, &QPushButton::clicked, this, [this] { place(spn_Sample->value()); });
-    grid->addWidget(sld_Sample, 0, 0, 1, int(std::size(presets)));
-    grid->addWidget(spn_Sample, 0, int(std::size(presets)));
-    for (int i = 0; i < int(std::size(presets)); ++i) {
+    // The presets three to a row, then Place sample.
+    constexpr int columns = 3;
+    grid->addWidget(sld_Sample, 0, 0, 1, columns - 1);
+    grid->addWidget(spn_Sample, 0, columns - 1);
+    int i = 0;
+    for (; i < int(std::size(presets)); ++i) {
         QPushButton* preset = addButton(QStringLiteral("cmd_Preset(%1)").arg(i), QStringLiteral("%1 g").arg(presets[i]));
         connect(preset, &QPushButton::clicked, this, [this, i] { spn_Sample->setValue(presets[i]); });
-        grid->addWidget(preset, 1, i);
+        grid->addWidget(preset, 1 + i / columns, i % columns);
     }
-    grid->addWidget(placeSample, 1, int(std::size(presets)));
+    grid->addWidget(placeSample, 1 + i / columns, i % columns);
     return box;
 }
 
@@ -169,10 +175,10 @@ QWidget* BalancePanel::balanceBox()
     grid->addWidget(tare, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("Settle time"), box), 1, 0);
     grid->addWidget(spn_Settle, 1, 1);
-    grid->addWidget(chk_Unstable, 2, 0);
-    grid->addWidget(chk_Off, 2, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Reply"), box), 3, 0);
-    grid->addWidget(cmb_Error, 3, 1);
+    grid->addWidget(chk_Unstable, 2, 0, 1, 2);
+    grid->addWidget(chk_Off, 3, 0, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Reply"), box), 4, 0);
+    grid->addWidget(cmb_Error, 4, 1);
     return box;
 }
 
