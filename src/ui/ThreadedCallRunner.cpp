@@ -26,19 +26,24 @@ ThreadedCallRunner::ThreadedCallRunner(core::Session& session, const Palette& co
 bool ThreadedCallRunner::run(const std::function<void()>& work, int attempt, int attempts,
                              const std::function<void()>& cancel)
 {
+    bool finished = false;
     QEventLoop loop;
     QSemaphore done;
     worker.start([&] {
         work();
-        // Posted before the release: the loop is still there to take it (or to drop it unread).
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        // Said in the caller's thread, as its loop's own event: a loop left for the panel's delay
+        // cannot lose it. (Dropped unread when the caller took a quick answer.)
+        QMetaObject::invokeMethod(&loop, [&] {
+            finished = true;
+            loop.quit();
+        }, Qt::QueuedConnection);
         done.release();
     });
     // A quick answer (most are) is taken without turning the event loop: the screen misses no
     // frame, and nothing else runs in the middle of the caller's work.
-    bool finished = done.tryAcquire(1, std::min(panelDelayMs, QuietMs));
+    const bool quick = done.tryAcquire(1, std::min(panelDelayMs, QuietMs));
     bool cancelled = false;
-    if (!finished) {
+    if (!quick) {
         QTimer delay;
         delay.setSingleShot(true);
         connect(&delay, &QTimer::timeout, &loop, &QEventLoop::quit);
@@ -48,7 +53,6 @@ bool ThreadedCallRunner::run(const std::function<void()>& work, int attempt, int
         delay.start(std::max(0, panelDelayMs - QuietMs));
         loop.exec(QEventLoop::ExcludeUserInputEvents);
         delay.stop();
-        finished = done.tryAcquire();
         if (!finished) {
             DatabaseWaitPanel panel(session, colours, attempt, attempts, cancel, QApplication::activeWindow());
             panel.setWindowModality(Qt::ApplicationModal);
@@ -58,10 +62,10 @@ bool ThreadedCallRunner::run(const std::function<void()>& work, int attempt, int
         }
         qApp->removeEventFilter(this);
         panelTimer = nullptr;
-    }
-    // An application quitting ends every loop; the attempt still finishes before the call returns.
-    if (!finished)
+        // An application quitting ends every loop; the attempt still finishes before the call
+        // returns.
         done.acquire();
+    }
     return !cancelled;
 }
 
