@@ -28,14 +28,6 @@ const QString NotStableWord = QStringLiteral("not stable");
 const QString NoReadingSentence = QStringLiteral("No reading from the balance.");
 const QString Captured = QStringLiteral("%1 g weight: %2 g taken, %1 \u00B1 %3 g: %4");
 
-// The balance's latest reading when it is stable, numeric and came after the mark.
-std::optional<QString> stableReading(const balance::ScaleObj& scale, quint64 readingMark)
-{
-    if (!scale.Stable_Since(readingMark) || !weighing::Verification::numberOf(scale.Weight()))
-        return std::nullopt;
-    return scale.Weight();
-}
-
 // What the screen says while it waits: why the balance gives no weight, if it says so.
 QString waitingText(const balance::ScaleObj& scale)
 {
@@ -52,6 +44,7 @@ Form_StdCheck::Form_StdCheck(Services& services, balance::ScaleObj& scale, weigh
     , scale(&scale)
     , showWeight(std::move(showWeight))
     , verification(services.session, services.dialogs, record)
+    , wait(scale)
     , lblTitle(new QLabel(this))
     , lblInfo(new QLabel(this))
     , lblStatus(new QLabel(this))
@@ -254,40 +247,34 @@ bool Form_StdCheck::Capture_Check(int index)
 {
     if (!scale)
         return false;
-    // Only a reading that arrives after the touch on Next shows the weight now on the pan.
-    const quint64 readingMark = scale->Reading_Count();
-    std::optional<QString> reading;
-    QString line;
+    std::optional<std::pair<QString, QString>> reading;
     QPointer<Form_StdCheck> self(this);
     QEventLoop loop;
-    const auto look = [&] {
-        // The first reading taken stands, whatever follows before the wait has ended.
-        if (reading)
-            return;
-        lblStatus->setText(waitingText(*scale));
-        if ((reading = stableReading(*scale, readingMark))) {
-            line = scale->Weight_Line();
-            loop.quit();
-        }
-    };
-    connect(scale, &balance::ScaleObj::WeightOnChange, &loop, look);
-    connect(scale, &balance::ScaleObj::FaultOnChange, &loop, look);
+    connect(&wait, &weighing::StableReadingWait::taken, &loop, [&](const QString& weight, const QString& line) {
+        reading = {weight, line};
+        loop.quit();
+    });
+    connect(&wait, &weighing::StableReadingWait::looked, &loop,
+            [this] { lblStatus->setText(waitingText(*scale)); });
     connect(scale, &QObject::destroyed, &loop, &QEventLoop::quit);
     captureLoop = &loop;
     lblStatus->setText(waitingText(*scale));
     for (ui::TouchLabel* button : cmdAction)
         button->setEnabled(false);
+    // Only a reading that arrives after the touch on Next shows the weight now on the pan.
+    wait.start([](const QString& weight) { return weighing::Verification::numberOf(weight).has_value(); });
     // Ends with a reading, when the screen closes, or when the application quits.
     loop.exec();
     if (!self)
         return false;
+    wait.stop();
     captureLoop = nullptr;
     lblStatus->clear();
     for (ui::TouchLabel* button : cmdAction)
         button->setEnabled(true);
     if (!reading || !isVisible())
         return false;
-    verification.takeReading(index, *reading, line);
+    verification.takeReading(index, reading->first, reading->second);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/PanelDialog.h"
+#include "weighing/StableReadingWait.h"
 #include "weighing/Verification.h"
 
 #include <QPointer>
@@ -64,6 +65,7 @@ private:
     QPointer<balance::ScaleObj> scale;
     std::function<void(const QString&)> showWeight;
     weighing::Verification verification;
+    weighing::StableReadingWait wait;
     bool loaded = false;
     QEventLoop* captureLoop = nullptr;
 
