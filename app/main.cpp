@@ -2,6 +2,7 @@
 #include "journal/Journal.h"
 #include "journal/JournalCheck.h"
 #include "journal/VerificationReport.h"
+#include "platform/LocalTimeZone.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SignalWatcher.h"
 #include "platform/SiteConfig.h"
@@ -71,6 +72,7 @@ int runTool(int argc, char** argv, const QString& option)
 
 int main(int argc, char** argv)
 {
+    platform::LocalTimeZone::readOnce();
     for (const char* tool : {"--balance-monitor", "--check-journal", "--verification-report"}) {
         if (asksFor(argc, argv, tool))
             return runTool(argc, argv, QString::fromLatin1(tool));

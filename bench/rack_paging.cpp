@@ -17,6 +17,7 @@
 #include "labdb/DemoLaboratory.h"
 #include "labdb/LabDatabase.h"
 #include "labdb/StationConnectionFactory.h"
+#include "platform/LocalTimeZone.h"
 #include "platform/SiteConfig.h"
 #include "platform/SystemClock.h"
 #include "racks/Rack.h"
@@ -173,6 +174,8 @@ BENCHMARK(NextRackPainted)
 
 int main(int argc, char** argv)
 {
+    // As the station starts.
+    platform::LocalTimeZone::readOnce();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -10,6 +10,7 @@
 #include "journal/Journal.h"
 #include "station/BatchForm.h"
 #include "platform/ProcessBrowserLauncher.h"
+#include "platform/LocalTimeZone.h"
 #include "platform/SiteConfig.h"
 #include "station/Form_Login.h"
 #include "station/Form_Rack.h"
@@ -33,6 +34,8 @@ using namespace ws;
 
 int main(int argc, char** argv)
 {
+    // As the station starts.
+    platform::LocalTimeZone::readOnce();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     support::DemoLab lab;

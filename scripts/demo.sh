@@ -234,8 +234,14 @@ start_overview() {
 # the most common screen.
 screen_size() {
   local size=${WS_DEMO_SCREEN:-}
-  if [ -z "$size" ] && command -v xdpyinfo > /dev/null; then
-    size=$(xdpyinfo 2> /dev/null | sed -n 's/^ *dimensions: *\([0-9]*x[0-9]*\) pixels.*/\1/p' | head -n 1)
+  # A display that is busy starting (or a loaded machine) may refuse the first look; the fallback
+  # would place the windows for another screen.
+  if [ -z "$size" ] && [ -n "${DISPLAY:-}" ] && command -v xdpyinfo > /dev/null; then
+    for _ in 1 2 3 4 5; do
+      size=$(xdpyinfo 2> /dev/null | sed -n 's/^ *dimensions: *\([0-9]*x[0-9]*\) pixels.*/\1/p' | head -n 1)
+      [ -n "$size" ] && break
+      sleep 0.5
+    done
   fi
   echo "${size:-1920x1080}"
 }

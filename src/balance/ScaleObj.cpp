@@ -196,6 +196,14 @@ bool ScaleObj::Scale_Active() const
     return (env.clock.tickMs() - lastCallTickMs) / 1000 <= LivenessSeconds;
 }
 
+bool ScaleObj::Restart_If_Silent()
+{
+    if (initializingNow || (env.clock.tickMs() - lastCallTickMs) / 1000 <= RestartSilenceSeconds)
+        return false;
+    do_Initialization();
+    return true;
+}
+
 void ScaleObj::Execute(const QString& sCommand)
 {
     if (!portOpen())

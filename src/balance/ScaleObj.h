@@ -38,6 +38,8 @@ public:
     static constexpr qint32 InitStepMs = 200;
     // The balance counts as active while its last line is at most this old.
     static constexpr int LivenessSeconds = 5;
+    // Silence, in whole seconds, after which a form that waits for the balance starts it again.
+    static constexpr qint64 RestartSilenceSeconds = 3;
 
     explicit ScaleObj(Environment environment, QObject* parent = nullptr);
 
@@ -56,6 +58,10 @@ public:
     void Toggle_Reading(bool bRead);
     void Tare_Scale();
     bool Scale_Active() const;
+    // Starts the initialisation again when the last line is more than RestartSilenceSeconds old
+    // and no sequence is under way: a port closed because its adapter was unplugged opens again
+    // once the adapter is back. Answers whether it started one.
+    bool Restart_If_Silent();
     void Execute(const QString& sCommand);
     void Execute_Command(const QString& commandStr);
 

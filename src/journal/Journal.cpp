@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
 
 #include <unistd.h>
@@ -26,6 +27,7 @@ Journal::Journal(const QString& folder, const platform::Clock& clock, const QStr
     , station(station)
     , trail(screen)
     , screen(screen)
+    , syncFile([](int descriptor) { return ::fsync(descriptor) == 0; })
 {
     retry.setInterval(RetryMs);
     connect(&retry, &QTimer::timeout, this, &Journal::writePending);
@@ -111,9 +113,9 @@ bool Journal::write(const Pending& entry)
     // A line cut off by a crash is left as it is (the check shows it); the next starts afresh.
     const QByteArray text = (end.cutOff ? QByteArray("\n") : QByteArray()) + JournalRecord::line(body);
     const qint64 before = file.size();
-    const bool written = file.write(text) == text.size() && file.flush() && ::fsync(file.handle()) == 0;
-    if (!written) {
-        const QString reason = file.errorString();
+    const bool written = file.write(text) == text.size() && file.flush();
+    if (!written || !syncFile(file.handle())) {
+        const QString reason = written ? qt_error_string(errno) : file.errorString();
         // No half line stays behind.
         file.resize(before);
         file.close();

@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QTimer>
 
+#include <functional>
+
 namespace ws::platform { class Clock; }
 
 namespace ws::journal {
@@ -23,6 +25,8 @@ class Journal : public QObject {
     Q_OBJECT
 public:
     static constexpr int RetryMs = 5000;
+    // Makes what was written to an open file durable; false (with errno set) when the disk refuses.
+    using Sync = std::function<bool(int descriptor)>;
 
     // station names the machine in every record. screen is where the failure is told.
     Journal(const QString& folder, const platform::Clock& clock, const QString& station, core::Dialogs& screen);
@@ -30,6 +34,8 @@ public:
 
     // The station's dialogs, remembering what was shown (see MessageTrail).
     MessageTrail& dialogs() { return trail; }
+    // fsync unless set: a test counts what is made durable, and when.
+    void setSync(Sync sync) { syncFile = std::move(sync); }
 
     void append(const JournalRecord& record);
     // Writes the records kept after a failure; true when none is left.
@@ -73,6 +79,7 @@ private:
     FileEnd end;
     QString failureText;
     QTimer retry;
+    Sync syncFile;
 };
 
 } // namespace ws::journal

@@ -270,10 +270,15 @@ QDateTime SqliteDb::dateFrom(const QVariant& value)
     if (value.typeId() == QMetaType::QDateTime)
         return value.toDateTime();
     // Read field by field: a time in the spring gap has no local time, but is still the one stored.
+    // The ISO readers, not a format: a list of waiting racks reads one received time per rack.
+    // (ISO would also take 24:00, the end of a day, which the database never writes.)
     const QString text = value.toString();
-    const QDate date = QDate::fromString(text.left(10), Qt::ISODate);
-    const QTime time = QTime::fromString(text.mid(11), QStringLiteral("HH:mm:ss.zzz"));
-    if (text.size() != kDateFormat.size() || text.at(10) != u' ' || !date.isValid() || !time.isValid())
+    if (text.size() != kDateFormat.size() || text.at(10) != u' ' || text.at(19) != u'.'
+        || QStringView(text).sliced(11, 2) == u"24")
+        return {};
+    const QDate date = QDate::fromString(QStringView(text).left(10), Qt::ISODate);
+    const QTime time = QTime::fromString(QStringView(text).mid(11), Qt::ISODateWithMs);
+    if (!date.isValid() || !time.isValid())
         return {};
     return db::WallClock::at(date, time);
 }

@@ -168,6 +168,9 @@ void Form_StableResult::Timer1_Timer()
 {
     if (!scale || handedOver)
         return;
+    // A balance gone quiet is started again while the wait goes on: an adapter unplugged and
+    // plugged back has had its port closed.
+    scale->Restart_If_Silent();
     // The last reading of a balance that has gone quiet is not this sample's weight.
     if (!scale->Scale_Active()) {
         lbl_Wait->setText(SilentText);

@@ -402,8 +402,8 @@ void Form_StdCheck::Timer1_Timer()
     showReading();
     if (tolerancesValid) {
         FrameButtons->show();
-        if (scale && scale->LastCall().secsTo(services.clock.now()) > SilenceSeconds)
-            scale->do_Initialization();
+        if (scale)
+            scale->Restart_If_Silent();
         return;
     }
     Timer1.stop();

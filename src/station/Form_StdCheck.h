@@ -30,8 +30,6 @@ struct Services;
 class Form_StdCheck : public ui::PanelDialog {
 public:
     static constexpr int TimerMs = 500;
-    // Silence of the balance, in whole seconds, after which the driver is started again.
-    static constexpr qint64 SilenceSeconds = 3;
 
     // showWeight writes the weighing form's weight label.
     Form_StdCheck(Services& services, balance::ScaleObj& scale, batches::Batch& batch,

@@ -5,6 +5,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPixmapCache>
 
 #include <algorithm>
 
@@ -19,17 +20,33 @@ constexpr int SmallestPixels = 10;
 
 QPixmap ButtonPicture::paint(const QSize& size, const QString& caption, int index, const Palette& colours)
 {
-    QPixmap picture(size);
+    const QColor rim = index == 0 ? colours.clrGold : index == Chosen ? colours.clrWhite : colours.clrSteel;
+    const QColor fill = fillColour(index, colours);
+    const QColor text = captionColour(index, colours);
+    // The forms set the same few pictures again at every refresh (after each weighing): each is
+    // drawn once.
+    const QString key = QStringLiteral("ws-button %1x%2 %3 %4 %5 ")
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(rim.rgba())
+                            .arg(fill.rgba())
+                            .arg(text.rgba())
+        + caption;
+    QPixmap picture;
+    if (QPixmapCache::find(key, &picture))
+        return picture;
+    picture = QPixmap(size);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor fill = fillColour(index, colours);
-    painter.setPen(QPen(index == 0 ? colours.clrGold : index == Chosen ? colours.clrWhite : colours.clrSteel, 3));
+    painter.setPen(QPen(rim, 3));
     painter.setBrush(fill);
     painter.drawRoundedRect(QRectF(picture.rect()).adjusted(2, 2, -2, -2), 10, 10);
     painter.setFont(captionFont(size, caption));
-    painter.setPen(captionColour(index, colours));
+    painter.setPen(text);
     painter.drawText(captionArea(size), CaptionFlags, caption);
+    painter.end();
+    QPixmapCache::insert(key, picture);
     return picture;
 }
 

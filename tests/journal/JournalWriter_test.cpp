@@ -14,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
+#include <sys/stat.h>
+
 using namespace ws;
 using journal::Journal;
 using journal::JournalCheck;
@@ -120,6 +124,57 @@ TEST_F(JournalWriter, ItsFilesAreReadableByTheirOwnerOnly)
         ASSERT_TRUE(QFile::exists(file)) << file.toStdString();
         EXPECT_EQ(QFile::permissions(file) & others, QFile::Permissions()) << file.toStdString();
     }
+}
+
+// A record is on the disk before append() returns: its file is synced once per record, after the
+// whole line is in the file.
+TEST_F(JournalWriter, SyncsEachRecordOnceItsWholeLineIsInTheFile)
+{
+    Journal journal(folder(), clock, QStringLiteral("bench-1"), dialogs);
+    QList<qint64> syncedSizes;
+    journal.setSync([&syncedSizes](int descriptor) {
+        struct stat info {};
+        syncedSizes.append(::fstat(descriptor, &info) == 0 ? qint64(info.st_size) : -1);
+        return true;
+    });
+    append(journal, QStringLiteral("A"));
+    append(journal, QStringLiteral("B"));
+    clock.setNow(QDateTime(QDate(2026, 12, 2), QTime(0, 0, 1), Qt::OffsetFromUTC, 3600));
+    append(journal, QStringLiteral("C"));
+
+    const qint64 first = content(today()).indexOf('\n') + 1;
+    const qint64 tomorrow = content(QDir(folder()).filePath(QStringLiteral("journal-2026-12-02.jsonl"))).size();
+    EXPECT_EQ(syncedSizes, (QList<qint64>{first, content(today()).size(), tomorrow}));
+}
+
+// A sync the disk refuses: the record is not written (no line stays), it is kept, the failure is
+// said with the disk's reason, and the record is written once the disk takes it again.
+TEST_F(JournalWriter, ARecordTheDiskDoesNotSyncIsKeptAndNoLineStays)
+{
+    Journal journal(folder(), clock, QStringLiteral("bench-1"), dialogs);
+    bool refuse = true;
+    journal.setSync([&refuse](int) {
+        errno = EIO;
+        return !refuse;
+    });
+    append(journal, QStringLiteral("A"));
+    settle();
+
+    EXPECT_EQ(journal.pendingCount(), 1);
+    EXPECT_EQ(content(today()), QByteArray());
+    ASSERT_EQ(dialogs.alerts.size(), 1);
+    EXPECT_TRUE(dialogs.alerts[0].startsWith("The weighing journal cannot be written in " + folder() + ": "
+                                             + qt_error_string(EIO) + "\r\n"))
+        << dialogs.alerts[0].toStdString();
+
+    refuse = false;
+    append(journal, QStringLiteral("B"));
+    EXPECT_EQ(journal.pendingCount(), 0);
+    QStringList samples;
+    for (const QJsonObject& record : support::journalRecords(folder()))
+        samples.append(record.value("sample").toString());
+    EXPECT_EQ(samples, (QStringList{"A", "B"}));
+    EXPECT_TRUE(JournalCheck::checkFile(today()).intact);
 }
 
 // What keeps the journal from writing, and how it is mended.

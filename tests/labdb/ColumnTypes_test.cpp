@@ -1,3 +1,4 @@
+#include "labdb/SqliteDb.h"
 #include "support/DemoLabTest.h"
 
 namespace ws::labdb::test {
@@ -55,6 +56,18 @@ TEST_F(ColumnTypesTest, AProceduresAnswerKeepsItsTypes)
         for (int i = 0; i < result.table.columns.size(); ++i)
             types.append(result.table.type(i));
         EXPECT_EQ(types, rackAnswer);
+    }
+}
+
+// A stored date-time is read in the one form the database writes, and in no other.
+TEST(StoredDateTime, IsReadInTheStoredFormOnly)
+{
+    EXPECT_EQ(SqliteDb::dateFrom(QStringLiteral("2026-12-01 09:30:05.125")),
+              QDateTime(QDate(2026, 12, 1), QTime(9, 30, 5, 125)));
+    for (const char* text : {"2026-12-01T09:30:05.125", "2026-12-01 09:30:05,125", "2026-12-01 9:30:05.1250",
+                             "2026-12-01 +9:30:05.125", "2026-12-01 09:30:05", "2026-13-01 09:30:05.125",
+                             "2026-12-01 24:00:00.000", "2026-12-01 09:60:05.125", ""}) {
+        EXPECT_FALSE(SqliteDb::dateFrom(QString::fromLatin1(text)).isValid()) << text;
     }
 }
 

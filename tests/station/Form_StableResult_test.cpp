@@ -176,6 +176,32 @@ TEST_F(StableResult, ASilentBalanceHandsOverNothingAndSaysSo)
     EXPECT_EQ(label("lbl_Reading")->text(), "7.1000 g");
 }
 
+// An adapter unplugged during the wait closes its port; once it is plugged back the wait opens
+// the port again by itself and takes the next stable weight.
+TEST_F(StableResult, ABalancePluggedBackDuringTheWaitIsOpenedAgain)
+{
+    open();
+    send(false, "8.0000");
+    port->setExistingPorts({});
+    port->close();
+    clock.advanceMs(6000);
+    form->Timer1_Timer();
+    EXPECT_EQ(label("lbl_Wait")->text(),
+              "The balance is not sending readings. Check that it is switched on and connected, "
+              "or press Cancel.");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !scale.initializing(); }, 10000));
+    EXPECT_FALSE(scale.portOpen());
+
+    port->setExistingPorts({3});
+    ASSERT_TRUE(QTest::qWaitFor([this] { return scale.portOpen(); }, 10000));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(handed->count(), 0);
+    send(true, "8.1000");
+    ASSERT_EQ(handed->count(), 1);
+    EXPECT_EQ(handed->at(0).at(0).toString(), "      8.1000");
+    EXPECT_EQ(cancelled->count(), 0);
+}
+
 TEST_F(StableResult, StaysUsableWhileItsOwnerIsDisabled)
 {
     open();

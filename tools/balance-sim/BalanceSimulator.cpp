@@ -60,6 +60,10 @@ bool BalanceSimulator::start(QString* error)
     connect(transmitter, &LineTransmitter::lineSent, this, &BalanceSimulator::stamp);
     stationReader = new QSocketNotifier(terminal.masterFd(), QSocketNotifier::Read, this);
     connect(stationReader, &QSocketNotifier::activated, this, &BalanceSimulator::readStation);
+    if (terminal.usersFd() >= 0) {
+        usersReader = new QSocketNotifier(terminal.usersFd(), QSocketNotifier::Read, this);
+        connect(usersReader, &QSocketNotifier::activated, this, [this] { terminal.followUsers(); });
+    }
     if (options.readStdin) {
         stdinReader = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
         connect(stdinReader, &QSocketNotifier::activated, this, &BalanceSimulator::readStdin);
@@ -80,7 +84,7 @@ void BalanceSimulator::stop()
         lineTimer->stop();
     if (transmitter)
         transmitter->stop();
-    for (QSocketNotifier* notifier : {stationReader, stdinReader}) {
+    for (QSocketNotifier* notifier : {stationReader, stdinReader, usersReader}) {
         if (notifier)
             notifier->setEnabled(false);
     }

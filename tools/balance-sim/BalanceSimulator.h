@@ -58,6 +58,7 @@ private:
     LineTransmitter* transmitter = nullptr;
     QSocketNotifier* stationReader = nullptr;
     QSocketNotifier* stdinReader = nullptr;
+    QSocketNotifier* usersReader = nullptr;
     LineSplitter stationLines;
     LineSplitter stdinLines;
     QFile timestampFile;
