@@ -9,7 +9,7 @@
 #include "platform/SystemClock.h"
 #include "station/CommandLine.h"
 #include "station/Form_Search.h"
-#include "station/OperatorScript.h"
+#include "script/OperatorScript.h"
 #include "station/Station.h"
 #include "balance/QtSerialPort.h"
 #include "db/OdbcConnectionFactory.h"
@@ -125,16 +125,16 @@ int main(int argc, char** argv)
     bool ended = false;
     QObject::connect(&station, &station::Station::programEnded, [&ended] { ended = true; });
 
-    std::unique_ptr<station::OperatorScript> script;
+    std::unique_ptr<script::OperatorScript> script;
     if (!commandLine.script().isEmpty()) {
         // A script ends the program as the Exit control would: the rack is given back first.
-        script = std::make_unique<station::OperatorScript>(commandLine.script(), commandLine.balanceControl(),
+        script = std::make_unique<script::OperatorScript>(commandLine.script(), commandLine.balanceControl(),
                                                            [&station](int status) {
                                                                station.exit();
                                                                QCoreApplication::exit(status);
                                                            });
         script->setHeld([&db] { return db.busy(); });
-        QObject::connect(&station, &station::Station::programEnded, script.get(), &station::OperatorScript::stopAtProgramEnd);
+        QObject::connect(&station, &station::Station::programEnded, script.get(), &script::OperatorScript::stopAtProgramEnd);
         if (screenMode.isWindowed())
             script->setScreenArea(commandLine.windowed());
         script->start();

@@ -1,4 +1,4 @@
-#include "station/ScriptControlFinder.h"
+#include "script/ScriptControlFinder.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace ws::station {
+namespace ws::script {
 
 namespace {
 
@@ -143,4 +143,4 @@ QString ScriptControlFinder::quoted(const QString& text)
     return u'"' + QString(text).replace(u'\n', QLatin1String("\\n")) + u'"';
 }
 
-} // namespace ws::station
+} // namespace ws::script

@@ -1,10 +1,10 @@
-#include "station/ScriptParser.h"
+#include "script/ScriptParser.h"
 
 #include <QRegularExpression>
 
 #include <utility>
 
-namespace ws::station {
+namespace ws::script {
 
 namespace {
 
@@ -210,4 +210,4 @@ std::optional<ScriptCommand> ScriptParser::parse(const QString& line, QString* e
     return std::nullopt;
 }
 
-} // namespace ws::station
+} // namespace ws::script

@@ -4,7 +4,7 @@
 
 class QWidget;
 
-namespace ws::station {
+namespace ws::script {
 
 // An operator's touches and key strokes, delivered from the event loop after the caller has
 // returned: a handler that opens a modal dialog runs it from there and holds up no one.
@@ -19,4 +19,4 @@ public:
     static void type(QWidget* box, const QString& text);
 };
 
-} // namespace ws::station
+} // namespace ws::script

@@ -1,6 +1,6 @@
 #include "ScriptRun.h"
 
-#include "station/OperatorScript.h"
+#include "script/OperatorScript.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -36,7 +36,7 @@ ScriptOutcome ScriptRun::playFile(const QString& scriptPath, const QString& bala
 {
     ScriptOutcome outcome;
     QEventLoop loop;
-    ws::station::OperatorScript player(scriptPath, balanceSocket, [&](int status) {
+    ws::script::OperatorScript player(scriptPath, balanceSocket, [&](int status) {
         outcome.status = status;
         ++outcome.quitCalls;
         closeDialogs();

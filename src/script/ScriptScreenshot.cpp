@@ -1,4 +1,4 @@
-#include "station/ScriptScreenshot.h"
+#include "script/ScriptScreenshot.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-namespace ws::station {
+namespace ws::script {
 
 ScriptScreenshot::ScriptScreenshot(QObject* parent)
     : QObject(parent)
@@ -79,4 +79,4 @@ bool ScriptScreenshot::save(const QString& path, const QRect& area, QString* err
     return true;
 }
 
-} // namespace ws::station
+} // namespace ws::script

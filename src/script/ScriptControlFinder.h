@@ -6,7 +6,7 @@
 
 class QWidget;
 
-namespace ws::station {
+namespace ws::script {
 
 // Finds the controls an operator script names among the visible controls of the program's visible
 // windows (modal dialogs included). A control is named by its object name, or FORM.NAME where FORM
@@ -32,4 +32,4 @@ public:
     static QString quoted(const QString& text);
 };
 
-} // namespace ws::station
+} // namespace ws::script

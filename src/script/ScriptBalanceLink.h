@@ -9,7 +9,7 @@
 class QLocalSocket;
 class QTimer;
 
-namespace ws::station {
+namespace ws::script {
 
 // The control socket of a balance-sim: a command line goes out, one answer line comes back ("ok",
 // a status, or "error: ..."). Connected on first use.
@@ -35,4 +35,4 @@ private:
     Done pending;
 };
 
-} // namespace ws::station
+} // namespace ws::script

@@ -1,9 +1,9 @@
-#include "station/OperatorScript.h"
+#include "script/OperatorScript.h"
 
-#include "station/ScriptBalanceLink.h"
-#include "station/ScriptInput.h"
-#include "station/ScriptParser.h"
-#include "station/ScriptScreenshot.h"
+#include "script/ScriptBalanceLink.h"
+#include "script/ScriptInput.h"
+#include "script/ScriptParser.h"
+#include "script/ScriptScreenshot.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -11,7 +11,7 @@
 
 #include <cstdio>
 
-namespace ws::station {
+namespace ws::script {
 
 namespace {
 
@@ -287,4 +287,4 @@ void OperatorScript::finish(int exitStatus)
     quit(exitStatus);
 }
 
-} // namespace ws::station
+} // namespace ws::script

@@ -1,4 +1,4 @@
-#include "station/ScriptInput.h"
+#include "script/ScriptInput.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <QWindow>
 
-namespace ws::station {
+namespace ws::script {
 
 namespace {
 
@@ -74,4 +74,4 @@ void ScriptInput::type(QWidget* box, const QString& text)
     }
 }
 
-} // namespace ws::station
+} // namespace ws::script

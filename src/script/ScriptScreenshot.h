@@ -9,7 +9,7 @@
 
 class QWidget;
 
-namespace ws::station {
+namespace ws::script {
 
 // What the operator sees: the visible windows drawn in their places, in the order they lie on
 // the screen. Drawn by the program itself rather than grabbed from the screen, so the picture is
@@ -37,4 +37,4 @@ private:
     QList<QPointer<QWidget>> raised; // windows in the order they came to the top, the last highest
 };
 
-} // namespace ws::station
+} // namespace ws::script

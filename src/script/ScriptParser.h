@@ -1,10 +1,10 @@
 #pragma once
 
-#include "station/ScriptCommand.h"
+#include "script/ScriptCommand.h"
 
 #include <optional>
 
-namespace ws::station {
+namespace ws::script {
 
 // Reads the lines of an operator script. A line is a command word and its arguments; NAME is one
 // word (a control, or FORM.CONTROL), TEXT is the rest of the line, taken literally unless it is
@@ -18,4 +18,4 @@ public:
     static std::optional<ScriptCommand> parse(const QString& line, QString* error);
 };
 
-} // namespace ws::station
+} // namespace ws::script

@@ -1,10 +1,10 @@
-#include "station/ScriptParser.h"
+#include "script/ScriptParser.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 
-namespace ws::station {
+namespace ws::script {
 
 void PrintTo(const ScriptCommand& command, std::ostream* out)
 {
@@ -12,10 +12,10 @@ void PrintTo(const ScriptCommand& command, std::ostream* out)
          << command.text.toStdString() << "\", ms " << command.milliseconds << ", visible " << command.visible << "}";
 }
 
-} // namespace ws::station
+} // namespace ws::script
 
-using ws::station::ScriptCommand;
-using ws::station::ScriptParser;
+using ws::script::ScriptCommand;
+using ws::script::ScriptParser;
 using Kind = ScriptCommand::Kind;
 
 namespace {

@@ -1,6 +1,6 @@
 #include "ScriptDesk.h"
 
-#include "station/ScriptScreenshot.h"
+#include "script/ScriptScreenshot.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-using ws::station::ScriptScreenshot;
+using ws::script::ScriptScreenshot;
 
 namespace {
 

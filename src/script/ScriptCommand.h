@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace ws::station {
+namespace ws::script {
 
 // One operator action of a script, as read from its line.
 struct ScriptCommand {
@@ -32,4 +32,4 @@ struct ScriptCommand {
     bool operator==(const ScriptCommand&) const = default;
 };
 
-} // namespace ws::station
+} // namespace ws::script

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "station/ScriptCommand.h"
-#include "station/ScriptControlFinder.h"
+#include "script/ScriptCommand.h"
+#include "script/ScriptControlFinder.h"
 
 #include <QDeadlineTimer>
 #include <QList>
@@ -12,7 +12,7 @@
 #include <functional>
 #include <optional>
 
-namespace ws::station {
+namespace ws::script {
 
 class ScriptBalanceLink;
 class ScriptScreenshot;
@@ -92,4 +92,4 @@ private:
     bool failed = false;
 };
 
-} // namespace ws::station
+} // namespace ws::script

@@ -1,13 +1,13 @@
-#include "station/ScriptBalanceLink.h"
+#include "script/ScriptBalanceLink.h"
 
-#include "station/ScriptControlFinder.h"
+#include "script/ScriptControlFinder.h"
 
 #include <QLocalSocket>
 #include <QTimer>
 
 #include <utility>
 
-namespace ws::station {
+namespace ws::script {
 
 namespace {
 
@@ -75,4 +75,4 @@ void ScriptBalanceLink::finish(const QString& problem)
     done(problem);
 }
 
-} // namespace ws::station
+} // namespace ws::script

@@ -1,6 +1,6 @@
 #include "ScriptForms.h"
 
-#include "station/ScriptControlFinder.h"
+#include "script/ScriptControlFinder.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-using ws::station::ScriptControlFinder;
+using ws::script::ScriptControlFinder;
 
 namespace {
 
