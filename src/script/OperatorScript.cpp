@@ -1,9 +1,10 @@
 #include "script/OperatorScript.h"
 
-#include "script/ScriptBalanceLink.h"
 #include "script/ScriptInput.h"
 #include "script/ScriptParser.h"
 #include "script/ScriptScreenshot.h"
+
+#include "balance/SimulatorLink.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -19,6 +20,26 @@ using Kind = ScriptCommand::Kind;
 
 const QString keyboardBox = QStringLiteral("txt_Input");
 constexpr int pollMs = 20;
+constexpr int balanceAnswerMs = 5000;
+
+// What keeps a balance line from being done, or an empty text.
+QString balanceProblem(const balance::SimulatorLink& link, const balance::SimulatorLink::Reply& reply)
+{
+    using Reply = balance::SimulatorLink::Reply;
+    switch (reply.kind) {
+    case Reply::Kind::Answered:
+        return reply.text.startsWith(QLatin1String("error:"))
+            ? QStringLiteral("the balance simulator answered %1").arg(ScriptControlFinder::quoted(reply.text))
+            : QString();
+    case Reply::Kind::Unreachable:
+        return QStringLiteral("cannot reach the balance simulator at %1: %2").arg(link.socketPath(), reply.text);
+    case Reply::Kind::Ended:
+        return QStringLiteral("the balance simulator closed its control socket without answering");
+    case Reply::Kind::NoAnswer:
+        break;
+    }
+    return QStringLiteral("no answer from the balance simulator within %1 ms").arg(balanceAnswerMs);
+}
 
 } // namespace
 
@@ -26,7 +47,7 @@ OperatorScript::OperatorScript(const QString& scriptPath, const QString& balance
     : QObject(parent)
     , path(scriptPath)
     , quit(std::move(quit))
-    , balanceLink(new ScriptBalanceLink(balanceSocket, this))
+    , balanceLink(new balance::SimulatorLink(balanceSocket, balanceAnswerMs, this))
     , screenshots(new ScriptScreenshot(this))
 {
 }
@@ -219,7 +240,10 @@ void OperatorScript::waitVisible(const ScriptCommand& command, const QDeadlineTi
 
 void OperatorScript::balance(const QString& command)
 {
-    balanceLink->send(command, [this](const QString& problem) {
+    if (balanceLink->socketPath().isEmpty())
+        return fail(QStringLiteral("no balance control socket was given (--balance-control SOCKET)"));
+    balanceLink->send(command, [this](const balance::SimulatorLink::Reply& reply) {
+        const QString problem = balanceProblem(*balanceLink, reply);
         if (!problem.isEmpty())
             return fail(problem);
         next();

@@ -12,9 +12,12 @@
 #include <functional>
 #include <optional>
 
+namespace ws::balance {
+class SimulatorLink;
+}
+
 namespace ws::script {
 
-class ScriptBalanceLink;
 class ScriptScreenshot;
 
 // Plays an operator script on the station's screens, one line after the other from the event
@@ -81,7 +84,7 @@ private:
     QString path;
     Quit quit;
     std::function<bool()> held;
-    ScriptBalanceLink* balanceLink;
+    balance::SimulatorLink* balanceLink;
     ScriptScreenshot* screenshots;
     QRect screenArea;
     QList<Line> lines;

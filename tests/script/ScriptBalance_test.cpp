@@ -62,7 +62,7 @@ TEST_F(ScriptBalanceTest, SimulatorThatIsNotThereStopsTheScript)
         << outcome.errors;
 }
 
-TEST(ScriptBalanceLink, SimulatorClosingWithoutAnswerStopsTheScript)
+TEST(ScriptBalance, SimulatorClosingWithoutAnswerStopsTheScript)
 {
     ScriptRun run;
     const QString socket = run.file("mute.sock");
