@@ -9,6 +9,8 @@
 #include "platform/SystemClock.h"
 #include "station/CommandLine.h"
 #include "station/Form_Search.h"
+#include "station/Form_TBN_Instrument.h"
+#include "station/Form_WeightRedo.h"
 #include "script/OperatorScript.h"
 #include "station/Station.h"
 #include "balance/QtSerialPort.h"
@@ -118,8 +120,10 @@ int main(int argc, char** argv)
 
     station::Station station({session, dialogs, colours, clock, db, screenMode, site, browser, journal,
                               balance::QtSerialPort::factory(resolver), folder.path(), commandLine.debug()});
-    screenDialogs.setSearchForm([&station](const core::SearchRequest& request) {
-        return station.search().Choose(request);
+    screenDialogs.setStationForms({
+        [&station](const core::SearchRequest& request) { return station.search().Choose(request); },
+        [&session, &colours](const QString& sample) { return station::Form_WeightRedo::Choose(session, colours, sample); },
+        [&session, &colours] { return station::Form_TBN_Instrument::Choose(session, colours); },
     });
     QObject::connect(&station, &station::Station::programEnded, &app, &QApplication::quit, Qt::QueuedConnection);
     bool ended = false;

@@ -1,17 +1,16 @@
-#include "ui/Form_WeightRedo.h"
+#include "station/Form_WeightRedo.h"
 
-#include "OpenDialog.h"
 #include "core/Session.h"
 #include "platform/ManualClock.h"
+#include "support/OpenDialog.h"
 #include "support/ScriptedDialogs.h"
 #include "ui/Palette.h"
-#include "ui/QtDialogs.h"
 
 #include <QLabel>
 #include <QTest>
 
 using namespace ws;
-using namespace ws::ui;
+using ws::station::Form_WeightRedo;
 
 namespace {
 
@@ -39,7 +38,7 @@ TEST_P(Choices, GiveTheirAction)
         EXPECT_EQ(control<QLabel>(dialog, "lbl_Sample")->text(), "Sample 00101005 in position 6 has the weight 1.023 g stored.");
         GetParam().act(dialog);
     });
-    EXPECT_EQ(dialogs.weightRedo("Sample 00101005 in position 6 has the weight 1.023 g stored."),
+    EXPECT_EQ(Form_WeightRedo::Choose(session, colours, "Sample 00101005 in position 6 has the weight 1.023 g stored."),
               QString::fromLatin1(GetParam().sAction));
 }
 

@@ -5,15 +5,20 @@
 class QLabel;
 
 namespace ws::ui {
-
 class TouchLabel;
+}
+
+namespace ws::station {
 
 // What to do with a sample that already has a weight: sAction is "APPEND" (the previous result
 // stays on show), "REWEIGH", or "" when the choice is cancelled or left. The answer is kept
 // after the dialog has closed until it is shown again.
-class Form_WeightRedo : public PanelDialog {
+class Form_WeightRedo : public ui::PanelDialog {
 public:
-    Form_WeightRedo(core::Session& session, const Palette& colours, QWidget* parent = nullptr);
+    Form_WeightRedo(core::Session& session, const ui::Palette& colours, QWidget* parent = nullptr);
+
+    // Asks over the active window what to do with the sample described, and answers sAction.
+    static QString Choose(core::Session& session, const ui::Palette& colours, const QString& sample);
 
     QString sAction;
     // The sample the choice is about and its stored weight, shown above the choice.
@@ -35,10 +40,10 @@ private:
     QLabel* img_redoWeight;
     QLabel* lbl_Sample;
     QLabel* lbl_Message;
-    TouchLabel* lbl_Append;
-    TouchLabel* lbl_ReWeigh;
-    TouchLabel* lbl_Cancel;
-    TouchLabel* lbl_Exit;
+    ui::TouchLabel* lbl_Append;
+    ui::TouchLabel* lbl_ReWeigh;
+    ui::TouchLabel* lbl_Cancel;
+    ui::TouchLabel* lbl_Exit;
 };
 
-} // namespace ws::ui
+} // namespace ws::station

@@ -1,14 +1,15 @@
-#include "ui/Form_TBN_Instrument.h"
+#include "station/Form_TBN_Instrument.h"
 
 #include "ui/FormHelpers.h"
 #include "ui/Palette.h"
 #include "ui/TouchLabel.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace ws::ui {
+namespace ws::station {
 
 namespace {
 
@@ -23,27 +24,27 @@ const Choice choices[] = {{"Metler", "TI002"}, {"Metrohm", "TI003"}, {"Cancel", 
 
 } // namespace
 
-Form_TBN_Instrument::Form_TBN_Instrument(core::Session& session, const Palette& colours, QWidget* parent)
-    : PanelDialog(session, colours, parent)
+Form_TBN_Instrument::Form_TBN_Instrument(core::Session& session, const ui::Palette& colours, QWidget* parent)
+    : ui::PanelDialog(session, colours, parent)
     , lbl_Message(new QLabel(this))
 {
     setObjectName(QStringLiteral("Form_TBN_Instrument"));
     lbl_Message->setObjectName(QStringLiteral("lbl_Message"));
     lbl_Message->setAlignment(Qt::AlignCenter);
-    Set_Font(lbl_Message, QStringLiteral("Which TBN titrator runs the batch?"), QStringLiteral("Verdana"), colours.points(16), true,
+    ui::Set_Font(lbl_Message, QStringLiteral("Which TBN titrator runs the batch?"), QStringLiteral("Verdana"), colours.points(16), true,
              colours.clrWhite);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(mm(8));
     for (int i = 0; i < int(cmd_Instrument.size()); ++i) {
-        TouchLabel* button = makeButton(QStringLiteral("cmd_Instrument(%1)").arg(i),
+        ui::TouchLabel* button = makeButton(QStringLiteral("cmd_Instrument(%1)").arg(i),
                                         QString::fromLatin1(choices[i].caption));
         button->setProperty("tag", QString::fromLatin1(choices[i].tag));
         button->setMinimumSize(mm(40), mm(18));
         QFont font = button->font();
         font.setFamily(QStringLiteral("Verdana"));
         button->setFont(font);
-        connect(button, &TouchLabel::clicked, this, [this, i] { cmd_Instrument_Click(i); });
+        connect(button, &ui::TouchLabel::clicked, this, [this, i] { cmd_Instrument_Click(i); });
         buttons->addWidget(button);
         cmd_Instrument[i] = button;
     }
@@ -52,6 +53,13 @@ Form_TBN_Instrument::Form_TBN_Instrument(core::Session& session, const Palette& 
     layout->setSpacing(mm(6));
     layout->addWidget(lbl_Message);
     layout->addLayout(buttons);
+}
+
+QString Form_TBN_Instrument::Choose(core::Session& session, const ui::Palette& colours)
+{
+    Form_TBN_Instrument form(session, colours, QApplication::activeWindow());
+    form.exec();
+    return form.sInstrument;
 }
 
 void Form_TBN_Instrument::Form_Load()
@@ -70,7 +78,7 @@ void Form_TBN_Instrument::cmd_Instrument_Click(int Index)
 void Form_TBN_Instrument::showEvent(QShowEvent* event)
 {
     Form_Load();
-    PanelDialog::showEvent(event);
+    ui::PanelDialog::showEvent(event);
 }
 
-} // namespace ws::ui
+} // namespace ws::station

@@ -1,16 +1,17 @@
-#include "ui/Form_WeightRedo.h"
+#include "station/Form_WeightRedo.h"
 
 #include "ui/FormHelpers.h"
 #include "ui/Palette.h"
 #include "ui/TouchLabel.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
-namespace ws::ui {
+namespace ws::station {
 
 namespace {
 
@@ -36,8 +37,8 @@ QPixmap redoPicture(int side, const QColor& colour)
 
 } // namespace
 
-Form_WeightRedo::Form_WeightRedo(core::Session& session, const Palette& colours, QWidget* parent)
-    : PanelDialog(session, colours, parent)
+Form_WeightRedo::Form_WeightRedo(core::Session& session, const ui::Palette& colours, QWidget* parent)
+    : ui::PanelDialog(session, colours, parent)
     , img_redoWeight(new QLabel(this))
     , lbl_Sample(new QLabel(this))
     , lbl_Message(new QLabel(this))
@@ -51,16 +52,16 @@ Form_WeightRedo::Form_WeightRedo(core::Session& session, const Palette& colours,
     img_redoWeight->setPixmap(redoPicture(mm(22), colours.clrGold));
     lbl_Sample->setObjectName(QStringLiteral("lbl_Sample"));
     lbl_Sample->setWordWrap(true);
-    Set_Font(lbl_Sample, QString(), QStringLiteral("Arial"), colours.points(16), true, colours.clrGold);
+    ui::Set_Font(lbl_Sample, QString(), QStringLiteral("Arial"), colours.points(16), true, colours.clrGold);
     lbl_Message->setObjectName(QStringLiteral("lbl_Message"));
     lbl_Message->setWordWrap(true);
     lbl_Message->setFixedWidth(mm(110));
-    Set_Font(lbl_Message,
+    ui::Set_Font(lbl_Message,
              QStringLiteral("This sample already has a weight.\n\n"
                             "Append: weigh it again and keep the previous result on show.\n"
                             "Re-weigh: clear the previous result and weigh it again."),
              QStringLiteral("Arial"), colours.points(14), true, colours.clrWhite);
-    for (TouchLabel* choice : {lbl_Append, lbl_ReWeigh, lbl_Cancel})
+    for (ui::TouchLabel* choice : {lbl_Append, lbl_ReWeigh, lbl_Cancel})
         choice->setMinimumWidth(mm(36));
 
     auto* top = new QHBoxLayout;
@@ -85,10 +86,18 @@ Form_WeightRedo::Form_WeightRedo(core::Session& session, const Palette& colours,
     layout->addLayout(middle);
     layout->addLayout(choices);
 
-    connect(lbl_Append, &TouchLabel::clicked, this, &Form_WeightRedo::lbl_Append_Click);
-    connect(lbl_ReWeigh, &TouchLabel::clicked, this, &Form_WeightRedo::lbl_ReWeigh_Click);
-    connect(lbl_Cancel, &TouchLabel::clicked, this, &Form_WeightRedo::lbl_Cancel_Click);
-    connect(lbl_Exit, &TouchLabel::clicked, this, &Form_WeightRedo::lbl_Exit_Click);
+    connect(lbl_Append, &ui::TouchLabel::clicked, this, &Form_WeightRedo::lbl_Append_Click);
+    connect(lbl_ReWeigh, &ui::TouchLabel::clicked, this, &Form_WeightRedo::lbl_ReWeigh_Click);
+    connect(lbl_Cancel, &ui::TouchLabel::clicked, this, &Form_WeightRedo::lbl_Cancel_Click);
+    connect(lbl_Exit, &ui::TouchLabel::clicked, this, &Form_WeightRedo::lbl_Exit_Click);
+}
+
+QString Form_WeightRedo::Choose(core::Session& session, const ui::Palette& colours, const QString& sample)
+{
+    Form_WeightRedo form(session, colours, QApplication::activeWindow());
+    form.sSample = sample;
+    form.exec();
+    return form.sAction;
 }
 
 void Form_WeightRedo::Form_Load()
@@ -127,13 +136,13 @@ void Form_WeightRedo::choose(const QString& action)
 void Form_WeightRedo::showEvent(QShowEvent* event)
 {
     Form_Load();
-    PanelDialog::showEvent(event);
+    ui::PanelDialog::showEvent(event);
 }
 
 void Form_WeightRedo::keyPressEvent(QKeyEvent* event)
 {
     if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier)
-        return PanelDialog::keyPressEvent(event);
+        return ui::PanelDialog::keyPressEvent(event);
     switch (event->key()) {
     case Qt::Key_Y:
         return lbl_Append_Click();
@@ -142,8 +151,8 @@ void Form_WeightRedo::keyPressEvent(QKeyEvent* event)
     case Qt::Key_O:
         return lbl_Cancel_Click();
     default:
-        return PanelDialog::keyPressEvent(event);
+        return ui::PanelDialog::keyPressEvent(event);
     }
 }
 
-} // namespace ws::ui
+} // namespace ws::station

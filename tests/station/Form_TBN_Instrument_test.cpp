@@ -1,18 +1,18 @@
-#include "ui/Form_TBN_Instrument.h"
+#include "station/Form_TBN_Instrument.h"
 
-#include "OpenDialog.h"
 #include "core/Session.h"
 #include "platform/ManualClock.h"
+#include "support/OpenDialog.h"
 #include "support/QtPrinters.h"
 #include "ui/Palette.h"
-#include "ui/QtDialogs.h"
 #include "ui/ScreenMode.h"
 
 #include <QLabel>
 #include <QTest>
 
 using namespace ws;
-using namespace ws::ui;
+using ws::station::Form_TBN_Instrument;
+using ws::ui::ScreenMode;
 
 namespace {
 
@@ -48,7 +48,7 @@ TEST_P(Buttons, ShowTheirCaptionAndGiveTheirTag)
         EXPECT_GE(button->height(), 10 * mm);
         QTest::mouseClick(button, Qt::LeftButton);
     });
-    EXPECT_EQ(dialogs.tbnInstrument(), c.answer);
+    EXPECT_EQ(Form_TBN_Instrument::Choose(session, colours), c.answer);
 }
 
 INSTANTIATE_TEST_SUITE_P(Chooser, Buttons,
@@ -73,7 +73,7 @@ TEST_F(TbnInstrument, EachShowingStartsWithoutAChoice)
 TEST_F(TbnInstrument, LeavingWithEscapeIsNoChoice)
 {
     whenOpen([](QDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
-    EXPECT_EQ(dialogs.tbnInstrument(), "");
+    EXPECT_EQ(Form_TBN_Instrument::Choose(session, colours), "");
 }
 
 } // namespace
