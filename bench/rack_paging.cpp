@@ -28,6 +28,7 @@
 #include "support/RecordingBrowser.h"
 #include "support/ScriptedDialogs.h"
 #include "ui/Palette.h"
+#include "ui/ThreadedCallRunner.h"
 #include "ui/ScreenMode.h"
 #include "ui/TouchLabel.h"
 
@@ -69,6 +70,8 @@ public:
         ini.write("[instrument]\r\nID=BAL01\r\n[communication]\r\nport=1\r\n"
                   "[weight tolerance]\r\n2g=0.002\r\n10g=0.005\r\n100g=0.02\r\n");
         ini.close();
+        // Each database call runs on a worker thread, as at the station.
+        db.setRunner(&runner);
         station = std::make_unique<station::Station>(station::Services{
             session, dialogs, colours, clock, db, screenMode, site, browser, journal,
             [this] {
@@ -80,6 +83,9 @@ public:
         answerSearchesAtOnce(dialogs, *station);
         problem = startAndChooseKf();
     }
+
+    // The station goes first: it may still use the database on its way out.
+    ~PagingStation() { station.reset(); }
 
     bool ready() const { return problem.isEmpty(); }
     QString problem;
@@ -116,6 +122,7 @@ private:
     db::dbModule db{session, dialogs, factory};
     platform::SystemClock clock;
     ui::Palette colours;
+    ui::ThreadedCallRunner runner{session, colours};
     ui::ScreenMode screenMode{QSize(1280, 1024)};
     platform::SiteConfig site;
     support::RecordingBrowser browser;

@@ -20,6 +20,7 @@
 #include "support/DemoLab.h"
 #include "ui/Palette.h"
 #include "ui/ScreenMode.h"
+#include "ui/ThreadedCallRunner.h"
 #include "ui/TouchLabel.h"
 
 #include <QApplication>
@@ -55,6 +56,9 @@ int main(int argc, char** argv)
     platform::ProcessBrowserLauncher browser;
     // The journal costs what it costs at a site: it is part of every weighing.
     journal::Journal journal(lab.home.path(), *lab.clock, QStringLiteral("bench"), dialogs);
+    // Each database call runs on a worker thread, as at the station.
+    ui::ThreadedCallRunner runner(lab.session, colours);
+    lab.db.setRunner(&runner);
     balance::MemorySerialPort* port = nullptr;
     station::Station station({lab.session, dialogs, colours, *lab.clock, lab.db, screen, site, browser, journal,
                               [&port] {

@@ -5,10 +5,10 @@
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
-#include <QThread>
+#include <QSemaphore>
 #include <QTimer>
 
-#include <memory>
+#include <algorithm>
 
 namespace ws::ui {
 
@@ -17,41 +17,55 @@ ThreadedCallRunner::ThreadedCallRunner(core::Session& session, const Palette& co
     , colours(colours)
     , panelDelayMs(panelDelayMs)
 {
+    // One thread for every attempt: a thread started and joined per call cost more than a quick
+    // call itself.
+    worker.setMaxThreadCount(1);
+    worker.setExpiryTimeout(-1);
 }
 
 bool ThreadedCallRunner::run(const std::function<void()>& work, int attempt, int attempts,
                              const std::function<void()>& cancel)
 {
-    QEventLoop loop;
     bool finished = false;
-    std::unique_ptr<QThread> worker(QThread::create(work));
-    connect(worker.get(), &QThread::finished, &loop, [&] {
-        finished = true;
-        loop.quit();
+    QEventLoop loop;
+    QSemaphore done;
+    worker.start([&] {
+        work();
+        // Said in the caller's thread, as its loop's own event: a loop left for the panel's delay
+        // cannot lose it. (Dropped unread when the caller took a quick answer.)
+        QMetaObject::invokeMethod(&loop, [&] {
+            finished = true;
+            loop.quit();
+        }, Qt::QueuedConnection);
+        done.release();
     });
-    QTimer delay;
-    delay.setSingleShot(true);
-    connect(&delay, &QTimer::timeout, &loop, &QEventLoop::quit);
-
-    panelTimer = &delay;
-    qApp->installEventFilter(this);
-    worker->start();
-    // Touches made before the panel is up wait in the queue; once it is up, it takes them.
-    delay.start(panelDelayMs);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    delay.stop();
+    // A quick answer (most are) is taken without turning the event loop: the screen misses no
+    // frame, and nothing else runs in the middle of the caller's work.
+    const bool quick = done.tryAcquire(1, std::min(panelDelayMs, QuietMs));
     bool cancelled = false;
-    if (!finished) {
-        DatabaseWaitPanel panel(session, colours, attempt, attempts, cancel, QApplication::activeWindow());
-        panel.setWindowModality(Qt::ApplicationModal);
-        panel.show();
-        loop.exec();
-        cancelled = panel.cancelled();
+    if (!quick) {
+        QTimer delay;
+        delay.setSingleShot(true);
+        connect(&delay, &QTimer::timeout, &loop, &QEventLoop::quit);
+        panelTimer = &delay;
+        qApp->installEventFilter(this);
+        // Touches made before the panel is up wait in the queue; once it is up, it takes them.
+        delay.start(std::max(0, panelDelayMs - QuietMs));
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        delay.stop();
+        if (!finished) {
+            DatabaseWaitPanel panel(session, colours, attempt, attempts, cancel, QApplication::activeWindow());
+            panel.setWindowModality(Qt::ApplicationModal);
+            panel.show();
+            loop.exec();
+            cancelled = panel.cancelled();
+        }
+        qApp->removeEventFilter(this);
+        panelTimer = nullptr;
+        // An application quitting ends every loop; the attempt still finishes before the call
+        // returns.
+        done.acquire();
     }
-    // An application quitting ends every loop; the attempt still finishes before the call returns.
-    worker->wait();
-    qApp->removeEventFilter(this);
-    panelTimer = nullptr;
     return !cancelled;
 }
 

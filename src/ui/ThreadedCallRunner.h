@@ -3,6 +3,7 @@
 #include "core/CallRunner.h"
 
 #include <QObject>
+#include <QThreadPool>
 
 namespace ws::core { struct Session; }
 
@@ -17,6 +18,9 @@ struct Palette;
 // so nothing can start a second database call or a save in the meantime.
 class ThreadedCallRunner : public QObject, public core::CallRunner {
 public:
+    // An answer within this time (a frame) is waited for without turning the event loop.
+    static constexpr int QuietMs = 16;
+
     ThreadedCallRunner(core::Session& session, const Palette& colours, int panelDelayMs = 400);
 
     bool run(const std::function<void()>& work, int attempt, int attempts,
@@ -30,6 +34,7 @@ private:
     const Palette& colours;
     int panelDelayMs;
     QObject* panelTimer = nullptr;
+    QThreadPool worker;
 };
 
 } // namespace ws::ui

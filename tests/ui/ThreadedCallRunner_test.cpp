@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QSemaphore>
+#include <QThread>
 
 #include <future>
 
@@ -153,3 +154,28 @@ TEST_F(ThreadedCallRunnerTest, EveryAttemptOfACallIsShownAndItsOutcomeIsSaid)
 }
 
 } // namespace
+
+// A quick answer is taken without turning the event loop: nothing else runs in the middle of the
+// caller's work. An answer after that but before the panel's delay is taken from the loop, every
+// time, and shows no panel.
+TEST_F(ThreadedCallRunnerTest, AnAnswerBeforeThePanelsDelayShowsNothing)
+{
+    ui::ThreadedCallRunner patient{session, colours, 5000};
+    int ranMeanwhile = 0;
+    QMetaObject::invokeMethod(qApp, [&] { ++ranMeanwhile; }, Qt::QueuedConnection);
+    EXPECT_TRUE(patient.run([] {}, 1, 5, [] {}));
+    EXPECT_EQ(ranMeanwhile, 0);
+
+    for (int call = 0; call < 20; ++call) {
+        SCOPED_TRACE(call);
+        bool worked = false;
+        EXPECT_TRUE(patient.run([&] {
+            QThread::msleep(ui::ThreadedCallRunner::QuietMs + 4);
+            worked = true;
+        }, 1, 5, [] {}));
+        EXPECT_TRUE(worked);
+        EXPECT_EQ(panelText(), "");
+    }
+    // A loop turned for the answer runs what waited.
+    EXPECT_EQ(ranMeanwhile, 1);
+}
