@@ -9,7 +9,9 @@
 #include "platform/SystemClock.h"
 #include "station/CommandLine.h"
 #include "station/Form_Search.h"
-#include "station/OperatorScript.h"
+#include "station/Form_TBN_Instrument.h"
+#include "station/Form_WeightRedo.h"
+#include "script/OperatorScript.h"
 #include "station/Station.h"
 #include "balance/QtSerialPort.h"
 #include "db/OdbcConnectionFactory.h"
@@ -118,23 +120,25 @@ int main(int argc, char** argv)
 
     station::Station station({session, dialogs, colours, clock, db, screenMode, site, browser, journal,
                               balance::QtSerialPort::factory(resolver), folder.path(), commandLine.debug()});
-    screenDialogs.setSearchForm([&station](const core::SearchRequest& request) {
-        return station.search().Choose(request);
+    screenDialogs.setStationForms({
+        [&station](const core::SearchRequest& request) { return station.search().Choose(request); },
+        [&session, &colours](const QString& sample) { return station::Form_WeightRedo::Choose(session, colours, sample); },
+        [&session, &colours] { return station::Form_TBN_Instrument::Choose(session, colours); },
     });
     QObject::connect(&station, &station::Station::programEnded, &app, &QApplication::quit, Qt::QueuedConnection);
     bool ended = false;
     QObject::connect(&station, &station::Station::programEnded, [&ended] { ended = true; });
 
-    std::unique_ptr<station::OperatorScript> script;
+    std::unique_ptr<script::OperatorScript> script;
     if (!commandLine.script().isEmpty()) {
         // A script ends the program as the Exit control would: the rack is given back first.
-        script = std::make_unique<station::OperatorScript>(commandLine.script(), commandLine.balanceControl(),
+        script = std::make_unique<script::OperatorScript>(commandLine.script(), commandLine.balanceControl(),
                                                            [&station](int status) {
                                                                station.exit();
                                                                QCoreApplication::exit(status);
                                                            });
         script->setHeld([&db] { return db.busy(); });
-        QObject::connect(&station, &station::Station::programEnded, script.get(), &station::OperatorScript::stopAtProgramEnd);
+        QObject::connect(&station, &station::Station::programEnded, script.get(), &script::OperatorScript::stopAtProgramEnd);
         if (screenMode.isWindowed())
             script->setScreenArea(commandLine.windowed());
         script->start();

@@ -193,7 +193,7 @@ void Form_Login::unload()
     // However the program ends, the rack goes back first.
     station.giveRackBack();
     JournalEvents(station.services()).event(journal::JournalEvent::ProgramEnd);
-    ui::Unload_Main_Forms(station.forms());
+    Unload_Main_Forms(station.forms());
 }
 
 void Form_Login::showSplash()

@@ -644,7 +644,7 @@ void Form_Rack::Rack_Pos_DeActivate(int Index)
 
 QString Form_Rack::setStatus(const QString& text)
 {
-    return ui::Set_Header_Status(station.forms(), text);
+    return Set_Header_Status(station.forms(), text);
 }
 
 void Form_Rack::bttn_Nav_Click(int Index)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "station/Services.h"
-#include "ui/MainForms.h"
+#include "station/MainForms.h"
 
 #include <QObject>
 
@@ -46,7 +46,7 @@ public:
     Form_Rack& rackView();
     // The search form, made on first use and kept.
     Form_Search& search();
-    ui::MainForms& forms() { return mainForms; }
+    MainForms& forms() { return mainForms; }
 
     // Creates the weighing form, the header panel and the rack view (first reference).
     void createWorkingForms();
@@ -79,7 +79,7 @@ signals:
 
 private:
     Services run;
-    ui::MainForms mainForms;
+    MainForms mainForms;
     std::unique_ptr<Form_Login> loginForm;
     ModalDriver modalDriver;
     std::unique_ptr<weighing::VerificationRecord> checks;

@@ -1,6 +1,5 @@
 #include "ui/FormHelpers.h"
 
-#include "ui/MainForms.h"
 #include "ui/Palette.h"
 
 #include <QApplication>
@@ -71,33 +70,12 @@ void styleTouchButton(QWidget* button, const Palette& colours)
                                    colours.clrSteel.name()));
 }
 
-QString Set_Header_Status(const MainForms& forms, const QVariant& text)
-{
-    QWidget* status = forms.Form_Header
-        ? forms.Form_Header->findChild<QWidget*>(QStringLiteral("lbl_Status"))
-        : nullptr;
-    if (!status || !hasText(status))
-        return QString();
-    const QString before = status->property(textProperty).toString();
-    status->setProperty(textProperty, text.isNull() ? QString() : text.toString().toLower());
-    return before;
-}
-
 bool Dialog_Open()
 {
     const QWidgetList windows = QApplication::topLevelWidgets();
     return std::any_of(windows.cbegin(), windows.cend(), [](const QWidget* window) {
         return window->isVisible() && qobject_cast<const QDialog*>(window);
     });
-}
-
-void Unload_Main_Forms(const MainForms& forms)
-{
-    // Read each pointer only when its turn comes: closing one form may already have removed another.
-    for (const QPointer<QWidget>* form : {&forms.Form_Header, &forms.Form_Test, &forms.Form_Rack}) {
-        if (*form && (*form)->close())
-            (*form)->deleteLater();
-    }
 }
 
 } // namespace ws::ui

@@ -9,7 +9,6 @@ class QWidget;
 
 namespace ws::ui {
 
-struct MainForms;
 struct Palette;
 
 // The object name of member `index` of a control array: "name(index)", e.g. "lbl_tg(3)".
@@ -31,17 +30,8 @@ int pointsToFit(QFont font, int points, const QString& text, int height);
 // button cannot be touched.
 void styleTouchButton(QWidget* button, const Palette& colours);
 
-// Puts the text, lower-cased, in the header panel's status line "lbl_Status" and returns the
-// caption it held before. A null text counts as empty; without a header panel nothing changes.
-QString Set_Header_Status(const MainForms& forms, const QVariant& text);
-
 // Whether a dialog of the station is on the screen: a message, a question, the keyboard, the
 // verification, the wait for a stable weight, a batch form, the search...
 bool Dialog_Open();
-
-// Unloads the header panel, the weighing form and the rack view, in that order. Each is closed
-// at once and destroyed when control returns to the event loop, so a form may call this from
-// one of its own handlers.
-void Unload_Main_Forms(const MainForms& forms);
 
 } // namespace ws::ui

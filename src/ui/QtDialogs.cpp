@@ -3,8 +3,6 @@
 #include "ui/Form_Alert.h"
 #include "ui/Form_AlertYesNo.h"
 #include "ui/Form_KeyInput.h"
-#include "ui/Form_TBN_Instrument.h"
-#include "ui/Form_WeightRedo.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -70,26 +68,17 @@ core::KeyInputResult QtDialogs::keyInput(const QString& prompt, bool masked)
 
 QString QtDialogs::weightRedo(const QString& sSample)
 {
-    if (screenLeft)
-        return QString();
-    Form_WeightRedo form(session, colours, QApplication::activeWindow());
-    form.sSample = sSample;
-    form.exec();
-    return form.sAction;
+    return stationForms.weightRedo && !screenLeft ? stationForms.weightRedo(sSample) : QString();
 }
 
 QString QtDialogs::tbnInstrument()
 {
-    if (screenLeft)
-        return QString();
-    Form_TBN_Instrument form(session, colours, QApplication::activeWindow());
-    form.exec();
-    return form.sInstrument;
+    return stationForms.tbnInstrument && !screenLeft ? stationForms.tbnInstrument() : QString();
 }
 
 core::SearchResult QtDialogs::search(const core::SearchRequest& request)
 {
-    return searchForm && !screenLeft ? searchForm(request) : core::SearchResult{};
+    return stationForms.search && !screenLeft ? stationForms.search(request) : core::SearchResult{};
 }
 
 } // namespace ws::ui

@@ -26,16 +26,20 @@ public:
     core::SearchResult search(const core::SearchRequest& request) override;
     void leaveScreen() override { screenLeft = true; }
 
-    // The search form lives with the station's forms, which install it here; until then a search
-    // ends as if the operator had left it without a choice.
-    using SearchForm = std::function<core::SearchResult(const core::SearchRequest&)>;
-    void setSearchForm(SearchForm form) { searchForm = std::move(form); }
+    // The search, the re-weigh choice and the TBN titrator choice live with the station's forms,
+    // which install them here; until then each ends as if the operator had left it without a choice.
+    struct StationForms {
+        std::function<core::SearchResult(const core::SearchRequest&)> search;
+        std::function<QString(const QString& sSample)> weightRedo;
+        std::function<QString()> tbnInstrument;
+    };
+    void setStationForms(StationForms forms) { stationForms = std::move(forms); }
 
 private:
     core::Session& session;
     const Palette& colours;
     const platform::Clock& clock;
-    SearchForm searchForm;
+    StationForms stationForms;
     bool screenLeft = false;
 };
 

@@ -4,10 +4,10 @@
 #include "BalanceFormsFixture.h"
 #include "LookChecks.h"
 #include "platform/ManualClock.h"
+#include "station/Form_WeightRedo.h"
 #include "ui/Form_Alert.h"
 #include "ui/Form_AlertYesNo.h"
 #include "ui/Form_KeyInput.h"
-#include "ui/Form_WeightRedo.h"
 #include "ui/TouchLabel.h"
 
 #include <QDir>
@@ -175,7 +175,7 @@ TEST_P(Look, StableWeightWaitForASample)
 
 TEST_P(Look, WeightRedoChoice)
 {
-    ui::Form_WeightRedo form(session, colours, &owner);
+    Form_WeightRedo form(session, colours, &owner);
     form.show();
     check(&form, QStringLiteral("weight-redo"));
 }

@@ -2,7 +2,7 @@
 #include "StationFixture.h"
 
 #include "core/Session.h"
-#include "ui/Form_TBN_Instrument.h"
+#include "station/Form_TBN_Instrument.h"
 
 #include <QPainter>
 
@@ -80,7 +80,7 @@ TEST_P(BatchFormsLook, TbnOfTheSecondTitratorWithTheChooser)
     chooseGroup("TBN");
     onBatchForm.append([this](BatchForm& form) {
         check(form, "batch-tbn2");
-        ui::Form_TBN_Instrument chooser(session, colours, &form);
+        Form_TBN_Instrument chooser(session, colours, &form);
         chooser.show();
         QCoreApplication::processEvents();
         ws::station::testing::expectFitsTheOperator(&chooser, QRect(QPoint(0, 0), GetParam()));

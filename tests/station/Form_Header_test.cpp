@@ -3,12 +3,12 @@
 #include "platform/ManualClock.h"
 #include "results/Operator.h"
 #include "journal/Journal.h"
+#include "station/MainForms.h"
 #include "station/Services.h"
 #include "support/RecordingBrowser.h"
 #include "support/ScriptedDb.h"
 #include "support/SiteFile.h"
 #include "ui/FormHelpers.h"
-#include "ui/MainForms.h"
 #include "ui/Palette.h"
 #include "ui/ScreenMode.h"
 
@@ -206,10 +206,10 @@ TEST_F(HeaderPanel, DocumentIconOpensTheWorkInstructionOfTheCurrentGroup)
 TEST_F(HeaderPanel, StatusLineTakesTheRackViewsTextInLowerCase)
 {
     const auto header = load();
-    ws::ui::MainForms forms;
+    MainForms forms;
     forms.Form_Header = header.get();
-    EXPECT_EQ(ws::ui::Set_Header_Status(forms, QStringLiteral("RETRIEVING RACK Information")), QString());
+    EXPECT_EQ(Set_Header_Status(forms, QStringLiteral("RETRIEVING RACK Information")), QString());
     EXPECT_EQ(control(*header, "lbl_Status")->text(), QStringLiteral("retrieving rack information"));
-    EXPECT_EQ(ws::ui::Set_Header_Status(forms, QStringLiteral("SAVING RESULTS")),
+    EXPECT_EQ(Set_Header_Status(forms, QStringLiteral("SAVING RESULTS")),
               QStringLiteral("retrieving rack information"));
 }

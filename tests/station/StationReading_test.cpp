@@ -3,9 +3,9 @@
 #include "core/Session.h"
 #include "station/Form_StableResult.h"
 #include "station/Form_StdCheck.h"
+#include "station/Form_WeightRedo.h"
 #include "ui/Form_Alert.h"
 #include "ui/Form_AlertYesNo.h"
-#include "ui/Form_WeightRedo.h"
 
 namespace ws::station::test {
 namespace {
@@ -75,7 +75,7 @@ class Station_Sleep : public StationFixture, public ::testing::WithParamInterfac
 public:
     QDialog* message() { return shown(std::make_unique<ui::Form_Alert>(session, colours)); }
     QDialog* question() { return shown(std::make_unique<ui::Form_AlertYesNo>(session, colours, *clock)); }
-    QDialog* reweighChoice() { return shown(std::make_unique<ui::Form_WeightRedo>(session, colours)); }
+    QDialog* reweighChoice() { return shown(std::make_unique<Form_WeightRedo>(session, colours)); }
     QDialog* verification()
     {
         return shown(std::make_unique<Form_StdCheck>(station->services(), *test().oScale(), station->verificationRecord(),
@@ -147,7 +147,7 @@ TEST_F(Station_Activity, TouchesAndKeysInsideADialogCount)
 {
     start();
     loginVerified();
-    ui::Form_WeightRedo choice(session, colours);
+    Form_WeightRedo choice(session, colours);
     choice.show();
     const QDateTime idle = clock->now();
     clock->advanceMs(200 * 1000);

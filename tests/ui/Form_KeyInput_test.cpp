@@ -1,6 +1,6 @@
 #include "ui/Form_KeyInput.h"
 
-#include "OpenDialog.h"
+#include "support/OpenDialog.h"
 #include "platform/ManualClock.h"
 #include "ui/KeyPadLayout.h"
 #include "ui/QtDialogs.h"

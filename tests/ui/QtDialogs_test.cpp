@@ -1,6 +1,6 @@
 #include "ui/QtDialogs.h"
 
-#include "OpenDialog.h"
+#include "support/OpenDialog.h"
 #include "platform/ManualClock.h"
 #include "core/Session.h"
 #include "ui/Palette.h"
@@ -135,10 +135,20 @@ TEST_F(DialogTest, WithoutAScreenMessagesGoToStandardErrorAndNothingIsAsked)
         }
     });
     guard.start(0);
-    bool searched = false;
-    dialogs.setSearchForm([&searched](const SearchRequest&) {
-        searched = true;
-        return SearchResult{};
+    QStringList asked;
+    dialogs.setStationForms({
+        [&asked](const SearchRequest&) {
+            asked.append(QStringLiteral("search"));
+            return SearchResult{};
+        },
+        [&asked](const QString&) {
+            asked.append(QStringLiteral("re-weigh"));
+            return QStringLiteral("REWEIGH");
+        },
+        [&asked] {
+            asked.append(QStringLiteral("titrator"));
+            return QStringLiteral("TI002");
+        },
     });
     dialogs.leaveScreen();
     ::testing::internal::CaptureStderr();
@@ -154,6 +164,6 @@ TEST_F(DialogTest, WithoutAScreenMessagesGoToStandardErrorAndNothingIsAsked)
     EXPECT_TRUE(typed.bCancel);
     EXPECT_EQ(redo, QString());
     EXPECT_EQ(titrator, QString());
-    EXPECT_FALSE(searched);
+    EXPECT_EQ(asked, QStringList());
     EXPECT_EQ(found.sRack, QString());
 }

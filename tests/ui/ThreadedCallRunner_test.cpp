@@ -1,7 +1,7 @@
 #include "support/TimeoutAlert.h"
+#include "support/OpenDialog.h"
 #include "ui/ThreadedCallRunner.h"
 
-#include "OpenDialog.h"
 #include "support/ScriptedDb.h"
 #include "ui/TouchLabel.h"
 

@@ -1,6 +1,6 @@
 #include "BalancePanel.h"
 
-#include "BalanceLink.h"
+#include "balance/SimulatorLink.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -48,7 +48,7 @@ QString gramsText(double value)
 
 BalancePanel::BalancePanel(const QString& socketPath, QWidget* parent)
     : QWidget(parent)
-    , link(new BalanceLink(socketPath, this))
+    , link(new balance::SimulatorLink(socketPath, 0, this))
     , lbl_Sending(new QLabel(this))
     , lbl_Status(new QLabel(this))
     , lbl_Reply(new QLabel(this))
@@ -81,9 +81,8 @@ BalancePanel::BalancePanel(const QString& socketPath, QWidget* parent)
     layout->addWidget(lbl_Reply, 2, 0, 1, 2);
     layout->setRowStretch(1, 1);
 
-    connect(link, &BalanceLink::lost, this, [this](const QString& reason) {
-        lbl_Sending->setText(QStringLiteral("-"));
-        showReply(reason);
+    connect(link, &balance::SimulatorLink::ended, this, [this] {
+        showLost(QStringLiteral("The balance simulator at %1 has ended.").arg(link->socketPath()));
     });
     connect(pollTimer, &QTimer::timeout, this, &BalancePanel::poll);
     pollTimer->start(PollMs);
@@ -227,19 +226,40 @@ void BalancePanel::setSampleGrams(double value)
 
 void BalancePanel::poll()
 {
-    link->send(QStringLiteral("sent"), [this](const QString& reply) { lbl_Sending->setText(reply); });
-    link->send(QStringLiteral("status"), [this](const QString& reply) { lbl_Status->setText(reply); });
+    ask(QStringLiteral("sent"), [this](const QString& reply) { lbl_Sending->setText(reply); });
+    ask(QStringLiteral("status"), [this](const QString& reply) { lbl_Status->setText(reply); });
 }
 
 void BalancePanel::command(const QString& text)
 {
-    link->send(text, [this](const QString& reply) { showReply(reply); });
+    ask(text, [this](const QString& reply) { showReply(reply); });
+}
+
+// A command's reply as the window shows it: the simulator's answer, or an error line of its own
+// when the simulator cannot be reached or has gone.
+void BalancePanel::ask(const QString& command, std::function<void(const QString& reply)> show)
+{
+    link->send(command, [this, show](const balance::SimulatorLink::Reply& reply) {
+        using Kind = balance::SimulatorLink::Reply::Kind;
+        if (reply.kind == Kind::Answered)
+            return show(reply.text);
+        if (reply.kind != Kind::Unreachable)
+            return show(QStringLiteral("error: the balance simulator has ended"));
+        showLost(QStringLiteral("No balance simulator answers at %1: %2").arg(link->socketPath(), reply.text));
+        show(QStringLiteral("error: no balance simulator at %1").arg(link->socketPath()));
+    });
 }
 
 // Only a refusal is worth the trainer's attention.
 void BalancePanel::showReply(const QString& reply)
 {
     lbl_Reply->setText(reply == QLatin1String("ok") ? QString() : reply);
+}
+
+void BalancePanel::showLost(const QString& reason)
+{
+    lbl_Sending->setText(QStringLiteral("-"));
+    showReply(reason);
 }
 
 } // namespace ws::balancepanel

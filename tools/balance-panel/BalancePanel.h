@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
@@ -10,9 +12,11 @@ class QPushButton;
 class QSlider;
 class QTimer;
 
-namespace ws::balancepanel {
+namespace ws::balance {
+class SimulatorLink;
+}
 
-class BalanceLink;
+namespace ws::balancepanel {
 
 // The balance control window of training and demonstrations: puts the standard weights and sample
 // bottles on a running balance-sim, tares, switches it off, makes its reading unstable or its
@@ -40,9 +44,11 @@ private:
     void setSampleGrams(double grams);
     void poll();
     void command(const QString& text);
+    void ask(const QString& command, std::function<void(const QString& reply)> show);
     void showReply(const QString& reply);
+    void showLost(const QString& reason);
 
-    BalanceLink* link;
+    balance::SimulatorLink* link;
     QLabel* lbl_Sending;
     QLabel* lbl_Status;
     QLabel* lbl_Reply;
