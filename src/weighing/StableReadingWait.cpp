@@ -48,7 +48,7 @@ void StableReadingWait::look()
     scale->Restart_If_Silent();
     emit looked();
     const QString weight = scale->Weight();
-    if (!waiting || !scale->Scale_Active() || !scale->Stable_Since(readingMark) || (accept && !accept(weight)))
+    if (!waiting || !scale->Stable_Since(readingMark) || (accept && !accept(weight)))
         return;
     stop();
     emit taken(weight, scale->Weight_Line());

@@ -15,8 +15,8 @@ namespace ws::weighing {
 // The wait for a fresh stable reading: it ends with the first stable reading in grams that the
 // balance sends after the wait began, never with one sent before the operator asked. It looks at
 // every line as it arrives and every LookMs besides; a balance gone quiet is started again while
-// the wait goes on (an adapter unplugged and plugged back has had its port closed), and its last
-// reading is not taken. A further rule may refuse a reading: the wait then goes on.
+// the wait goes on (an adapter unplugged and plugged back has had its port closed). A further rule
+// may refuse a reading: the wait then goes on.
 class StableReadingWait : public QObject {
     Q_OBJECT
 public:
