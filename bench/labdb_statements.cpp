@@ -27,8 +27,7 @@ using ws::support::ScriptedDb;
 QString saveBatchStatement(const QVariant& batchId)
 {
     return ScriptedDb::sentBy([&](ScriptedDb& s) {
-               ws::platform::SystemClock clock;
-               ws::batches::Batch batch(s.db, s.session, s.dialogs, clock, [] { return qint16(1001); });
+               ws::batches::Batch batch(s.db, s.session, s.dialogs, [] { return qint16(1001); });
                for (int p = 1; p <= 57; ++p)
                    batch.Add_New_Batch_Sample(batchId, p, QStringLiteral("%1").arg(104000 + p % 16 + 1, 8, 10, QLatin1Char('0')),
                                               QStringLiteral("SAMPLE"), QStringLiteral("5.%1").arg(1000 + p), QVariant(),

@@ -25,6 +25,7 @@
 #include "station/Form_Rack.h"
 #include "station/Form_Test.h"
 #include "station/Station.h"
+#include "weighing/VerificationRecord.h"
 #include "support/RecordingBrowser.h"
 #include "support/ScriptedDialogs.h"
 #include "ui/Palette.h"
@@ -99,7 +100,7 @@ private:
         while (station->test().oScale()->initializing() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         port->feed("S D      0.0000 g\r\n");
-        station->batch().Save_Check(QStringLiteral("BAL01"), QStringLiteral("PASS"), QStringLiteral("bench"));
+        station->verificationRecord().Save_Check(QStringLiteral("BAL01"), QStringLiteral("PASS"), QStringLiteral("bench"));
         dialogs.keyInputAnswers.append({true, false, QStringLiteral("ann-scale-1")});
         station->login().cmd_Login_Click();
         if (session.AppState != QLatin1String("ACTIVE"))

@@ -32,7 +32,7 @@ void SaveBatch57Positions(benchmark::State& state)
         state.SkipWithError(qPrintable(demo.reason));
         return;
     }
-    ws::batches::Batch batch(demo.db, demo.session, demo.dialogs, *demo.clock, [] { return qint16(1001); });
+    ws::batches::Batch batch(demo.db, demo.session, demo.dialogs, [] { return qint16(1001); });
     const QString instrument = QStringLiteral("TI005");
     const QString group = QStringLiteral("TAN Auto");
 

@@ -1,10 +1,10 @@
 // Start-up of the whole program on the embedded demo laboratory (offscreen): the time from the
 // process start to the login form shown, and to the first rack loaded after a login, with the
 // peak memory of that process. Each figure is the median of 10 runs of `weighstation --script`.
-#include "batches/Batch.h"
 #include "platform/ManualClock.h"
 #include "support/ScriptedDb.h"
 #include "support/SimulatorProcess.h"
+#include "weighing/VerificationRecord.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -66,8 +66,8 @@ QString passedCheck()
     using ws::support::ScriptedDb;
     return ScriptedDb::sentBy([](ScriptedDb& s) {
                const ws::platform::ManualClock clock;
-               ws::batches::Batch batch(s.db, s.session, s.dialogs, clock, [] { return qint16(1001); });
-               batch.Save_Check(QStringLiteral("BAL01"), QStringLiteral("PASS"), QStringLiteral("bench"));
+               ws::weighing::VerificationRecord record(s.db, s.session, clock, [] { return qint16(1001); });
+               record.Save_Check(QStringLiteral("BAL01"), QStringLiteral("PASS"), QStringLiteral("bench"));
            })
         .value(0);
 }

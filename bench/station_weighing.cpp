@@ -17,6 +17,7 @@
 #include "station/Form_StableResult.h"
 #include "station/Form_Test.h"
 #include "station/Station.h"
+#include "weighing/VerificationRecord.h"
 #include "support/DemoLab.h"
 #include "ui/Palette.h"
 #include "ui/ScreenMode.h"
@@ -81,7 +82,7 @@ int main(int argc, char** argv)
         return 1;
     }
     port->feed("S S      0.0000 g\r\n");
-    station.batch().Save_Check("BAL01", "PASS", "bench");
+    station.verificationRecord().Save_Check("BAL01", "PASS", "bench");
     dialogs.keyInputAnswers.append({true, false, "ann-scale-1"});
     station.login().cmd_Login_Click();
     for (int i = 0; i < station::Form_Test::TestGroupSlots; ++i)

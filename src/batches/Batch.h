@@ -12,7 +12,6 @@
 #include <optional>
 
 namespace ws::db { class dbModule; }
-namespace ws::platform { class Clock; }
 namespace ws::core {
 class Dialogs;
 struct Session;
@@ -21,15 +20,13 @@ struct Session;
 namespace ws::batches {
 
 // One instrument batch as stored in labrack, with its positions in position order, and the
-// statements that create, load, edit and close it. Also records balance verifications and
-// tells whether one is due.
+// statements that create, load, edit and close it.
 class Batch {
 public:
     // The logged-in operator's employee number (-1 when nobody is logged in).
     using EmployeeNumber = std::function<qint16()>;
 
-    Batch(db::dbModule& db, core::Session& session, core::Dialogs& dialogs,
-          const platform::Clock& clock, EmployeeNumber empNum);
+    Batch(db::dbModule& db, core::Session& session, core::Dialogs& dialogs, EmployeeNumber empNum);
 
     QVariant Batch_Id() const { return batchId; }
     void setBatch_Id(const QVariant& value) { batchId = value; }
@@ -59,10 +56,6 @@ public:
     QList<Samples>& sample() { return samples; }
     const QList<Samples>& sample() const { return samples; }
 
-    // Records one balance verification, then asks again whether one is due for that instrument.
-    bool Save_Check(const QString& vInstrumentId, const QString& PassFail, const QString& sResult);
-    // Sets StdCheck_Required, StdCheck_Today and Last_Verification_Date of the session.
-    void Check_Required(const QString& vInstrumentId);
     // Applies a test action to a sample; true when the laboratory reports it "DONE".
     bool Remove_Sample(const QString& Test_Group, const QString& Lab_Number, const QString& Action);
     // Deletes one stored position and empties it in memory.
@@ -117,7 +110,6 @@ private:
     db::dbModule& db;
     core::Session& session;
     core::Dialogs& dialogs;
-    const platform::Clock& clock;
     EmployeeNumber empNum;
 
     QVariant batchId;

@@ -4,19 +4,26 @@
 #include "batches/TanImportFormat.h"
 #include "batches/Tbn2ImportFormat.h"
 #include "batches/TbnRecordFormat.h"
+#include "instruments/Catalogue.h"
 
 namespace ws::batches {
 
 std::unique_ptr<ImportFormat> ImportFormat::forInstrument(const QString& instrumentId)
 {
-    if (instrumentId == TanImportFormat::Code)
+    const instruments::Instrument* instrument = instruments::Catalogue::forCode(instrumentId);
+    // The code exactly as the batch record holds it.
+    if (!instrument || instrument->code != instrumentId)
+        return nullptr;
+    switch (instrument->importFile) {
+    case instruments::Instrument::ImportFile::TanLines:
         return std::make_unique<TanImportFormat>();
-    if (instrumentId == TbnRecordFormat::Code)
+    case instruments::Instrument::ImportFile::TbnRecords:
         return std::make_unique<TbnRecordFormat>();
-    if (instrumentId == Tbn2ImportFormat::Code)
+    case instruments::Instrument::ImportFile::Tbn2Lines:
         return std::make_unique<Tbn2ImportFormat>();
-    if (instrumentId == KfImportFormat::Code)
+    case instruments::Instrument::ImportFile::KfLines:
         return std::make_unique<KfImportFormat>();
+    }
     return nullptr;
 }
 

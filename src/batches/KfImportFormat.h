@@ -1,6 +1,7 @@
 #pragma once
 
 #include "batches/LineImportFormat.h"
+#include "instruments/Catalogue.h"
 
 namespace ws::batches {
 
@@ -8,10 +9,7 @@ namespace ws::batches {
 // column 11 and the unit in column 12; a blank position is the blank-value method.
 class KfImportFormat : public LineImportFormat {
 public:
-    static constexpr QLatin1String Code{"TI006"};
-
-    QString Instrument() const override { return Code; }
-    QString Test_Group() const override { return QStringLiteral("KF"); }
+    KfImportFormat() : LineImportFormat(instruments::Catalogue::Kf()) {}
 
 protected:
     QString extension() const override { return QStringLiteral(".csv"); }

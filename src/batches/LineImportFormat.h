@@ -10,6 +10,8 @@ namespace ws::batches {
 // batch's first sample (not a blank, not a standard).
 class LineImportFormat : public ImportFormat {
 public:
+    using ImportFormat::ImportFormat;
+
     ImportContent compose(const QList<Samples>& positions, const QString& batchName,
                           const platform::Clock& clock) const override;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "batches/LineImportFormat.h"
+#include "instruments/Catalogue.h"
 
 namespace ws::batches {
 
@@ -8,10 +9,7 @@ namespace ws::batches {
 // empty columns per line. Blank positions write no line.
 class TanImportFormat : public LineImportFormat {
 public:
-    static constexpr QLatin1String Code{"TI005"};
-
-    QString Instrument() const override { return Code; }
-    QString Test_Group() const override { return QStringLiteral("TAN Auto"); }
+    TanImportFormat() : LineImportFormat(instruments::Catalogue::Tan()) {}
 
 protected:
     QString extension() const override { return QStringLiteral(".txt"); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "batches/LineImportFormat.h"
+#include "instruments/Catalogue.h"
 
 namespace ws::batches {
 
@@ -8,10 +9,7 @@ namespace ws::batches {
 // column 11 and the unit in column 12.
 class Tbn2ImportFormat : public LineImportFormat {
 public:
-    static constexpr QLatin1String Code{"TI003"};
-
-    QString Instrument() const override { return Code; }
-    QString Test_Group() const override { return QStringLiteral("TBN"); }
+    Tbn2ImportFormat() : LineImportFormat(instruments::Catalogue::Tbn2()) {}
 
 protected:
     QString extension() const override { return QStringLiteral(".csv"); }

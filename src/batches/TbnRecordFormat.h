@@ -1,6 +1,7 @@
 #pragma once
 
 #include "batches/ImportFormat.h"
+#include "instruments/Catalogue.h"
 
 namespace ws::batches {
 
@@ -9,11 +10,7 @@ namespace ws::batches {
 // position carrying its index in the batch.
 class TbnRecordFormat : public ImportFormat {
 public:
-    static constexpr QLatin1String Code{"TI002"};
-
-    QString Instrument() const override { return Code; }
-    QString Test_Group() const override { return QStringLiteral("TBN"); }
-    bool onTbnShare() const override { return true; }
+    TbnRecordFormat() : ImportFormat(instruments::Catalogue::Tbn()) {}
 
     ImportContent compose(const QList<Samples>& positions, const QString& batchName,
                           const platform::Clock& clock) const override;

@@ -1,6 +1,7 @@
 #include "labdb/DemoLaboratory.h"
 
 #include "core/Laboratory.h"
+#include "instruments/Catalogue.h"
 #include "labdb/LabDatabase.h"
 #include "labdb/PasswordHasher.h"
 #include "labdb/SqlError.h"
@@ -230,28 +231,27 @@ void racks(Writer& w)
 
 void instruments(LabDatabase& db, const QString& home)
 {
+    using instruments::Catalogue;
     struct Instrument {
-        const char* id;
-        const char* group;
+        const instruments::Instrument& facts;
         const char* description;
-        int capacity;
         const char* prefix;
     };
     const Instrument all[] = {
-        {"TI002", "TBN", "Mettler Toledo TBN titrator", 19, "TBN"},
-        {"TI003", "TBN", "Metrohm TBN titrator", 31, "TBM"},
-        {"TI005", "TAN Auto", "TAN titrator", 57, "PCT"},
-        {"TI006", "KF", "Karl Fischer coulometer", 35, "KFC"},
+        {Catalogue::Tbn(), "Mettler Toledo TBN titrator", "TBN"},
+        {Catalogue::Tbn2(), "Metrohm TBN titrator", "TBM"},
+        {Catalogue::Tan(), "TAN titrator", "PCT"},
+        {Catalogue::Kf(), "Karl Fischer coulometer", "KFC"},
     };
     for (const Instrument& i : all) {
         db.sql().exec(QStringLiteral("INSERT INTO labrack_instruments (INSTRUMENT_ID, TEST_GROUP, DESCRIPTION, "
                                      "CAPACITY, BATCH_PREFIX) VALUES (?, ?, ?, ?, ?)"),
-                      {i.id, i.group, i.description, i.capacity, i.prefix});
-        const QString folder = QDir(home).absoluteFilePath(QStringLiteral("batchfiles/%1").arg(i.id));
+                      {i.facts.code, i.facts.testGroup, i.description, i.facts.capacity, i.prefix});
+        const QString folder = QDir(home).absoluteFilePath(QStringLiteral("batchfiles/%1").arg(i.facts.code));
         QDir().mkpath(folder);
         db.sql().exec(QStringLiteral("INSERT INTO labrack_batchfile_directory (INSTRUMENT_ID, TEST_GROUP, LOCATION) "
                                      "VALUES (?, ?, ?)"),
-                      {i.id, i.group, folder + u'/'});
+                      {i.facts.code, i.facts.testGroup, folder + u'/'});
     }
 }
 

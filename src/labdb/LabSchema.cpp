@@ -1,5 +1,6 @@
 #include "labdb/LabSchema.h"
 
+#include "instruments/Catalogue.h"
 #include "labdb/SqliteDb.h"
 #include "labdb/SqliteTransaction.h"
 
@@ -325,11 +326,10 @@ void LabSchema::create(SqliteDb& db)
 
 QList<std::pair<QString, QString>> LabSchema::weighedTables()
 {
-    return {{QStringLiteral("lab_testgroup_kf"), QStringLiteral("KF")},
-            {QStringLiteral("lab_testgroup_tanman"), QStringLiteral("TAN Man")},
-            {QStringLiteral("lab_testgroup_tanauto"), QStringLiteral("TAN Auto")},
-            {QStringLiteral("lab_testgroup_tbn"), QStringLiteral("TBN")},
-            {QStringLiteral("lab_testgroup_SpecGravity"), QStringLiteral("SPECGRAVITY")}};
+    QList<std::pair<QString, QString>> tables;
+    for (const instruments::TestGroup& group : instruments::Catalogue::weighedGroups())
+        tables.append({QStringLiteral("lab_testgroup_") + group.resultTable, group.name});
+    return tables;
 }
 
 QString LabSchema::storedWeightOf(const QString& test)

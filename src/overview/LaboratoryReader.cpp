@@ -1,7 +1,7 @@
 #include "overview/LaboratoryReader.h"
 
-#include "batches/BatchInstrument.h"
 #include "core/Laboratory.h"
+#include "instruments/Catalogue.h"
 #include "labdb/EmbeddedConnection.h"
 #include "platform/Clock.h"
 
@@ -19,7 +19,8 @@ LaboratoryReader::LaboratoryReader(const QString& connectString, db::ConnectionF
     , db(session, messages, connections)
     , station{QStringLiteral("SCALE"), -1, core::LabCode, QString()}
     , rack(db, session, messages, clock, station)
-    , batch(db, session, messages, clock, [] { return qint16(-1); })
+    , batch(db, session, messages, [] { return qint16(-1); })
+    , checks(db, session, clock, [] { return qint16(-1); })
 {
 }
 
@@ -127,7 +128,7 @@ void LaboratoryReader::readHolds(LaboratoryState& state)
 void LaboratoryReader::readBatches(LaboratoryState& state)
 {
     QStringList groups;
-    for (const batches::BatchInstrument* instrument : batches::BatchInstrument::all()) {
+    for (const instruments::Instrument* instrument : instruments::Catalogue::all()) {
         if (!groups.contains(instrument->testGroup))
             groups.append(instrument->testGroup);
     }
@@ -140,7 +141,7 @@ void LaboratoryReader::readBatches(LaboratoryState& state)
             open.testGroup = group;
             if (rows.hasField(QStringLiteral("SAMPLE_COUNT")))
                 open.filled = rows.field(QStringLiteral("SAMPLE_COUNT")).toInt();
-            const batches::BatchInstrument* instrument = batches::BatchInstrument::forCode(open.instrument);
+            const instruments::Instrument* instrument = instruments::Catalogue::forCode(open.instrument);
             open.capacity = instrument ? instrument->capacity : 0;
             open.opened = rows.date(QStringLiteral("DATE_CREATED"));
             open.employee = rows.text(QStringLiteral("EMP_NUM")).trimmed();
@@ -154,7 +155,7 @@ void LaboratoryReader::readBatches(LaboratoryState& state)
 void LaboratoryReader::readChecks(const QStringList& instruments, LaboratoryState& state)
 {
     for (const QString& instrument : instruments) {
-        batch.Check_Required(instrument);
+        checks.Check_Required(instrument);
         const QString said = messages.take();
         if (!said.isEmpty()) {
             state.problems.append(QStringLiteral("Whether balance %1 was verified today could not be read. The "

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "batches/Batch.h"
+#include "weighing/VerificationRecord.h"
 #include "core/Session.h"
 #include "db/dbModule.h"
 #include "overview/CollectedMessages.h"
@@ -46,6 +47,7 @@ private:
     results::Operator station;
     racks::Rack rack;
     batches::Batch batch;
+    weighing::VerificationRecord checks;
 };
 
 } // namespace ws::overview

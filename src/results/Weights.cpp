@@ -5,6 +5,7 @@
 #include "results/SqlValues.h"
 #include "core/SqlText.h"
 #include "core/commonModule.h"
+#include "instruments/Catalogue.h"
 
 namespace ws::results {
 
@@ -49,22 +50,6 @@ bool Weights::Weight_Assigned(const QVariant& vWeight)
     return false;
 }
 
-QString Weights::tableSuffix(const QString& testGroup)
-{
-    const QString group = testGroup.toUpper();
-    if (group == QLatin1String("KF"))
-        return QStringLiteral("kf");
-    if (group == QLatin1String("TAN MAN"))
-        return QStringLiteral("tanman");
-    if (group == QLatin1String("TAN AUTO"))
-        return QStringLiteral("tanauto");
-    if (group == QLatin1String("TBN"))
-        return QStringLiteral("tbn");
-    if (group == QLatin1String("SPECGRAVITY"))
-        return QStringLiteral("SpecGravity");
-    return {};
-}
-
 // The weight as it stands in the statements: five characters at most, between quotes.
 QString Weights::sqlWeight() const
 {
@@ -99,7 +84,7 @@ bool Weights::Save_Weight(const QVariant& Emp_Num)
                                        {QStringLiteral("lab id"), labId}}))
         return false;
 
-    const QString suffix = tableSuffix(session.Curr_TestGroup);
+    const QString suffix = instruments::Catalogue::resultTable(session.Curr_TestGroup);
     const bool removesWeight = m_Weight.isEmpty();
     const QString stored = storedText(m_Weight);
     m_Weight = sqlWeight();

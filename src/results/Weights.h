@@ -59,8 +59,6 @@ public:
 
     // What the laboratory keeps of a weight text: its first five characters, blanks trimmed.
     static QString storedText(const QString& weight);
-    // The result table's name ends in this for the test group; "" when it has none.
-    static QString tableSuffix(const QString& testGroup);
 
 private:
     QString sqlWeight() const;

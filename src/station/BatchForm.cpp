@@ -9,6 +9,7 @@
 #include "core/SampleTypes.h"
 #include "core/Session.h"
 #include "core/commonModule.h"
+#include "instruments/Catalogue.h"
 #include "platform/SiteConfig.h"
 #include "results/Employee.h"
 #include "station/Form_Test.h"
@@ -105,7 +106,7 @@ const QColor BatchForm::BlankColour(224, 224, 224);
 const QColor BatchForm::StandardColour(192, 0, 0);
 const QColor BatchForm::SampleColour(255, 128, 0);
 
-BatchForm::BatchForm(Station& station, const BatchInstrument& instrument, QWidget* parent)
+BatchForm::BatchForm(Station& station, const instruments::Instrument& instrument, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
     , station(station)
     , machine(instrument)
@@ -118,28 +119,28 @@ BatchForm::BatchForm(Station& station, const BatchInstrument& instrument, QWidge
 
 std::unique_ptr<BatchForm> BatchForm::Form_Batch_TAN(Station& station, QWidget* parent)
 {
-    return std::make_unique<BatchForm>(station, BatchInstrument::Tan(), parent);
+    return std::make_unique<BatchForm>(station, instruments::Catalogue::Tan(), parent);
 }
 
 std::unique_ptr<BatchForm> BatchForm::Form_Batch_TBN(Station& station, QWidget* parent)
 {
-    return std::make_unique<BatchForm>(station, BatchInstrument::Tbn(), parent);
+    return std::make_unique<BatchForm>(station, instruments::Catalogue::Tbn(), parent);
 }
 
 std::unique_ptr<BatchForm> BatchForm::Form_Batch_TBN_2(Station& station, QWidget* parent)
 {
-    return std::make_unique<BatchForm>(station, BatchInstrument::Tbn2(), parent);
+    return std::make_unique<BatchForm>(station, instruments::Catalogue::Tbn2(), parent);
 }
 
 std::unique_ptr<BatchForm> BatchForm::Form_Batch_KF(Station& station, QWidget* parent)
 {
-    return std::make_unique<BatchForm>(station, BatchInstrument::Kf(), parent);
+    return std::make_unique<BatchForm>(station, instruments::Catalogue::Kf(), parent);
 }
 
 std::unique_ptr<BatchForm> BatchForm::forTestGroup(Station& station, const QString& group,
                                                    const QString& tbnInstrument, QWidget* parent)
 {
-    const BatchInstrument* instrument = BatchInstrument::forTestGroup(group, tbnInstrument);
+    const instruments::Instrument* instrument = instruments::Catalogue::forTestGroup(group, tbnInstrument);
     if (!instrument)
         return nullptr;
     return std::make_unique<BatchForm>(station, *instrument, parent);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "batches/BatchInstrument.h"
+#include "instruments/Instrument.h"
 
 #include <QColor>
 #include <QDialog>
@@ -17,7 +17,6 @@ namespace ws::ui { class Shape; class TouchLabel; }
 
 namespace ws::station {
 
-using batches::BatchInstrument;
 
 class Station;
 
@@ -32,7 +31,7 @@ public:
     static const QColor StandardColour;
     static const QColor SampleColour;
 
-    BatchForm(Station& station, const BatchInstrument& instrument, QWidget* parent = nullptr);
+    BatchForm(Station& station, const instruments::Instrument& instrument, QWidget* parent = nullptr);
 
     static std::unique_ptr<BatchForm> Form_Batch_TAN(Station& station, QWidget* parent = nullptr);
     static std::unique_ptr<BatchForm> Form_Batch_TBN(Station& station, QWidget* parent = nullptr);
@@ -42,7 +41,7 @@ public:
     static std::unique_ptr<BatchForm> forTestGroup(Station& station, const QString& group,
                                                    const QString& tbnInstrument, QWidget* parent = nullptr);
 
-    const BatchInstrument& instrument() const { return machine; }
+    const instruments::Instrument& instrument() const { return machine; }
 
     int Placed_Index = -1;
     QString Export_Folder;
@@ -127,7 +126,7 @@ private:
     int mm(double millimetres) const;
 
     Station& station;
-    const BatchInstrument& machine;
+    const instruments::Instrument& machine;
     bool loading = false;
     bool batchUnread = false; // the last read of the batch on show failed
 };

@@ -65,6 +65,7 @@ Form_StableResult::Form_StableResult(Services& services, balance::ScaleObj& scal
     : PanelDialog(services.session, services.colours, owner)
     , scale(&scale)
     , stationCode(std::move(stationCode))
+    , wait(scale)
     , img_Scale(new QLabel(this))
     , img_PQM(new QLabel(this))
     , lbl_Item(new QLabel(this))
@@ -82,9 +83,6 @@ Form_StableResult::Form_StableResult(Services& services, balance::ScaleObj& scal
     lbl_Item->setObjectName(QStringLiteral("lbl_Item"));
     lbl_Wait->setObjectName(QStringLiteral("lbl_Wait"));
     lbl_Reading->setObjectName(QStringLiteral("lbl_Reading"));
-    Timer1.setParent(this);
-    Timer1.setObjectName(QStringLiteral("Timer1"));
-    Timer1.setInterval(TimerMs);
 
     img_Scale->setPixmap(balancePicture(mm(40), colours, QStringLiteral("SCALE")));
     img_PQM->setPixmap(balancePicture(mm(40), colours, QStringLiteral("PQM")));
@@ -126,16 +124,14 @@ Form_StableResult::Form_StableResult(Services& services, balance::ScaleObj& scal
     layout->addLayout(middle);
     layout->addWidget(cmd_Cancel, 0, Qt::AlignHCenter);
 
-    connect(&Timer1, &QTimer::timeout, this, &Form_StableResult::Timer1_Timer);
     connect(cmd_Cancel, &ui::TouchLabel::clicked, this, &Form_StableResult::cmd_Cancel_Click);
     connect(&scale, &balance::ScaleObj::WeightOnChange, this, &Form_StableResult::showReading);
     connect(&scale, &balance::ScaleObj::FaultOnChange, this, &Form_StableResult::showReading);
-    // A stable line is taken as it arrives, an error reply is said as it arrives.
-    for (const auto change : {&balance::ScaleObj::WeightOnChange, &balance::ScaleObj::FaultOnChange})
-        connect(&scale, change, this, [this] {
-            if (Timer1.isActive())
-                Timer1_Timer();
-        });
+    connect(&wait, &weighing::StableReadingWait::looked, this, &Form_StableResult::showState);
+    connect(&wait, &weighing::StableReadingWait::taken, this, [this](const QString& weight) {
+        handedOver = true;
+        emit stableWeight(weight);
+    });
 }
 
 QString Form_StableResult::itemText() const
@@ -155,34 +151,17 @@ void Form_StableResult::Form_Load()
     handedOver = false;
     const bool pqm = stationCode && stationCode() == QLatin1String("PQM");
     pictures->setCurrentWidget(pqm ? img_PQM : img_Scale);
-    // Only a reading that arrives from now on is this item's weight.
-    readingMark = scale ? scale->Reading_Count() : 0;
     lbl_Wait->setText(WaitText);
     lbl_Item->setText(itemText());
     showReading(scale ? scale->Weight() : QString());
-    Timer1.start();
+    // Only a reading that arrives from now on is this item's weight.
+    wait.start();
     Timer1_Timer();
 }
 
 void Form_StableResult::Timer1_Timer()
 {
-    if (!scale || handedOver)
-        return;
-    // A balance gone quiet is started again while the wait goes on: an adapter unplugged and
-    // plugged back has had its port closed.
-    scale->Restart_If_Silent();
-    // The last reading of a balance that has gone quiet is not this sample's weight.
-    if (!scale->Scale_Active()) {
-        lbl_Wait->setText(SilentText);
-        lbl_Reading->clear();
-        return;
-    }
-    showState();
-    if (!scale->Stable_Since(readingMark))
-        return;
-    Timer1.stop();
-    handedOver = true;
-    emit stableWeight(scale->Weight());
+    wait.look();
 }
 
 void Form_StableResult::cmd_Cancel_Click()
@@ -194,7 +173,7 @@ void Form_StableResult::reject()
 {
     const bool cancelling = !handedOver;
     handedOver = true;
-    Timer1.stop();
+    wait.stop();
     PanelDialog::reject();
     // Last: a receiver may delete this window.
     if (cancelling)
@@ -203,6 +182,12 @@ void Form_StableResult::reject()
 
 void Form_StableResult::showState()
 {
+    // The last reading of a balance that has gone quiet is not this sample's weight.
+    if (wait.isSilent()) {
+        lbl_Wait->setText(SilentText);
+        lbl_Reading->clear();
+        return;
+    }
     const QString fault = scale->Reading_Fault_Message();
     lbl_Wait->setText(fault.isEmpty() ? WaitText : fault);
 }
@@ -234,7 +219,7 @@ void Form_StableResult::changeEvent(QEvent* event)
 
 void Form_StableResult::hideEvent(QHideEvent* event)
 {
-    Timer1.stop();
+    wait.stop();
     PanelDialog::hideEvent(event);
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "ui/PanelDialog.h"
+#include "weighing/StableReadingWait.h"
 
 #include <QPointer>
-#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -19,9 +19,8 @@ namespace ws::station {
 struct Services;
 
 // The wait for a stable weight after save: a window over the weighing form that does not block
-// it. Every 100 ms it looks at the balance; the first stable reading of a live balance that
-// arrives after the window opened is handed over once with stableWeight(), and the owner closes
-// the window (closing it then is no cancel). What keeps the balance from weighing (silence, an
+// it, drawing the stable-reading wait. The reading that ends the wait is handed over once with
+// stableWeight(), and the owner closes the window (closing it then is no cancel). What keeps the balance from weighing (silence, an
 // error reply, another unit than grams) is said in the window while it waits.
 // Cancel, or closing the window before a reading was handed over, emits cancelled(): nothing is
 // saved and the owner gives the operator the forms back. The owner may disable itself while the
@@ -29,7 +28,6 @@ struct Services;
 class Form_StableResult : public ui::PanelDialog {
     Q_OBJECT
 public:
-    static constexpr int TimerMs = 100;
     // Shown while a stable weight is awaited, here and in the verification.
     static const QString WaitText;
 
@@ -42,6 +40,7 @@ public:
     void setRemovedWeight(const std::optional<QString>& weight) { removedWeight = weight; }
 
     void Form_Load();
+    // One look at the balance, as the wait takes one every StableReadingWait::LookMs.
     void Timer1_Timer();
     void cmd_Cancel_Click();
 
@@ -66,8 +65,7 @@ private:
     std::function<QString()> stationCode;
     std::optional<QString> removedWeight;
     bool handedOver = false;
-    quint64 readingMark = 0;
-    QTimer Timer1;
+    weighing::StableReadingWait wait;
     QLabel* img_Scale;
     QLabel* img_PQM;
     QStackedLayout* pictures;

@@ -1,11 +1,8 @@
 #include "station/Form_StdCheck.h"
 
 #include "balance/ScaleObj.h"
-#include "batches/Batch.h"
 #include "core/Dialogs.h"
 #include "core/Session.h"
-#include "platform/Clock.h"
-#include "platform/IniFile.h"
 #include "station/Form_StableResult.h"
 #include "station/JournalEvents.h"
 #include "station/Services.h"
@@ -17,65 +14,19 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <iterator>
-#include <cmath>
 #include <optional>
 
 namespace ws::station {
 
 namespace {
 
-const QString LineBreaks = QStringLiteral("\r\n\r\n");
-const QString Names[] = {QStringLiteral("2g"), QStringLiteral("10g"), QStringLiteral("100g")};
-const int Nominal[] = {0, 2, 10, 100};
-const QString StepLines[] = {QStringLiteral("Step 1:"), QStringLiteral("Step 2:"),
-                             QStringLiteral("Step 3:"), QStringLiteral("Step 4:")};
-const QString Instructions[] = {
-    QStringLiteral("Remove all items from the scale then click the next button"),
-    QStringLiteral("Place the 2g weight then click the next button"),
-    QStringLiteral("Place the 10g weight then click the next button"),
-    QStringLiteral("Place the 100g weight then click the next button")};
-const QString Pass = QStringLiteral("PASS");
-const QString Fail = QStringLiteral("FAIL");
-const QString PassMessage = Pass + LineBreaks
-    + QStringLiteral("The scale accuracy test was successful.  The scale software is now accessible");
-const QString NotRecorded = QStringLiteral("The scale accuracy test passed, but it could not be recorded in the "
-                                           "laboratory database.")
-    + LineBreaks + QStringLiteral("The verification is still required: run it again when the database answers.");
-const QString FailQuestion = QStringLiteral("The test to confirm scale accuracy FAILED!") + LineBreaks
-    + QStringLiteral("Do you want to re-run the test?");
-const QString ToleranceQuestion =
-    QStringLiteral("One or more tolerance values could not be found or are invalid values.") + LineBreaks
-    + QStringLiteral("Modify the configuration values then click Yes to continue or click No to exit");
 const QString LiveReading = QStringLiteral("The balance reads %1 g, %2.");
 const QString StableWord = QStringLiteral("stable");
 const QString NotStableWord = QStringLiteral("not stable");
 const QString NoReadingSentence = QStringLiteral("No reading from the balance.");
 const QString Captured = QStringLiteral("%1 g weight: %2 g taken, %1 \u00B1 %3 g: %4");
-const QString FailedWeight = QStringLiteral("The %1 g weight read %2 g, outside %1 \u00B1 %3 g.");
-constexpr int No = 7;
-
-// A decimal number with an optional sign, blanks around it allowed.
-std::optional<double> numberOf(const QString& text)
-{
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
-// The balance's latest reading when it is stable, numeric and came after the mark.
-std::optional<QString> stableReading(const balance::ScaleObj& scale, quint64 readingMark)
-{
-    if (!scale.Stable_Since(readingMark) || !numberOf(scale.Weight()))
-        return std::nullopt;
-    return scale.Weight();
-}
 
 // What the screen says while it waits: why the balance gives no weight, if it says so.
 QString waitingText(const balance::ScaleObj& scale)
@@ -86,13 +37,14 @@ QString waitingText(const balance::ScaleObj& scale)
 
 } // namespace
 
-Form_StdCheck::Form_StdCheck(Services& services, balance::ScaleObj& scale, batches::Batch& batch,
+Form_StdCheck::Form_StdCheck(Services& services, balance::ScaleObj& scale, weighing::VerificationRecord& record,
                              std::function<void(const QString&)> showWeight, QWidget* parent)
     : PanelDialog(services.session, services.colours, parent)
     , services(services)
     , scale(&scale)
-    , batch(batch)
     , showWeight(std::move(showWeight))
+    , verification(services.session, services.dialogs, record)
+    , wait(scale)
     , lblTitle(new QLabel(this))
     , lblInfo(new QLabel(this))
     , lblStatus(new QLabel(this))
@@ -128,10 +80,10 @@ Form_StdCheck::Form_StdCheck(Services& services, balance::ScaleObj& scale, batch
     ui::Set_Font(lblInfo, QString(), QStringLiteral("Arial"), colours.points(18), true, colours.clrWhite);
     // Room for the longest step in whichever font stands in for Arial, so the panel keeps its size.
     int infoHeight = mm(30);
-    for (int i = 0; i < int(std::size(StepLines)); ++i)
+    for (int i = 0; i < weighing::Verification::Steps; ++i)
         infoHeight = std::max(infoHeight, lblInfo->fontMetrics()
                                               .boundingRect(QRect(0, 0, lblInfo->width(), 0), Qt::TextWordWrap,
-                                                            StepLines[i] + LineBreaks + Instructions[i])
+                                                            weighing::Verification::stepText(i))
                                               .height());
     lblInfo->setMinimumHeight(infoHeight);
     // Room for two lines: what the balance reports while a capture waits.
@@ -195,6 +147,23 @@ Form_StdCheck::Form_StdCheck(Services& services, balance::ScaleObj& scale, batch
     connect(cmdAction[1], &ui::TouchLabel::clicked, this, [this] { cmdAction_Click(1); });
     connect(cmdTare, &ui::TouchLabel::clicked, this, &Form_StdCheck::cmdTare_Click);
     connect(cmdClose, &ui::TouchLabel::clicked, this, &Form_StdCheck::cmdClose_Click);
+    connect(&verification, &weighing::Verification::stepChanged, this, [this] {
+        Show_Step();
+        showCaptured();
+    });
+    // The journal keeps every standard taken and every evaluation, failed ones too.
+    connect(&verification, &weighing::Verification::weightChecked, this, [this](int index, const QString& line) {
+        JournalEvents(this->services)
+            .verificationStep(index, verification.tolerances()[index], verification.measured()[index], line,
+                              verification.results()[index]);
+        showCaptured();
+    });
+    connect(&verification, &weighing::Verification::evaluated, this,
+            [this](const QString& overall, const QString& recorded) {
+                JournalEvents(this->services)
+                    .verification(overall, recorded, verification.tolerances(), verification.measured(),
+                                  verification.results());
+            });
 }
 
 Form_StdCheck::~Form_StdCheck()
@@ -211,11 +180,8 @@ void Form_StdCheck::Form_Load()
         showWeight(QStringLiteral("VERIFYING"));
     session.StdCheck_Open = true;
     loaded = true;
-    step = 0;
-    Read_Tolerances();
-    Show_Step();
+    verification.start(services.programFolder);
     showReading();
-    showCaptured();
     Timer1.start();
 }
 
@@ -234,14 +200,16 @@ void Form_StdCheck::showReading()
 
 QString Form_StdCheck::capturedLine(int index) const
 {
-    return Captured.arg(Nominal[index + 1]).arg(measured[index].trimmed(), tolerances[index], results[index]);
+    return Captured.arg(weighing::Verification::nominal(index + 1))
+        .arg(verification.measured()[index].trimmed(), verification.tolerances()[index],
+             verification.results()[index]);
 }
 
 void Form_StdCheck::showCaptured()
 {
     QStringList lines;
-    for (int i = 0; i < Weights; ++i) {
-        if (!measured[i].isEmpty())
+    for (int i = 0; i < weighing::Verification::Weights; ++i) {
+        if (!verification.measured()[i].isEmpty())
             lines.append(capturedLine(i));
     }
     lblCaptured->setText(lines.join(QLatin1Char('\n')));
@@ -254,21 +222,13 @@ void Form_StdCheck::Form_Unload()
     loaded = false;
 }
 
-void Form_StdCheck::Read_Tolerances()
-{
-    for (int i = 0; i < Weights; ++i)
-        tolerances[i] = platform::Read_INI(services.programFolder, QStringLiteral("Software.ini"),
-                                           QStringLiteral("weight tolerance"), Names[i]);
-    tolerancesValid = std::all_of(tolerances.cbegin(), tolerances.cend(),
-                                  [](const QString& value) { return numberOf(value).has_value(); });
-}
-
 void Form_StdCheck::Show_Step()
 {
-    cmdAction[0]->setVisible(step > 0);
+    const bool standard = verification.step() > 0;
+    cmdAction[0]->setVisible(standard);
     cmdAction[1]->setVisible(true);
-    FrameTare->setVisible(step > 0);
-    lblInfo->setText(StepLines[step] + LineBreaks + Instructions[step]);
+    FrameTare->setVisible(standard);
+    lblInfo->setText(weighing::Verification::stepText(verification.step()));
 }
 
 void Form_StdCheck::cmdAction_Click(int Index)
@@ -276,114 +236,61 @@ void Form_StdCheck::cmdAction_Click(int Index)
     // One wait at a time: a second touch during a capture would capture the same weight twice.
     if (captureLoop)
         return;
-    const int direction = Index == 1 ? 1 : -1;
-    const int next = step + direction;
-    if (next < 0)
+    const int capture = verification.captureBefore(Index);
+    if (capture >= 0 && !Capture_Check(capture))
         return;
-    if (direction > 0 && step > 0 && !Capture_Check(step - 1))
-        return;
-    if (next < int(std::size(StepLines))) {
-        step = qint16(next);
-        Show_Step();
-        return;
-    }
-    Evaluate();
+    if (verification.move(Index) == weighing::Verification::Move::Evaluate)
+        Evaluate();
 }
 
 bool Form_StdCheck::Capture_Check(int index)
 {
     if (!scale)
         return false;
-    // Only a reading that arrives after the touch on Next shows the weight now on the pan.
-    const quint64 readingMark = scale->Reading_Count();
-    std::optional<QString> reading;
-    QString line;
+    std::optional<std::pair<QString, QString>> reading;
     QPointer<Form_StdCheck> self(this);
     QEventLoop loop;
-    const auto look = [&] {
-        // The first reading taken stands, whatever follows before the wait has ended.
-        if (reading)
-            return;
-        lblStatus->setText(waitingText(*scale));
-        if ((reading = stableReading(*scale, readingMark))) {
-            line = scale->Weight_Line();
-            loop.quit();
-        }
-    };
-    connect(scale, &balance::ScaleObj::WeightOnChange, &loop, look);
-    connect(scale, &balance::ScaleObj::FaultOnChange, &loop, look);
+    connect(&wait, &weighing::StableReadingWait::taken, &loop, [&](const QString& weight, const QString& line) {
+        reading = {weight, line};
+        loop.quit();
+    });
+    connect(&wait, &weighing::StableReadingWait::looked, &loop,
+            [this] { lblStatus->setText(waitingText(*scale)); });
     connect(scale, &QObject::destroyed, &loop, &QEventLoop::quit);
     captureLoop = &loop;
     lblStatus->setText(waitingText(*scale));
     for (ui::TouchLabel* button : cmdAction)
         button->setEnabled(false);
+    // Only a reading that arrives after the touch on Next shows the weight now on the pan.
+    wait.start([](const QString& weight) { return weighing::Verification::numberOf(weight).has_value(); });
     // Ends with a reading, when the screen closes, or when the application quits.
     loop.exec();
     if (!self)
         return false;
+    wait.stop();
     captureLoop = nullptr;
     lblStatus->clear();
     for (ui::TouchLabel* button : cmdAction)
         button->setEnabled(true);
     if (!reading || !isVisible())
         return false;
-    const double weight = *numberOf(*reading);
-    const std::optional<double> tolerance = numberOf(tolerances[index]);
-    const double nominal = Nominal[index + 1];
-    const bool within = tolerance && nominal - *tolerance <= weight && weight <= nominal + *tolerance;
-    measured[index] = *reading;
-    results[index] = within ? Pass : Fail;
-    JournalEvents(services).verificationStep(index, tolerances[index], *reading, line, results[index]);
-    showCaptured();
+    verification.takeReading(index, reading->first, reading->second);
     return true;
 }
 
 void Form_StdCheck::Evaluate()
 {
-    const bool passed = std::all_of(results.cbegin(), results.cend(),
-                                    [](const QString& result) { return result == Pass; });
-    if (passed) {
-        // The station opens for work only on a check the laboratory database holds.
-        const bool recorded = batch.Save_Check(session.InstrumentID, Pass, Result_Text());
-        JournalEvents(services).verification(Pass, recorded ? QStringLiteral("yes") : QStringLiteral("failed"),
-                                             tolerances, measured, results);
-        if (!recorded) {
-            session.StdCheck_Today = false;
-            services.dialogs.alert(NotRecorded);
-            done(Rejected);
-            return;
-        }
-        services.dialogs.alert(PassMessage, core::Verdict::Passed);
+    switch (verification.Evaluate(session.InstrumentID)) {
+    case weighing::Verification::Outcome::Passed:
         done(Accepted);
         return;
-    }
-    JournalEvents(services).verification(Fail, QStringLiteral("no"), tolerances, measured, results);
-    // The question names the weights that failed with their readings.
-    QStringList failed;
-    for (int i = 0; i < Weights; ++i) {
-        if (results[i] != Pass)
-            failed.append(FailedWeight.arg(Nominal[i + 1]).arg(measured[i].trimmed(), tolerances[i]));
-    }
-    if (services.dialogs.yesNo(FailQuestion + LineBreaks + failed.join(QStringLiteral("\r\n")), 0, 0,
-                               core::Verdict::Failed)
-        == No) {
+    case weighing::Verification::Outcome::NotRecorded:
+    case weighing::Verification::Outcome::Left:
         done(Rejected);
         return;
+    case weighing::Verification::Outcome::Rerun:
+        return;
     }
-    measured.fill(QString());
-    results.fill(QString());
-    step = 0;
-    Show_Step();
-    showCaptured();
-}
-
-QString Form_StdCheck::Result_Text() const
-{
-    QString text;
-    for (int i = 0; i < Weights; ++i)
-        text += Names[i] + QStringLiteral("_RESULT=") + measured[i].trimmed() + QLatin1Char(';')
-            + Names[i] + QStringLiteral("_TOLERANCE=") + tolerances[i] + QLatin1Char(';');
-    return text;
 }
 
 void Form_StdCheck::cmdTare_Click()
@@ -400,14 +307,14 @@ void Form_StdCheck::cmdClose_Click()
 void Form_StdCheck::Timer1_Timer()
 {
     showReading();
-    if (tolerancesValid) {
+    if (verification.tolerancesValid()) {
         FrameButtons->show();
         if (scale)
             scale->Restart_If_Silent();
         return;
     }
     Timer1.stop();
-    if (services.dialogs.yesNo(ToleranceQuestion) == No) {
+    if (!verification.askForTolerances()) {
         done(Rejected);
         return;
     }

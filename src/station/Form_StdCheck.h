@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ui/PanelDialog.h"
+#include "weighing/StableReadingWait.h"
+#include "weighing/Verification.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -13,26 +15,22 @@ class QFrame;
 class QLabel;
 
 namespace ws::balance { class ScaleObj; }
-namespace ws::batches { class Batch; }
+namespace ws::weighing { class VerificationRecord; }
 namespace ws::ui { class TouchLabel; }
 
 namespace ws::station {
 
 struct Services;
 
-// The balance verification: four steps lead the operator through an empty pan and the 2 g, 10 g
-// and 100 g standards; a stable reading of each is checked against the tolerances of
-// "Software.ini" (section "weight tolerance"). A passed check is recorded with
-// Batch::Save_Check; a failed one is never recorded and may be run again.
-//
-// Shown modally. While it is open StdCheck_Open is set, so the weighing form leaves its weight
+// The balance verification's screen: it draws the verification's steps and what each standard
+// read, and waits for the stable reading the next step needs. Shown modally. While it is open StdCheck_Open is set, so the weighing form leaves its weight
 // label (which shows "VERIFYING") alone.
 class Form_StdCheck : public ui::PanelDialog {
 public:
     static constexpr int TimerMs = 500;
 
     // showWeight writes the weighing form's weight label.
-    Form_StdCheck(Services& services, balance::ScaleObj& scale, batches::Batch& batch,
+    Form_StdCheck(Services& services, balance::ScaleObj& scale, weighing::VerificationRecord& record,
                   std::function<void(const QString&)> showWeight, QWidget* parent = nullptr);
     ~Form_StdCheck() override;
 
@@ -53,15 +51,11 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    static constexpr int Weights = 3;
-
-    void Read_Tolerances();
     void Show_Step();
     // Waits for a stable numeric reading and checks it; false when the wait ended without one
     // (the screen closed), in which case this object may be gone.
     bool Capture_Check(int index);
     void Evaluate();
-    QString Result_Text() const;
     // The live reading, and the values taken so far against their nominal weight and tolerance.
     void showReading();
     void showCaptured();
@@ -69,14 +63,9 @@ private:
 
     Services& services;
     QPointer<balance::ScaleObj> scale;
-    batches::Batch& batch;
     std::function<void(const QString&)> showWeight;
-
-    qint16 step = 0;
-    std::array<QString, Weights> tolerances;
-    bool tolerancesValid = false;
-    std::array<QString, Weights> measured;
-    std::array<QString, Weights> results;
+    weighing::Verification verification;
+    weighing::StableReadingWait wait;
     bool loaded = false;
     QEventLoop* captureLoop = nullptr;
 

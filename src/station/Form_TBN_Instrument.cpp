@@ -1,5 +1,6 @@
 #include "station/Form_TBN_Instrument.h"
 
+#include "instruments/Catalogue.h"
 #include "ui/FormHelpers.h"
 #include "ui/Palette.h"
 #include "ui/TouchLabel.h"
@@ -16,11 +17,19 @@ namespace {
 const QString Cancelled = QStringLiteral("EXIT");
 
 struct Choice {
-    const char* caption;
-    const char* tag;
+    QString caption;
+    QString tag;
 };
 
-const Choice choices[] = {{"Metler", "TI002"}, {"Metrohm", "TI003"}, {"Cancel", "EXIT"}};
+// The titrators, each under its maker's name, then Cancel.
+QList<Choice> choices()
+{
+    QList<Choice> all;
+    for (const instruments::Instrument* titrator : instruments::Catalogue::tbnTitrators())
+        all.append({titrator->chooserCaption, titrator->code});
+    all.append({QStringLiteral("Cancel"), Cancelled});
+    return all;
+}
 
 } // namespace
 
@@ -36,10 +45,10 @@ Form_TBN_Instrument::Form_TBN_Instrument(core::Session& session, const ui::Palet
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(mm(8));
+    const QList<Choice> offered = choices();
     for (int i = 0; i < int(cmd_Instrument.size()); ++i) {
-        ui::TouchLabel* button = makeButton(QStringLiteral("cmd_Instrument(%1)").arg(i),
-                                        QString::fromLatin1(choices[i].caption));
-        button->setProperty("tag", QString::fromLatin1(choices[i].tag));
+        ui::TouchLabel* button = makeButton(QStringLiteral("cmd_Instrument(%1)").arg(i), offered[i].caption);
+        button->setProperty("tag", offered[i].tag);
         button->setMinimumSize(mm(40), mm(18));
         QFont font = button->font();
         font.setFamily(QStringLiteral("Verdana"));

@@ -8,6 +8,7 @@
 #include "core/Session.h"
 #include "core/commonModule.h"
 #include "db/dbModule.h"
+#include "instruments/Catalogue.h"
 #include "journal/Journal.h"
 #include "journal/JournalEvent.h"
 #include "journal/MessageTrail.h"
@@ -26,6 +27,7 @@
 #include "station/Form_StdCheck.h"
 #include "station/JournalEvents.h"
 #include "station/Station.h"
+#include "weighing/VerificationRecord.h"
 #include "ui/ButtonPicture.h"
 #include "ui/Contrast.h"
 #include "ui/FormHelpers.h"
@@ -297,11 +299,11 @@ void Form_Test::do_Check()
     core::Session& session = station.services().session;
     if (session.DebugMode)
         return;
-    station.batch().Check_Required(session.InstrumentID);
+    station.verificationRecord().Check_Required(session.InstrumentID);
     if (session.StdCheck_Required && station.services().dialogs.yesNo(Verify) == 6) {
         // The verification shows the reading itself while the display says "VERIFYING".
         lbl_WeightState->clear();
-        Form_StdCheck check(station.services(), *scale, station.batch(),
+        Form_StdCheck check(station.services(), *scale, station.verificationRecord(),
                             [this](const QString& text) { lbl_Weight->setText(text); }, this);
         check.exec();
         showReadingState();
@@ -654,15 +656,9 @@ void Form_Test::img_std_Click(int)
         // A standard is weighed on its own: its weight must not land in the sample's record.
         session.Curr_PosIndex = -1;
     }
-    const QString group = session.Curr_TestGroup.toUpper();
-    if (group == QLatin1String("KF")) {
-        session.Curr_SampleId = QStringLiteral("STD5000");
-    } else if (group == QLatin1String("TBN")) {
-        session.Curr_SampleId = QStringLiteral("STDTBN");
-    } else if (group == QLatin1String("TAN AUTO")) {
-        const QTime now = station.services().clock.now().time();
-        session.Curr_SampleId = QStringLiteral("PCS%1%2").arg(now.hour() * 60 + now.minute()).arg(now.second());
-    }
+    const instruments::TestGroup* group = instruments::Catalogue::weighedGroup(session.Curr_TestGroup);
+    if (group && !group->standardId.isEmpty())
+        session.Curr_SampleId = group->standardIdAt(station.services().clock.now().time());
     session.Curr_SampleType = core::SampleType::Standard;
     if (Process_Sample(-1, session.Curr_SampleId, core::SampleType::Standard)) {
         Quick_Show(-1);
@@ -677,8 +673,8 @@ void Form_Test::img_save_Click()
 {
     core::Session& session = station.services().session;
     if (session.DebugMode) {
-        station.batch().Save_Batch(QStringLiteral("14223"), QStringLiteral("PCT10292013-02"), QStringLiteral("TI005"),
-                                   QStringLiteral("TAN Auto"));
+        station.batch().Save_Batch(QStringLiteral("14223"), QStringLiteral("PCT10292013-02"),
+                                   instruments::Catalogue::Tan().code, instruments::Catalogue::Tan().testGroup);
         return;
     }
     session.LastActivity = station.services().clock.now();

@@ -11,6 +11,7 @@
 #include "station/Form_Search.h"
 #include "station/Form_Test.h"
 #include "station/JournalEvents.h"
+#include "weighing/VerificationRecord.h"
 #include "core/Dialogs.h"
 #include "core/commonModule.h"
 #include "journal/Journal.h"
@@ -42,8 +43,10 @@ Station::Station(Services services)
     auto employee = std::make_shared<results::Employee>(run.db);
     session.oEmployee = employee;
     session.Curr_Rack = std::make_shared<racks::Rack>(run.db, session, run.dialogs, run.clock, *employee);
-    session.oBatch = std::make_shared<batches::Batch>(run.db, session, run.dialogs, run.clock,
+    session.oBatch = std::make_shared<batches::Batch>(run.db, session, run.dialogs,
                                                       [employee] { return employee->Emp_Num; });
+    checks = std::make_unique<weighing::VerificationRecord>(run.db, session, run.clock,
+                                                            [employee] { return employee->Emp_Num; });
     loginForm = std::make_unique<Form_Login>(*this);
 }
 
@@ -68,6 +71,11 @@ racks::Rack& Station::rack()
 batches::Batch& Station::batch()
 {
     return *run.session.oBatch;
+}
+
+weighing::VerificationRecord& Station::verificationRecord()
+{
+    return *checks;
 }
 
 void Station::Start()

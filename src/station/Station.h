@@ -13,6 +13,7 @@ class QDialog;
 namespace ws::results { class Employee; }
 namespace ws::racks { class Rack; }
 namespace ws::batches { class Batch; }
+namespace ws::weighing { class VerificationRecord; }
 
 namespace ws::station {
 
@@ -37,6 +38,7 @@ public:
     results::Employee& employee();
     racks::Rack& rack();
     batches::Batch& batch();
+    weighing::VerificationRecord& verificationRecord();
 
     Form_Login& login() { return *loginForm; }
     Form_Header& header();
@@ -80,6 +82,7 @@ private:
     MainForms mainForms;
     std::unique_ptr<Form_Login> loginForm;
     ModalDriver modalDriver;
+    std::unique_ptr<weighing::VerificationRecord> checks;
     std::unique_ptr<Form_Search> searchForm;
     bool earlierWorkFinished = false;
 };

@@ -1,4 +1,4 @@
-#include "DriverHarness.h"
+#include "support/DriverHarness.h"
 
 #include <QRegularExpression>
 

@@ -26,8 +26,7 @@ protected:
     static QStringList sentBy(const std::function<void(Batch&)>& call)
     {
         return ScriptedDb::sentBy([&](ScriptedDb& other) {
-            const platform::ManualClock otherClock;
-            Batch record(other.db, other.session, other.dialogs, otherClock, [] { return qint16(1234); });
+            Batch record(other.db, other.session, other.dialogs, [] { return qint16(1234); });
             call(record);
         });
     }
@@ -42,7 +41,7 @@ protected:
 
     platform::ManualClock clock{QDateTime(QDate(2026, 12, 1), QTime(8, 0))};
     qint16 operatorNumber = 1234;
-    Batch batch{db, session, dialogs, clock, [this] { return operatorNumber; }};
+    Batch batch{db, session, dialogs, [this] { return operatorNumber; }};
 };
 
 } // namespace ws::batches

@@ -14,7 +14,6 @@ namespace {
 
 const QString Instrument = QStringLiteral("TI005");
 const QString Group = QStringLiteral("TAN Auto");
-const QString Balance = QStringLiteral("BAL01");
 
 // The batch record on the demo laboratory.
 class BatchOnDemoLaboratory : public support::DemoLabTest {
@@ -35,7 +34,7 @@ protected:
     QStringList loaded(const QVariant& id, const char* name, const QString& instrument = Instrument,
                        const QString& group = Group)
     {
-        Batch reader{db, session, dialogs, *clock, [this] { return operatorNumber; }};
+        Batch reader{db, session, dialogs, [this] { return operatorNumber; }};
         return column(reader.Get_Batch_Samples(id, instrument, core::LabCode, group), QString::fromLatin1(name));
     }
 
@@ -49,7 +48,7 @@ protected:
     }
 
     qint16 operatorNumber = 1001;
-    Batch batch{db, session, dialogs, *clock, [this] { return operatorNumber; }};
+    Batch batch{db, session, dialogs, [this] { return operatorNumber; }};
 };
 
 TEST_F(BatchOnDemoLaboratory, ABatchIsCreatedReloadedAndEdited)
@@ -69,7 +68,7 @@ TEST_F(BatchOnDemoLaboratory, ABatchIsCreatedReloadedAndEdited)
     EXPECT_EQ(loaded(id, "BATCH"), QStringList(3, name));
     EXPECT_EQ(loaded(id, "ERROR"), QStringList(3, "0"));
 
-    Batch reloaded{db, session, dialogs, *clock, [this] { return operatorNumber; }};
+    Batch reloaded{db, session, dialogs, [this] { return operatorNumber; }};
     reloaded.Get_Batch_Samples(id, Instrument, core::LabCode, Group).close();
     ASSERT_EQ(reloaded.sample().size(), 3);
     EXPECT_EQ(reloaded.sample()[0].Sample_ID(), QVariant("PCS480"));
@@ -262,52 +261,6 @@ TEST_F(BatchOnDemoLaboratory, AWeighedBatchIsWrittenToItsFolderAndClosed)
     EXPECT_EQ(session.Curr_BatchId.toString(), "");
     EXPECT_EQ(dialogs.alerts, QStringList{"The import file \"00108002.csv\" is written in the folder \"" + exportFolder
                                           + "\" and batch " + batch.Batch_Name() + " is closed."});
-}
-
-TEST_F(BatchOnDemoLaboratory, VerificationIsDueUntilAPassIsRecordedThatDay)
-{
-    const QDateTime yesterdays(QDate(2026, 11, 30), QTime(7, 45));
-    batch.Check_Required(Balance);
-    EXPECT_TRUE(session.StdCheck_Required);
-    EXPECT_FALSE(session.StdCheck_Today);
-    EXPECT_EQ(session.Last_Verification_Date.toDateTime(), yesterdays);
-    batch.Check_Required(QStringLiteral("BAL02")); // never verified
-    EXPECT_TRUE(session.StdCheck_Required);
-    EXPECT_EQ(session.Last_Verification_Date.toDateTime(), clock->now().addDays(-7));
-
-    ASSERT_TRUE(batch.Save_Check(Balance, "FAIL", "2g_RESULT=2.1;2g_TOLERANCE=0.001;"));
-    EXPECT_TRUE(session.StdCheck_Required);
-    EXPECT_EQ(session.Last_Verification_Date.toDateTime(), yesterdays);
-
-    const QDateTime lateInTheDay(QDate(2026, 12, 1), QTime(23, 59));
-    clock->setNow(lateInTheDay);
-    ASSERT_TRUE(batch.Save_Check(Balance, "PASS",
-                                 "2g_RESULT=2.0001;2g_TOLERANCE=0.001;10g_RESULT=10.0002;10g_TOLERANCE=0.002;"
-                                 "100g_RESULT=100.0003;100g_TOLERANCE=0.005;"));
-    EXPECT_FALSE(session.StdCheck_Required);
-    EXPECT_TRUE(session.StdCheck_Today);
-    EXPECT_EQ(session.Last_Verification_Date.toDateTime(), lateInTheDay);
-    batch.Check_Required(QStringLiteral("BAL02"));
-    EXPECT_TRUE(session.StdCheck_Required);
-
-    clock->setNow(QDateTime(QDate(2026, 12, 2), QTime(0, 1)));
-    batch.Check_Required(Balance);
-    EXPECT_TRUE(session.StdCheck_Required);
-    EXPECT_FALSE(session.StdCheck_Today);
-    EXPECT_EQ(session.Last_Verification_Date.toDateTime(), lateInTheDay);
-}
-
-TEST_F(BatchOnDemoLaboratory, ARecordedCheckKeepsItsValues)
-{
-    operatorNumber = 1002;
-    ASSERT_TRUE(batch.Save_Check(Balance, "PASS", "2g_RESULT=2.0001;"));
-    const labdb::ResultTable table = rows(QStringLiteral("select * from labrack.dbo.instrument_checkStd "
-                                                         "where emp_num = 1002 and status = 'PASS'"));
-    ASSERT_EQ(table.rows.size(), 1);
-    EXPECT_EQ(text(table.value(0, "INSTRUMENT_ID")), "BAL01");
-    EXPECT_EQ(text(table.value(0, "LAB_CODE")), "VELMOR");
-    EXPECT_EQ(text(table.value(0, "DATE_CREATED")), "2026-12-01 09:30:00");
-    EXPECT_EQ(text(table.value(0, "RESULT")), "2g_RESULT=2.0001;");
 }
 
 TEST_F(BatchOnDemoLaboratory, ATestActionFinishesTheTest)

@@ -28,16 +28,6 @@ void fillThreePositions(Batch& batch)
 }
 
 const StatementCase statementCases[] = {
-    {"Save_Check",
-     [](Batch& b) { b.Save_Check("TI005", "PASS", "2g_RESULT=2.0001;2g_TOLERANCE=0.001;"); },
-     {"insert into labrack.dbo.instrument_checkStd (       INSTRUMENT_ID,        LAB_CODE,        "
-      "DATE_CREATED,        EMP_NUM,        STATUS,        RESULT ) values('TI005',        "
-      "'VELMOR',        getdate(),        1234,        'PASS',        "
-      "'2g_RESULT=2.0001;2g_TOLERANCE=0.001;' )",
-      "exec labrack.dbo.check_standard_required @labcode = 'VELMOR', @instrumentId = 'TI005'"}},
-    {"Check_Required",
-     [](Batch& b) { b.Check_Required("TI006"); },
-     {"exec labrack.dbo.check_standard_required @labcode = 'VELMOR', @instrumentId = 'TI006'"}},
     {"Remove_Sample",
      [](Batch& b) { b.Remove_Sample(" TBN ", "123456", "DONE"); },
      {"exec lab.dbo.labtrack_testaction @labnumber = '123456', @empnum = 1234, @labcode = "
@@ -109,8 +99,6 @@ INSTANTIATE_TEST_SUITE_P(EveryOperation, BatchStatements, ::testing::ValuesIn(st
 
 // Values between quotes reach the database as one literal each.
 const StatementCase quotedValueCases[] = {
-    {"Check_Required", [](Batch& b) { b.Check_Required("TI'5"); },
-     {"exec labrack.dbo.check_standard_required @labcode = 'VELMOR', @instrumentId = 'TI''5'"}},
     {"Remove_Sample", [](Batch& b) { b.Remove_Sample("K'F", "1'2", "DO'NE"); },
      {"exec lab.dbo.labtrack_testaction @labnumber = '1''2', @empnum = 1234, @labcode = "
       "'VELMOR', @testgrp = 'K''F', @testaction = 'DO''NE' "}},
@@ -129,11 +117,6 @@ const StatementCase quotedValueCases[] = {
       "    lab_code = 'VELMOR' "}},
     {"Set_BatchFile_Location", [](Batch& b) { b.Set_BatchFile_Location("TI'5", "K'F"); },
      {"select batchfile_location = labrack.dbo.get_batchfile_directory('TI''5', 'K''F')"}},
-    {"Save_Check", [](Batch& b) { b.Save_Check("TI'5", "PA'SS", "2g'"); },
-     {"insert into labrack.dbo.instrument_checkStd (       INSTRUMENT_ID,        LAB_CODE,        "
-      "DATE_CREATED,        EMP_NUM,        STATUS,        RESULT ) values('TI''5',        "
-      "'VELMOR',        getdate(),        1234,        'PA''SS',        '2g''' )",
-      "exec labrack.dbo.check_standard_required @labcode = 'VELMOR', @instrumentId = 'TI''5'"}},
     {"Save_Batch",
      [](Batch& b) {
          b.Add_New_Batch_Sample(QVariant(), 1, "O'Neil", "SAMPLE", QVariant(), QVariant(),

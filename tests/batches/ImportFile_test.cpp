@@ -2,6 +2,7 @@
 #include "ImportFileFixture.h"
 
 #include "support/SmallTmpfs.h"
+#include "instruments/Catalogue.h"
 
 namespace ws::batches {
 namespace {
@@ -256,6 +257,13 @@ TEST_F(ImportFileFixture, OnlyTheFourInstrumentsHaveAFormat)
 {
     for (const char* code : {"TI002", "TI003", "TI005", "TI006"})
         EXPECT_EQ(ImportFormat::forInstrument(code)->Instrument(), code);
+    // Each instrument's file goes to the folder of its own test group; only the first TBN
+    // titrator's to the TBN share.
+    for (const ws::instruments::Instrument* instrument : ws::instruments::Catalogue::all()) {
+        const auto format = ImportFormat::forInstrument(instrument->code);
+        EXPECT_EQ(format->Test_Group(), instrument->testGroup);
+        EXPECT_EQ(format->onTbnShare(), instrument->code == QLatin1String("TI002"));
+    }
     EXPECT_EQ(ImportFormat::forInstrument(QStringLiteral("TI004")), nullptr);
     EXPECT_EQ(ImportFormat::forInstrument(QStringLiteral("ti006")), nullptr);
 }

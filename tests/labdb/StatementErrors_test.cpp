@@ -203,8 +203,7 @@ using support::ScriptedDb;
 QString sentByBatch(const std::function<void(batches::Batch&)>& call)
 {
     return ScriptedDb::sentBy([&](ScriptedDb& s) {
-               platform::ManualClock clock;
-               batches::Batch batch(s.db, s.session, s.dialogs, clock, [] { return qint16(7); });
+               batches::Batch batch(s.db, s.session, s.dialogs, [] { return qint16(7); });
                call(batch);
            })
         .value(0);

@@ -99,16 +99,6 @@ TEST_F(WeightsTest, SaveWeightSendsBothUpdates)
     }
 }
 
-TEST_F(WeightsTest, TableSuffixFollowsTheTestGroup)
-{
-    const std::pair<const char*, const char*> cases[] = {
-        {"KF", "kf"}, {"kf", "kf"}, {"TAN Man", "tanman"}, {"TAN AUTO", "tanauto"}, {"TBN", "tbn"},
-        {"SpecGravity", "SpecGravity"}, {"SPECGRAVITY", "SpecGravity"}, {"PrtCount", ""}, {"", ""},
-        {" KF", ""}};
-    for (const auto& [group, suffix] : cases)
-        EXPECT_EQ(Weights::tableSuffix(QString::fromLatin1(group)), QString::fromLatin1(suffix)) << group;
-}
-
 TEST_F(WeightsTest, SavedWeightIsTheDefaultUntilANewOneIsAssigned)
 {
     sample(QStringLiteral("TBN"), QStringLiteral("77"), 1);

@@ -11,6 +11,7 @@
 #include "support/ScriptedDb.h"
 #include "ui/Palette.h"
 #include "ui/ScreenMode.h"
+#include "weighing/VerificationRecord.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -92,7 +93,7 @@ protected:
     balance::ScaleObj scale{
         balance::ScaleObj::Environment{session, clock, services.ports, services.programFolder}};
     qint16 operatorNumber = 1234;
-    batches::Batch batch{db, session, dialogs, clock, [this] { return operatorNumber; }};
+    weighing::VerificationRecord checks{db, session, clock, [this] { return operatorNumber; }};
 };
 
 } // namespace ws::station::testing

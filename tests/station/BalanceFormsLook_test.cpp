@@ -60,7 +60,7 @@ protected:
 TEST_P(Look, VerificationSteps)
 {
     send(false, "0.0001");
-    Form_StdCheck form(services, scale, batch, {}, &owner);
+    Form_StdCheck form(services, scale, checks, {}, &owner);
     form.show();
     form.Timer1_Timer();
     const char* readings[] = {"2.0001", "10.0000"};
@@ -86,7 +86,7 @@ TEST_P(Look, VerificationSteps)
 TEST_P(Look, VerificationPassAndFail)
 {
     send(false, "0.0001");
-    Form_StdCheck form(services, scale, batch, {}, &owner);
+    Form_StdCheck form(services, scale, checks, {}, &owner);
     form.show();
     form.Timer1_Timer();
     form.cmdAction_Click(1);

@@ -383,7 +383,7 @@ TEST_F(Station_Batch, AFailedDeletionLeavesTheFormOpen)
 TEST_F(Station_Batch, ChoosingAnotherBatchShowsItsPositionsAndTakesItsName)
 {
     // A second open KF batch with one standard.
-    batches::Batch other(db, session, dialogs, *clock, [] { return qint16(1001); });
+    batches::Batch other(db, session, dialogs, [] { return qint16(1001); });
     other.Add_New_Batch_Sample(QVariant(), 1, "STD5000", "STANDARD", "1.0001", {}, {}, {}, {}, 1001);
     ASSERT_TRUE(other.Save_Batch(QVariant(), "KF SECOND", "TI006", "KF"));
     chooseGroup("KF");

@@ -66,9 +66,6 @@ TEST_F(StableResult, TheFirstStableReadingIsHandedOverOnceAsItArrives)
     form->Timer1_Timer();
     ASSERT_EQ(handed->count(), 1);
     EXPECT_EQ(handed->at(0).at(0).toString(), "     12.3456");
-    auto* timer = form->findChild<QTimer*>("Timer1");
-    ASSERT_NE(timer, nullptr);
-    EXPECT_FALSE(timer->isActive());
 
     // The owner closes the window once it has the weight: that is no cancel.
     form->close();

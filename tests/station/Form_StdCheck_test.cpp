@@ -42,7 +42,7 @@ protected:
     // The screen, shown; a wait it starts ends at the latest when this guard closes it.
     Form_StdCheck& open()
     {
-        form = std::make_unique<Form_StdCheck>(services, scale, batch,
+        form = std::make_unique<Form_StdCheck>(services, scale, checks,
                                                [this](const QString& text) { weightLabel = text; });
         form->show();
         QTimer::singleShot(20000, form.get(), [this] {

@@ -9,6 +9,7 @@
 #include "platform/SiteConfig.h"
 #include "racks/Rack.h"
 #include "results/Employee.h"
+#include "instruments/Catalogue.h"
 #include "results/Weights.h"
 #include "station/BatchForm.h"
 #include "station/Form_Header.h"
@@ -17,6 +18,7 @@
 #include "station/Form_Search.h"
 #include "station/Form_Test.h"
 #include "station/Station.h"
+#include "weighing/VerificationRecord.h"
 #include "support/DemoLabTest.h"
 #include "support/RecordingBrowser.h"
 #include "ui/Palette.h"
@@ -99,7 +101,7 @@ protected:
     // Logs in with a passed verification recorded today, so that no check is asked for.
     void loginVerified(const QString& password = QStringLiteral("ann-scale-1"))
     {
-        station->batch().Save_Check(QStringLiteral("BAL01"), QStringLiteral("PASS"), QStringLiteral("test"));
+        station->verificationRecord().Save_Check(QStringLiteral("BAL01"), QStringLiteral("PASS"), QStringLiteral("test"));
         dialogs.keyInputAnswers.append({true, false, password});
         station->login().cmd_Login_Click();
     }
@@ -150,7 +152,7 @@ protected:
     {
         return stored(QStringLiteral("SELECT r.WEIGHT FROM lab_testgroup_%1 r JOIN lab_samples s ON s.LAB_ID = r.LAB_ID"
                                      " WHERE s.WORK_ORDER_NO = ? ORDER BY r.RUN_NO DESC")
-                          .arg(results::Weights::tableSuffix(testGroup)),
+                          .arg(instruments::Catalogue::resultTable(testGroup)),
                       {workOrder});
     }
 

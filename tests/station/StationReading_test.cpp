@@ -78,7 +78,7 @@ public:
     QDialog* reweighChoice() { return shown(std::make_unique<Form_WeightRedo>(session, colours)); }
     QDialog* verification()
     {
-        return shown(std::make_unique<Form_StdCheck>(station->services(), *test().oScale(), station->batch(),
+        return shown(std::make_unique<Form_StdCheck>(station->services(), *test().oScale(), station->verificationRecord(),
                                                      nullptr));
     }
     QDialog* stableWeightWait()
@@ -207,7 +207,7 @@ TEST_F(Station_WeightDisplay, SaysWhileTodaysVerificationIsMissing)
     EXPECT_EQ(test().lbl_Verification->text(),
               "Today's balance verification is missing: no sample can be weighed. Touch Refresh to verify.");
 
-    station->batch().Save_Check(QStringLiteral("BAL01"), QStringLiteral("PASS"), QStringLiteral("test"));
+    station->verificationRecord().Save_Check(QStringLiteral("BAL01"), QStringLiteral("PASS"), QStringLiteral("test"));
     test().img_refresh_Click();
     EXPECT_FALSE(test().lbl_Verification->isVisibleTo(&test()));
 }

@@ -1,16 +1,27 @@
-#include "BatchFixture.h"
+#include "weighing/VerificationRecord.h"
 
-namespace ws::batches {
+#include "platform/ManualClock.h"
+#include "support/ScriptedDb.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace ws::weighing {
 namespace {
 
 const QStringList CheckColumns = {"CHECK_REQUIRED", "LAST_VERIFICATION_DATE"};
 
-class CheckRequired : public BatchFixture {
+// The verification record on the scripted database: every statement sent is recorded.
+class CheckRequired : public ::testing::Test, public support::ScriptedDb {
 protected:
     void answerCheck(const QVariant& required, const QVariant& lastDate)
     {
         answer(CheckColumns, {{required, lastDate}});
     }
+
+    platform::ManualClock clock{QDateTime(QDate(2026, 12, 1), QTime(8, 0))};
+    VerificationRecord record{db, session, clock, [] { return qint16(1234); }};
 };
 
 struct DayCase {
@@ -53,7 +64,7 @@ TEST_P(DayBoundary, TodayMeansTheSameCalendarDay)
 {
     clock.setNow(GetParam().now);
     answerCheck("N", GetParam().lastVerification);
-    batch.Check_Required("TI005");
+    record.Check_Required("TI005");
     EXPECT_EQ(session.StdCheck_Today, GetParam().today);
 }
 
@@ -68,7 +79,7 @@ TEST_F(CheckRequired, ReadsTheRequiredFlagAndTheLastDate)
     const Case cases[] = {{"Y", true}, {"N", false}, {"y", false}, {QVariant(), false}};
     for (const Case& c : cases) {
         answerCheck(c.flag, "2026-11-30 10:15:00");
-        batch.Check_Required("TI005");
+        record.Check_Required("TI005");
         EXPECT_EQ(session.StdCheck_Required, c.required) << c.flag.toString().toStdString();
         EXPECT_EQ(session.Last_Verification_Date.toDateTime(),
                   QDateTime(QDate(2026, 11, 30), QTime(10, 15)));
@@ -80,7 +91,7 @@ TEST_F(CheckRequired, WithoutAnAnswerNothingIsDueAndNothingWasDoneToday)
     session.StdCheck_Required = true;
     session.StdCheck_Today = true;
     factory.replies.append(db::ScriptedReply{false, true, {{208, "Invalid object name"}}, {}, {}});
-    batch.Check_Required("TI005");
+    record.Check_Required("TI005");
     EXPECT_FALSE(session.StdCheck_Required);
     EXPECT_FALSE(session.StdCheck_Today);
     EXPECT_EQ(session.Last_Verification_Date.toDateTime(), clock.now().addDays(-7));
@@ -91,7 +102,7 @@ TEST_F(CheckRequired, DebugModeAsksNothing)
     session.DebugMode = true;
     session.StdCheck_Required = true;
     session.StdCheck_Today = true;
-    batch.Check_Required("TI005");
+    record.Check_Required("TI005");
     EXPECT_TRUE(factory.statements.isEmpty());
     EXPECT_FALSE(session.StdCheck_Required);
     EXPECT_FALSE(session.StdCheck_Today);
@@ -103,7 +114,7 @@ TEST_F(CheckRequired, APassedCheckRefreshesTheStateOfItsInstrument)
     session.Curr_Instrument = "TI002";
     answer({}, {});
     answerCheck("N", "2026-12-01 08:00:00");
-    EXPECT_TRUE(batch.Save_Check("TI005", "PASS", "2g_RESULT=2;"));
+    EXPECT_TRUE(record.Save_Check("TI005", "PASS", "2g_RESULT=2;"));
     ASSERT_EQ(factory.statements.size(), 2);
     EXPECT_TRUE(factory.statements[1].endsWith("@instrumentId = 'TI005'"));
     EXPECT_FALSE(session.StdCheck_Required);
@@ -114,10 +125,45 @@ TEST_F(CheckRequired, AFailedRecordAsksNothingMore)
 {
     session.StdCheck_Required = true;
     factory.replies.append(db::ScriptedReply{false, true, {{547, "constraint"}}, {}, {}});
-    EXPECT_FALSE(batch.Save_Check("TI005", "PASS", "2g_RESULT=2;"));
+    EXPECT_FALSE(record.Save_Check("TI005", "PASS", "2g_RESULT=2;"));
     EXPECT_EQ(factory.statements.size(), 1);
     EXPECT_TRUE(session.StdCheck_Required);
 }
 
+struct StatementCase {
+    const char* name;
+    std::function<void(VerificationRecord&)> operation;
+    QStringList expected;
+};
+
+// Each statement exactly as sent; values between quotes reach the database as one literal each.
+TEST_F(CheckRequired, SendsTheExactTexts)
+{
+    const StatementCase cases[] = {
+        {"Save_Check",
+         [](VerificationRecord& r) { r.Save_Check("TI005", "PASS", "2g_RESULT=2.0001;2g_TOLERANCE=0.001;"); },
+         {"insert into labrack.dbo.instrument_checkStd (       INSTRUMENT_ID,        LAB_CODE,        "
+          "DATE_CREATED,        EMP_NUM,        STATUS,        RESULT ) values('TI005',        "
+          "'VELMOR',        getdate(),        1234,        'PASS',        "
+          "'2g_RESULT=2.0001;2g_TOLERANCE=0.001;' )",
+          "exec labrack.dbo.check_standard_required @labcode = 'VELMOR', @instrumentId = 'TI005'"}},
+        {"Check_Required",
+         [](VerificationRecord& r) { r.Check_Required("TI006"); },
+         {"exec labrack.dbo.check_standard_required @labcode = 'VELMOR', @instrumentId = 'TI006'"}},
+        {"Check_Required quoted", [](VerificationRecord& r) { r.Check_Required("TI'5"); },
+         {"exec labrack.dbo.check_standard_required @labcode = 'VELMOR', @instrumentId = 'TI''5'"}},
+        {"Save_Check quoted", [](VerificationRecord& r) { r.Save_Check("TI'5", "PA'SS", "2g'"); },
+         {"insert into labrack.dbo.instrument_checkStd (       INSTRUMENT_ID,        LAB_CODE,        "
+          "DATE_CREATED,        EMP_NUM,        STATUS,        RESULT ) values('TI''5',        "
+          "'VELMOR',        getdate(),        1234,        'PA''SS',        '2g''' )",
+          "exec labrack.dbo.check_standard_required @labcode = 'VELMOR', @instrumentId = 'TI''5'"}},
+    };
+    for (const StatementCase& c : cases) {
+        factory.statements.clear();
+        c.operation(record);
+        EXPECT_EQ(factory.statements, c.expected) << c.name;
+    }
+}
+
 } // namespace
-} // namespace ws::batches
+} // namespace ws::weighing

@@ -3,15 +3,21 @@
 #include <QList>
 #include <QString>
 
-namespace ws::batches {
+namespace ws::instruments {
 
-// What sets one instrument's batch form apart from the others: the batch forms are one form
-// shown for four instruments. Also what the overview page knows of an instrument (its capacity).
-struct BatchInstrument {
-    QString formName;      // the form's name, e.g. "Form_Batch_KF"
+// One instrument the station lays out batches for: its code and test group, the file its own
+// software reads, its sample changer and how its batch form looks.
+struct Instrument {
+    // The file each instrument's software reads.
+    enum class ImportFile { TanLines, TbnRecords, Tbn2Lines, KfLines };
+
     QString code;          // instrument code, e.g. "TI006"
     QString testGroup;     // the group its batches and export folder are kept under
+    ImportFile importFile = ImportFile::TanLines;
+    bool onTbnShare = false; // its file goes to the TBN export share of the site file
+    QString formName;      // the batch form's name, e.g. "Form_Batch_KF"
     QString title;
+    QString chooserCaption{}; // the TBN titrator chooser's name for it
     QString rackTitle{};   // the maker's name over the positions, or ""
     QString labelFont;     // font of the position labels
     int capacity = 0;      // positions of the sample changer
@@ -25,18 +31,6 @@ struct BatchInstrument {
 
     bool isLeftOut(int index) const { return leftOut.contains(index); }
     bool isRinse(int index) const { return rinse.contains(index); }
-
-    static const BatchInstrument& Tan();
-    static const BatchInstrument& Tbn();
-    static const BatchInstrument& Tbn2();
-    static const BatchInstrument& Kf();
-    // The instrument of a test group (upper-cased and trimmed); for "TBN" the titrator chosen
-    // ("TI002" or "TI003"). Null when the group has no batch form or no titrator is chosen.
-    static const BatchInstrument* forTestGroup(const QString& group, const QString& tbnInstrument);
-    // The instrument of a code ("TI005"), or null for one the station has no batch form of.
-    static const BatchInstrument* forCode(const QString& code);
-    // Every instrument with a batch form.
-    static QList<const BatchInstrument*> all();
 };
 
-} // namespace ws::batches
+} // namespace ws::instruments
