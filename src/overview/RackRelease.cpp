@@ -28,7 +28,8 @@ QString RackRelease::giveBack(const QString& rackId, const QString& holder, cons
     if (!numeric || rackId.isEmpty())
         return QString();
     // The text comes from the rack record itself, sent to a connection that only records it.
-    core::Session session{.ConnectString = QStringLiteral("recorded")};
+    core::Session session;
+    session.ConnectString = QStringLiteral("recorded");
     CollectedMessages messages;
     db::ScriptedConnectionFactory recorder;
     db::dbModule db(session, messages, recorder);
