@@ -12,10 +12,23 @@ const QString LaboratoryReader::HoldsQuery = QStringLiteral(
     "select RACK_ID, RACK_DESC, CURR_USER, CURR_STATION, DATE_ACQUIRED from labrack.dbo.rack_status (nolock) "
     "where CURR_USER is not null");
 
+namespace {
+
+// The page reads the database the stations use, named both ways the records look it up.
+core::Session sessionOn(const QString& connectString)
+{
+    core::Session session;
+    session.ConnectString = connectString;
+    session.SiteConnectString = connectString;
+    return session;
+}
+
+} // namespace
+
 LaboratoryReader::LaboratoryReader(const QString& connectString, db::ConnectionFactory& connections,
                                    const platform::Clock& clock)
     : clock(clock)
-    , session{.ConnectString = connectString, .SiteConnectString = connectString}
+    , session(sessionOn(connectString))
     , db(session, messages, connections)
     , station{QStringLiteral("SCALE"), -1, core::LabCode, QString()}
     , rack(db, session, messages, clock, station)
